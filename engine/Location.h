@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QString>
+
+#include <optional>
+
+// One selectable place: a row of the municipality table or an online search hit.
+// Its identity is `label`; equality and hashing cover all twelve fields.
+struct Location
+{
+    Location() = default;
+    Location(QString label, QString city, QString province, QString region,
+             std::optional<double> kwh1kw, std::optional<double> kwh2kw,
+             std::optional<double> kwh3kw, std::optional<double> latitude,
+             std::optional<double> longitude, QString station, QString stationOwner,
+             QString source);
+
+    const QString &id() const { return label; }
+
+    QString label;
+    QString city;
+    QString province;
+    QString region;
+    std::optional<double> kwh1kw;
+    std::optional<double> kwh2kw;
+    std::optional<double> kwh3kw;
+    std::optional<double> latitude;
+    std::optional<double> longitude;
+    QString station;
+    QString stationOwner;
+    QString source;
+
+    friend bool operator==(const Location &, const Location &) = default;
+};
+
+size_t qHash(const Location &location, size_t seed = 0) noexcept;
+
+template <>
+struct std::hash<Location>
+{
+    size_t operator()(const Location &location) const noexcept { return qHash(location); }
+};

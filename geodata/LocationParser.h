@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/Location.h"
+#include "geodata/GeoJson.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+// A point of a world outline ring, in degrees.
+struct GeoPoint
+{
+    double lat = 0.0;
+    double lon = 0.0;
+
+    friend bool operator==(const GeoPoint &, const GeoPoint &) = default;
+};
+
+using GeoRing = QList<GeoPoint>;
+
+// Loads the offline data files that ship with the application. One shared instance.
+class LocationParser
+{
+public:
+    static LocationParser &shared();
+
+    // The municipality table, keyed by label. Empty on any failure.
+    QMap<QString, Location> loadLocations();
+
+    // One GeoJSON document by resource name ("regioni.json" or "regioni").
+    std::optional<GeoMapData> loadGeoJSON(const QString &named);
+
+    // The world's country outlines, thinned; cached after the first successful load.
+    QList<GeoRing> loadWorldCountryRings();
+
+    // Forgets the cached world rings (tests only).
+    void resetWorldRingCacheForTesting();
+
+private:
+    LocationParser() = default;
+
+    std::optional<QList<GeoRing>> m_cachedWorldRings;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/SolarData.h"
+#include "engine/WindData.h"
+#include "online/MeteoblueSearchResult.h"
+#include "online/ScraperResult.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// What the climate download gives: the measured distribution, the rose and, when the cloud
+// data could be read, the sky conditions.
+struct ClimateData
+{
+    WindDistribution distribution;
+    WindRoseData rose;
+    std::optional<SolarData> solar;
+};
+
+// Settings of the client. The application uses the build-time defaults; tests point it at
+// local servers, trust their certificates and may shorten the time-outs.
+struct ScraperSettings
+{
+    QUrl weatherBaseUrl;  // without a trailing slash
+    QUrl geocoderBaseUrl; // without a trailing slash
+    QList<QSslCertificate> extraTrustedCertificates;
+    int searchTimeoutMs = 8000;
+    int climatePageTimeoutMs = 10000;
+    int jsonTimeoutMs = 60000;
+    int reverseGeocodeTimeoutMs = 4000;
+
+    static ScraperSettings defaults();
+};
+
+// The one place where the application talks to the weather service and the
+// reverse-geocoding service. Main thread only. One shared instance.
+class MeteoblueScraper
+{
+public:
+    static MeteoblueScraper &shared();
+
+    // Replaces the shared instance's settings (tests and the headless command only).
+    static void configureShared(ScraperSettings settings);
+
+    explicit MeteoblueScraper(ScraperSettings settings);
+    ~MeteoblueScraper();
+
+    QCoro::Task<ScraperResult<QList<MeteoblueSearchResult>>>
+    searchLocations(QString query, std::optional<double> clickLat, std::optional<double> clickLon);
+
+    QCoro::Task<ScraperResult<ClimateData>> fetchClimateData(QString slug);
+
+    // Never fails: the place name, or `countryName` when none is found.
+    QCoro::Task<QString> reverseGeocode(double lat, double lon, QString countryName);
+
+private:
+    ScraperSettings m_settings;
+    std::unique_ptr<QNetworkAccessManager> m_session;
+};
