@@ -29,9 +29,20 @@ WindDistribution calculateMonthlyWindDistribution(double kwh, std::optional<doub
 WindRoseData calculateWindRoseData(const QString &cityLabel, double kwh, std::optional<double> lat,
                                    std::optional<double> lon, const QString &region);
 
-// The rose's pseudo-random generator with an explicit seed, and the stable seed of a label.
-WindRoseData calculateWindRoseDataWithSeed(std::uint64_t seed, double kwh);
+// The rose for an explicit generator seed; calculateWindRoseData seeds it with roseSeed(cityLabel).
+// Only the lowest 31 bits of the seed matter.
+WindRoseData calculateWindRoseDataWithSeed(std::uint64_t seed, double kwh, const QString &region);
+
+// The absolute value of the 64-bit FNV-1a hash of the label's UTF-8 bytes (read as a signed
+// number), so a place's rose is the same in every run.
 std::uint64_t roseSeed(const QString &cityLabel);
+
+// One step of the rose's linear congruential generator over the states below 2^31.
+constexpr std::uint64_t roseGeneratorStep(std::uint64_t state)
+{
+    constexpr std::uint64_t modulusMask = (std::uint64_t{1} << 31) - 1;
+    return ((state & modulusMask) * 1103515245 + 12345) & modulusMask;
+}
 
 double calculateProductionFromDistribution(const WindDistribution &dist, int kw);
 

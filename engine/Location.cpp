@@ -12,8 +12,23 @@ Location::Location(QString label, QString city, QString province, QString region
 {
 }
 
+namespace {
+
+// 0.0 and -0.0 compare equal, so they must hash alike; an absent value hashes apart from 0.
+double hashableValue(std::optional<double> value)
+{
+    return value && *value != 0.0 ? *value : 0.0;
+}
+
+} // namespace
+
 size_t qHash(const Location &location, size_t seed) noexcept
 {
-    (void)location;
-    return seed;
+    return qHashMulti(seed, location.label, location.city, location.province, location.region,
+                      location.kwh1kw.has_value(), hashableValue(location.kwh1kw),
+                      location.kwh2kw.has_value(), hashableValue(location.kwh2kw),
+                      location.kwh3kw.has_value(), hashableValue(location.kwh3kw),
+                      location.latitude.has_value(), hashableValue(location.latitude),
+                      location.longitude.has_value(), hashableValue(location.longitude),
+                      location.station, location.stationOwner, location.source);
 }
