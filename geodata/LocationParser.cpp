@@ -1,5 +1,254 @@
 #include "geodata/LocationParser.h"
 
+#include "geodata/ResourceLocator.h"
+
+#include <QFile>
+#include <QHash>
+#include <QStringDecoder>
+#include <QVarLengthArray>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+
+namespace {
+
+const QString kTableSource = u"comuni_italia.csv"_qs;
+
+// Diagnostics go to standard output, one whole line at a time, so that they interleave
+// sensibly with anything else the process prints.
+void printLine(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+std::optional<QByteArray> readWholeFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+constexpr bool isLineBreak(char16_t c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// Space separators (Zs) and CHARACTER TABULATION.
+bool isBlank(char16_t c)
+{
+    if (c == u' ' || c == u'\t')
+        return true;
+    return c >= 0x80 && QChar::category(c) == QChar::Separator_Space;
+}
+
+bool isBlankOrLineBreak(char16_t c)
+{
+    return isBlank(c) || isLineBreak(c);
+}
+
+template <typename Predicate>
+QStringView trimmed(QStringView text, Predicate strip)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && strip(text[begin].unicode()))
+        ++begin;
+    while (end > begin && strip(text[end - 1].unicode()))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+using Fields = QVarLengthArray<QStringView, 32>;
+
+void splitFields(QStringView line, Fields &fields)
+{
+    fields.clear();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == u';') {
+            fields.append(line.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    fields.append(line.sliced(start));
+}
+
+locale_t posixLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return locale;
+}
+
+// A yield or coordinate field: a decimal comma counts as a decimal point, and the whole field
+// must be one floating-point number in the POSIX locale's grammar (whatever locale the
+// process runs in), with nothing around it, not even blanks.
+std::optional<double> parseNumber(QStringView field)
+{
+    if (field.isEmpty())
+        return std::nullopt;
+    switch (field.front().unicode()) {
+    case u' ':
+    case u'\t':
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+        // strtod would skip these; a field that starts with them is not a number.
+        return std::nullopt;
+    default:
+        break;
+    }
+    QVarLengthArray<char, 64> text;
+    for (const QChar qc : field) {
+        const char16_t c = qc.unicode();
+        // No non-ASCII character belongs to a number in the POSIX locale, and a NUL would
+        // cut the text short.
+        if (c == 0 || c > 0x7F)
+            return std::nullopt;
+        text.append(c == u',' ? '.' : static_cast<char>(c));
+    }
+    const qsizetype length = text.size();
+    text.append('\0');
+    char *end = nullptr;
+    const double value = strtod_l(text.data(), &end, posixLocale());
+    if (end != text.data() + length)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qsizetype> fieldPosition(const QHash<QString, qsizetype> &columns,
+                                       const QString &name)
+{
+    const auto it = columns.constFind(name);
+    if (it == columns.constEnd())
+        return std::nullopt;
+    return it.value();
+}
+
+std::optional<double> numberAt(const Fields &fields, std::optional<qsizetype> position)
+{
+    if (!position || *position >= fields.size())
+        return std::nullopt;
+    return parseNumber(fields[*position]);
+}
+
+QMap<QString, Location> parseLocationTable(QStringView text)
+{
+    QMap<QString, Location> locations;
+    QHash<QString, qsizetype> columns;
+    bool headerDone = false;
+    std::optional<qsizetype> cityColumn, provinceColumn, regionColumn, stationColumn;
+    std::optional<qsizetype> yieldColumns[3], latitudeColumn, longitudeColumn;
+    Fields fields;
+
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isLineBreak(text[i].unicode()))
+            continue;
+        const QStringView line = text.sliced(lineStart, i - lineStart);
+        lineStart = i + 1;
+
+        if (!headerDone) {
+            headerDone = true;
+            splitFields(line, fields);
+            for (qsizetype position = 0; position < fields.size(); ++position)
+                columns.insert(trimmed(fields[position], isBlankOrLineBreak).toString().toLower(),
+                               position);
+            cityColumn = fieldPosition(columns, u"luogo"_qs);
+            provinceColumn = fieldPosition(columns, u"provincia"_qs);
+            regionColumn = fieldPosition(columns, u"regione"_qs);
+            if (!cityColumn || !provinceColumn || !regionColumn)
+                return locations;
+            stationColumn = fieldPosition(columns, u"centralina"_qs);
+            yieldColumns[0] = columns.value(u"kwh_1kw_annui"_qs, 3);
+            yieldColumns[1] = columns.value(u"kwh_2kw_annui"_qs, 4);
+            yieldColumns[2] = columns.value(u"kwh_3kw_annui"_qs, 5);
+            latitudeColumn = fieldPosition(columns, u"latitude"_qs);
+            longitudeColumn = fieldPosition(columns, u"longitude"_qs);
+            continue;
+        }
+
+        const QStringView row = trimmed(line, isBlankOrLineBreak);
+        if (row.isEmpty())
+            continue;
+        splitFields(row, fields);
+        if (*cityColumn >= fields.size() || *provinceColumn >= fields.size() ||
+            *regionColumn >= fields.size())
+            continue;
+
+        QString city = trimmed(fields[*cityColumn], isBlank).toString();
+        QString province = trimmed(fields[*provinceColumn], isBlank).toString();
+        QString region = trimmed(fields[*regionColumn], isBlank).toString();
+        QString label = city + u" ("_qs + province + u')';
+        QString station;
+        if (stationColumn && *stationColumn < fields.size() && !fields[*stationColumn].isEmpty()) {
+            station = trimmed(fields[*stationColumn], isBlank).toString();
+            label += u" - "_qs + station;
+        }
+
+        Location location(label, std::move(city), std::move(province), std::move(region),
+                          numberAt(fields, yieldColumns[0]), numberAt(fields, yieldColumns[1]),
+                          numberAt(fields, yieldColumns[2]), numberAt(fields, latitudeColumn),
+                          numberAt(fields, longitudeColumn), std::move(station), QString(),
+                          kTableSource);
+        locations.insert(label, std::move(location));
+    }
+    return locations;
+}
+
+void processRing(const AnyCodable::Array &ring, QList<GeoRing> &result)
+{
+    GeoRing points;
+    points.reserve(ring.size());
+    for (const AnyCodable &element : ring) {
+        const AnyCodable::Array &position = element.array();
+        if (position.size() >= 2 && position[0].isNumber() && position[1].isNumber())
+            points.append(GeoPoint{position[1].number(), position[0].number()});
+    }
+    const qsizetype count = points.size();
+    if (count < 3)
+        return;
+
+    // A few dozen points per ring keep the globe cheap to draw on every frame.
+    const qsizetype step = count < 40 ? 1 : count / 40;
+    GeoRing kept;
+    kept.reserve(count / step + 1);
+    for (qsizetype i = 0; i < count; i += step)
+        kept.append(points[i]);
+    const GeoPoint &last = points.back();
+    if (kept.back().lat != last.lat || kept.back().lon != last.lon)
+        kept.append(last);
+    result.append(std::move(kept));
+}
+
+void traverse(const AnyCodable &node, QList<GeoRing> &result)
+{
+    const AnyCodable::Array &children = node.array();
+    if (node.isNumber() || children.isEmpty() || children.front().isNumber())
+        return;
+    const AnyCodable::Array &first = children.front().array();
+    if (!first.isEmpty() && first.front().isNumber()) {
+        processRing(children, result);
+        return;
+    }
+    for (const AnyCodable &child : children)
+        traverse(child, result);
+}
+
+} // namespace
+
 LocationParser &LocationParser::shared()
 {
     static LocationParser instance;
@@ -8,17 +257,56 @@ LocationParser &LocationParser::shared()
 
 QMap<QString, Location> LocationParser::loadLocations()
 {
-    return {};
+    const std::optional<QString> path = ResourceLocator::path(u"comuni_italia"_qs, u"csv"_qs);
+    if (!path) {
+        printLine(u"comuni_italia.csv not found in bundle!"_qs);
+        return {};
+    }
+    QString error;
+    const std::optional<QByteArray> bytes = readWholeFile(*path, &error);
+    if (!bytes) {
+        printLine(u"Error loading comuni_italia.csv: "_qs + error);
+        return {};
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(*bytes);
+    if (decoder.hasError()) {
+        printLine(u"Error loading comuni_italia.csv: the file is not valid UTF-8 text"_qs);
+        return {};
+    }
+    return parseLocationTable(text);
 }
 
-std::optional<GeoMapData> LocationParser::loadGeoJSON(const QString &)
+std::optional<GeoMapData> LocationParser::loadGeoJSON(const QString &named)
 {
-    return std::nullopt;
+    QString resource = named;
+    resource.remove(u".json"_qs);
+    const std::optional<QString> path = ResourceLocator::path(resource, u"json"_qs);
+    if (!path)
+        return std::nullopt;
+    QString error;
+    std::optional<GeoMapData> data;
+    if (const std::optional<QByteArray> bytes = readWholeFile(*path, &error))
+        data = GeoMapData::decode(*bytes, &error);
+    if (!data)
+        printLine(u"Error parsing GeoJSON "_qs + named + u": "_qs + error);
+    return data;
 }
 
 QList<GeoRing> LocationParser::loadWorldCountryRings()
 {
-    return {};
+    if (m_cachedWorldRings)
+        return *m_cachedWorldRings;
+    const std::optional<GeoMapData> document = loadGeoJSON(u"world_countries.json"_qs);
+    if (!document)
+        return {};
+    QList<GeoRing> rings;
+    for (const GeoFeature &feature : document->features) {
+        for (const AnyCodable &element : feature.geometry.coordinates)
+            traverse(element, rings);
+    }
+    m_cachedWorldRings = rings;
+    return rings;
 }
 
 void LocationParser::resetWorldRingCacheForTesting()

@@ -1,6 +1,5 @@
 #include "geodata/ResourceLocator.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace ResourceLocator {
@@ -17,7 +16,10 @@ std::optional<QString> path(const QString &name, const QString &extension)
     const QString fileName = extension.isEmpty() ? name : name + u'.' + extension;
     const QString root = overrideDirectory().isEmpty() ? u":/"_qs : overrideDirectory() + u'/';
     const QString candidate = root + fileName;
-    if (!QFileInfo(candidate).isFile())
+    // Existence is enough to be found, as with any bundle look-up: an entry of that name that
+    // cannot be read as a file (a folder, a file without read permission) fails when it is
+    // read, and the caller reports that failure.
+    if (!QFileInfo::exists(candidate))
         return std::nullopt;
     return candidate;
 }
