@@ -1,0 +1,304 @@
+#pragma once
+
+#include "engine/Location.h"
+#include "engine/SolarData.h"
+#include "engine/WindData.h"
+#include "geodata/GeoJson.h"
+#include "online/MeteoblueSearchResult.h"
+
+#include <QCoroTask>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+using LocationMap = QMap<QString, Location>;
+using SearchResultList = QList<MeteoblueSearchResult>;
+using ProvinceWindMap = QMap<QString, double>;
+using OptionalText = std::optional<QString>;
+using OptionalDegrees = std::optional<double>;
+using OptionalGeoMap = std::optional<GeoMapData>;
+
+// The controller of the main window: owns every value the window shows and the flows that
+// connect choosing a place, fetching, calculating and displaying. It holds no widget; the
+// window renders its properties and reports user actions back through the setters and the
+// operations.
+//
+// Triggers. A real change of selectedCountry, searchText, selectedLocationLabel,
+// selectedTurbineKW or quantityString runs onCountryChanged, filterLocations or calculate.
+// Every public operation (and every resumed step of an online task) runs inside an
+// OperationScope; a setter called outside any operation opens one of its own. A trigger
+// field's setter only records the change (with the value it had before) in a queue; when the
+// outermost scope closes, the queued triggers run one after the other, in the order of the
+// first change of each field, skipping a field that has come back to its earlier value.
+// Changes made by a triggered operation are queued behind it in the same way. So a trigger
+// never interrupts the operation that caused it and never fires for initial values.
+class ContentView : public QObject
+{
+    Q_OBJECT
+
+    Q_PROPERTY(QString selectedCountry READ selectedCountry WRITE setSelectedCountry NOTIFY
+                   selectedCountryChanged)
+    Q_PROPERTY(bool isOnlineMode READ isOnlineMode WRITE setIsOnlineMode NOTIFY isOnlineModeChanged)
+    Q_PROPERTY(qint64 selectedTurbineKW READ selectedTurbineKW WRITE setSelectedTurbineKW NOTIFY
+                   selectedTurbineKWChanged)
+    Q_PROPERTY(QString quantityString READ quantityString WRITE setQuantityString NOTIFY
+                   quantityStringChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(QString selectedLocationLabel READ selectedLocationLabel WRITE
+                   setSelectedLocationLabel NOTIFY selectedLocationLabelChanged)
+    Q_PROPERTY(
+        LocationMap allLocations READ allLocations WRITE setAllLocations NOTIFY allLocationsChanged)
+    Q_PROPERTY(QStringList filteredLocationNames READ filteredLocationNames WRITE
+                   setFilteredLocationNames NOTIFY filteredLocationNamesChanged)
+    Q_PROPERTY(SearchResultList onlineSearchResults READ onlineSearchResults WRITE
+                   setOnlineSearchResults NOTIFY onlineSearchResultsChanged)
+    Q_PROPERTY(LocationMap onlineLocations READ onlineLocations WRITE setOnlineLocations NOTIFY
+                   onlineLocationsChanged)
+    Q_PROPERTY(OptionalText selectedRegion READ selectedRegion WRITE setSelectedRegion NOTIFY
+                   selectedRegionChanged)
+    Q_PROPERTY(OptionalText selectedProvince READ selectedProvince WRITE setSelectedProvince NOTIFY
+                   selectedProvinceChanged)
+    Q_PROPERTY(QString resultText READ resultText WRITE setResultText NOTIFY resultTextChanged)
+    Q_PROPERTY(QString detailsText READ detailsText WRITE setDetailsText NOTIFY detailsTextChanged)
+    Q_PROPERTY(
+        QString pvResultText READ pvResultText WRITE setPvResultText NOTIFY pvResultTextChanged)
+    Q_PROPERTY(
+        QString pvDetailsText READ pvDetailsText WRITE setPvDetailsText NOTIFY pvDetailsTextChanged)
+    Q_PROPERTY(WindDistribution currentDistribution READ currentDistribution WRITE
+                   setCurrentDistribution NOTIFY currentDistributionChanged)
+    Q_PROPERTY(WindRoseData currentRoseData READ currentRoseData WRITE setCurrentRoseData NOTIFY
+                   currentRoseDataChanged)
+    Q_PROPERTY(SolarData currentSolarData READ currentSolarData WRITE setCurrentSolarData NOTIFY
+                   currentSolarDataChanged)
+    Q_PROPERTY(qint64 activeTab READ activeTab WRITE setActiveTab NOTIFY activeTabChanged)
+    Q_PROPERTY(qint64 activeDetailsTab READ activeDetailsTab WRITE setActiveDetailsTab NOTIFY
+                   activeDetailsTabChanged)
+    Q_PROPERTY(bool isFetchingOnline READ isFetchingOnline WRITE setIsFetchingOnline NOTIFY
+                   isFetchingOnlineChanged)
+    Q_PROPERTY(
+        bool showInfoSheet READ showInfoSheet WRITE setShowInfoSheet NOTIFY showInfoSheetChanged)
+    Q_PROPERTY(double globeCenterLat READ globeCenterLat WRITE setGlobeCenterLat NOTIFY
+                   globeCenterLatChanged)
+    Q_PROPERTY(double globeCenterLon READ globeCenterLon WRITE setGlobeCenterLon NOTIFY
+                   globeCenterLonChanged)
+    Q_PROPERTY(OptionalDegrees targetLat READ targetLat WRITE setTargetLat NOTIFY targetLatChanged)
+    Q_PROPERTY(OptionalDegrees targetLon READ targetLon WRITE setTargetLon NOTIFY targetLonChanged)
+    Q_PROPERTY(OptionalText targetName READ targetName WRITE setTargetName NOTIFY targetNameChanged)
+    Q_PROPERTY(OptionalGeoMap regionMapData READ regionMapData WRITE setRegionMapData NOTIFY
+                   regionMapDataChanged)
+    Q_PROPERTY(OptionalGeoMap provinceMapData READ provinceMapData WRITE setProvinceMapData NOTIFY
+                   provinceMapDataChanged)
+    Q_PROPERTY(ProvinceWindMap provinceWindMap READ provinceWindMap WRITE setProvinceWindMap NOTIFY
+                   provinceWindMapChanged)
+    Q_PROPERTY(QStringList countries READ countries CONSTANT)
+
+public:
+    explicit ContentView(QObject *parent = nullptr);
+    ~ContentView() override;
+
+    // ---- The country list and its placeholder ----
+    static const QString &onlineCountry(); // "Altre località online"
+    static const QString &onlinePlaceholder();
+    QStringList countries() const;
+
+    // ---- Fields ----
+    QString selectedCountry() const { return m_selectedCountry; }
+    bool isOnlineMode() const { return m_isOnlineMode; }
+    qint64 selectedTurbineKW() const { return m_selectedTurbineKW; }
+    QString quantityString() const { return m_quantityString; }
+    QString searchText() const { return m_searchText; }
+    QString selectedLocationLabel() const { return m_selectedLocationLabel; }
+    const LocationMap &allLocations() const { return m_allLocations; }
+    QStringList filteredLocationNames() const { return m_filteredLocationNames; }
+    const SearchResultList &onlineSearchResults() const { return m_onlineSearchResults; }
+    const LocationMap &onlineLocations() const { return m_onlineLocations; }
+    OptionalText selectedRegion() const { return m_selectedRegion; }
+    OptionalText selectedProvince() const { return m_selectedProvince; }
+    QString resultText() const { return m_resultText; }
+    QString detailsText() const { return m_detailsText; }
+    QString pvResultText() const { return m_pvResultText; }
+    QString pvDetailsText() const { return m_pvDetailsText; }
+    const WindDistribution &currentDistribution() const { return m_currentDistribution; }
+    const WindRoseData &currentRoseData() const { return m_currentRoseData; }
+    const SolarData &currentSolarData() const { return m_currentSolarData; }
+    qint64 activeTab() const { return m_activeTab; }
+    qint64 activeDetailsTab() const { return m_activeDetailsTab; }
+    bool isFetchingOnline() const { return m_isFetchingOnline; }
+    bool showInfoSheet() const { return m_showInfoSheet; }
+    double globeCenterLat() const { return m_globeCenterLat; }
+    double globeCenterLon() const { return m_globeCenterLon; }
+    OptionalDegrees targetLat() const { return m_targetLat; }
+    OptionalDegrees targetLon() const { return m_targetLon; }
+    OptionalText targetName() const { return m_targetName; }
+    const OptionalGeoMap &regionMapData() const { return m_regionMapData; }
+    const OptionalGeoMap &provinceMapData() const { return m_provinceMapData; }
+    const ProvinceWindMap &provinceWindMap() const { return m_provinceWindMap; }
+
+    void setSelectedCountry(const QString &value);
+    void setIsOnlineMode(bool value);
+    void setSelectedTurbineKW(qint64 value);
+    void setQuantityString(const QString &value);
+    void setSearchText(const QString &value);
+    void setSelectedLocationLabel(const QString &value);
+    void setAllLocations(const LocationMap &value);
+    void setFilteredLocationNames(const QStringList &value);
+    void setOnlineSearchResults(const SearchResultList &value);
+    void setOnlineLocations(const LocationMap &value);
+    void setSelectedRegion(const OptionalText &value);
+    void setSelectedProvince(const OptionalText &value);
+    void setResultText(const QString &value);
+    void setDetailsText(const QString &value);
+    void setPvResultText(const QString &value);
+    void setPvDetailsText(const QString &value);
+    void setCurrentDistribution(const WindDistribution &value);
+    void setCurrentRoseData(const WindRoseData &value);
+    void setCurrentSolarData(const SolarData &value);
+    void setActiveTab(qint64 value);
+    void setActiveDetailsTab(qint64 value);
+    void setIsFetchingOnline(bool value);
+    void setShowInfoSheet(bool value);
+    void setGlobeCenterLat(double value);
+    void setGlobeCenterLon(double value);
+    void setTargetLat(const OptionalDegrees &value);
+    void setTargetLon(const OptionalDegrees &value);
+    void setTargetName(const OptionalText &value);
+    void setRegionMapData(const OptionalGeoMap &value);
+    void setProvinceMapData(const OptionalGeoMap &value);
+    void setProvinceWindMap(const ProvinceWindMap &value);
+
+    // ---- Place lists, search and selection ----
+    QStringList getFilteredLocationNames() const;
+    void filterLocations(const QString &query);
+    void performOnlineSearch();
+
+    // ---- Calculation and result texts ----
+    void calculate();
+    void updateCalculationsDisplay(const Location &location, qint64 quantity, bool isOnline);
+    void copyResult();
+
+    // ---- Start-up and change of country ----
+    void initializeDatabase();
+    void onCountryChanged(const QString &country);
+    void loadGeoMapsForCountry(const QString &country);
+    std::optional<QImage> flagImage(const QString &country) const;
+    std::optional<QImage> loadLogoImage() const;
+
+    // ---- Globe ----
+    void onGlobeTapped(double lat, double lon);
+
+    // ---- Helpers with the exact rules of the window ----
+
+    // The number of turbines typed: an optional sign and ASCII digits within 64 bits, else 1.
+    static qint64 parseQuantity(const QString &text);
+    // Label order: code points after canonical composition, locale-independent.
+    static bool labelLess(const QString &a, const QString &b);
+    // Number of online tasks (search, climate download, globe tap) still running.
+    int runningTaskCount() const { return m_runningTasks; }
+
+Q_SIGNALS:
+    void selectedCountryChanged();
+    void isOnlineModeChanged();
+    void selectedTurbineKWChanged();
+    void quantityStringChanged();
+    void searchTextChanged();
+    void selectedLocationLabelChanged();
+    void allLocationsChanged();
+    void filteredLocationNamesChanged();
+    void onlineSearchResultsChanged();
+    void onlineLocationsChanged();
+    void selectedRegionChanged();
+    void selectedProvinceChanged();
+    void resultTextChanged();
+    void detailsTextChanged();
+    void pvResultTextChanged();
+    void pvDetailsTextChanged();
+    void currentDistributionChanged();
+    void currentRoseDataChanged();
+    void currentSolarDataChanged();
+    void activeTabChanged();
+    void activeDetailsTabChanged();
+    void isFetchingOnlineChanged();
+    void showInfoSheetChanged();
+    void globeCenterLatChanged();
+    void globeCenterLonChanged();
+    void targetLatChanged();
+    void targetLonChanged();
+    void targetNameChanged();
+    void regionMapDataChanged();
+    void provinceMapDataChanged();
+    void provinceWindMapChanged();
+    // An online task (search, climate download or globe tap) has ended, applied or not.
+    void taskFinished();
+
+private:
+    class OperationScope;
+    friend class OperationScope;
+    enum class TriggerField { Country, SearchText, LocationLabel, TurbineKW, Quantity };
+    struct PendingTrigger
+    {
+        TriggerField field;
+        QString previousText;
+        qint64 previousNumber = 0;
+    };
+
+    void beginOperation();
+    void endOperation();
+    void queueTrigger(const PendingTrigger &change);
+    bool stillChanged(const PendingTrigger &change) const;
+    void runTrigger(TriggerField field);
+
+    void computeOffline(const Location &place, double perKWYield);
+    void beginFetch();
+    void endFetch();
+
+    QCoro::Task<> searchTask();
+    QCoro::Task<> climateTask(MeteoblueSearchResult hit, Location place, qint64 quantity,
+                              double perKWYield, std::uint64_t generation);
+    QCoro::Task<> globeTapTask(double lat, double lon);
+
+    QString m_selectedCountry;
+    bool m_isOnlineMode = false;
+    qint64 m_selectedTurbineKW = 2;
+    QString m_quantityString;
+    QString m_searchText;
+    QString m_selectedLocationLabel;
+    LocationMap m_allLocations;
+    QStringList m_filteredLocationNames;
+    SearchResultList m_onlineSearchResults;
+    LocationMap m_onlineLocations;
+    OptionalText m_selectedRegion;
+    OptionalText m_selectedProvince;
+    QString m_resultText;
+    QString m_detailsText;
+    QString m_pvResultText;
+    QString m_pvDetailsText;
+    WindDistribution m_currentDistribution;
+    WindRoseData m_currentRoseData;
+    SolarData m_currentSolarData;
+    qint64 m_activeTab = 0;
+    qint64 m_activeDetailsTab = 0;
+    bool m_isFetchingOnline = false;
+    bool m_showInfoSheet = false;
+    double m_globeCenterLat = 0.35;
+    double m_globeCenterLon = 0.0;
+    OptionalDegrees m_targetLat;
+    OptionalDegrees m_targetLon;
+    OptionalText m_targetName;
+    OptionalGeoMap m_regionMapData;
+    OptionalGeoMap m_provinceMapData;
+    ProvinceWindMap m_provinceWindMap;
+
+    int m_operationDepth = 0;
+    bool m_runningTriggers = false;
+    QList<PendingTrigger> m_pendingTriggers;
+    std::uint64_t m_searchGeneration = 0;
+    std::uint64_t m_calculationGeneration = 0;
+    int m_requestsInFlight = 0;
+    int m_runningTasks = 0;
+};
