@@ -1,10 +1,131 @@
 #include "engine/Theme.h"
 
+#include "engine/Color.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <algorithm>
+
 namespace Theme {
 
-QFont font(TextStyle)
+namespace {
+
+struct TextStyleEntry
 {
-    return QFont();
+    TextStyle style;
+    // Point-size offset from the application font; the desktop default is about 9 to 10 pt.
+    qreal sizeOffset;
+    QFont::Weight weight;
+};
+
+// The text styles' sizes keep the design's order (title 2 > title 3 > headline > body >
+// subheadline > caption > caption 2) while staying readable at the desktop's base size.
+constexpr TextStyleEntry textStyles[] = {
+    {TextStyle::Title2, 6.0, QFont::Normal},     {TextStyle::Title3, 4.0, QFont::Normal},
+    {TextStyle::Headline, 1.0, QFont::DemiBold}, {TextStyle::Subheadline, -0.5, QFont::Normal},
+    {TextStyle::Body, 0.0, QFont::Normal},       {TextStyle::Callout, -0.5, QFont::Normal},
+    {TextStyle::Caption, -1.0, QFont::Normal},   {TextStyle::Caption2, -1.5, QFont::Normal},
+};
+
+constexpr qreal smallestPointSize = 7.0;
+
+const TextStyleEntry &entryFor(TextStyle style)
+{
+    const auto *found = std::find_if(std::begin(textStyles), std::end(textStyles),
+                                     [style](const TextStyleEntry &e) { return e.style == style; });
+    return found != std::end(textStyles) ? *found : textStyles[4];
+}
+
+QFont baseFont()
+{
+    return QGuiApplication::font();
+}
+
+qreal basePointSize(const QFont &base)
+{
+    if (base.pointSizeF() > 0)
+        return base.pointSizeF();
+    return 9.0;
+}
+
+struct ColorEntry
+{
+    ColorName name;
+    const char16_t *light;
+    const char16_t *dark;
+};
+
+// The desktop standard colours of the design, as light and dark variants.
+constexpr ColorEntry colorTable[] = {
+    {ColorName::Green, u"#34c759", u"#30d158"},
+    {ColorName::Orange, u"#ff9500", u"#ff9f0a"},
+    {ColorName::Yellow, u"#ffcc00", u"#ffd60a"},
+    {ColorName::Blue, u"#007aff", u"#0a84ff"},
+    {ColorName::Gray, u"#8e8e93", u"#8e8e93"},
+    {ColorName::SecondaryText, u"#3c3c43", u"#ebebf5"},
+    {ColorName::Accent, u"#007aff", u"#0a84ff"},
+    {ColorName::AccentText, u"#ffffff", u"#ffffff"},
+    {ColorName::CardBackground, u"#ffffff", u"#ffffff"},
+    {ColorName::SolarSunny, u"#ffe600", u"#ffe600"},
+    {ColorName::SolarPartlyCloudy, u"#d6d69c", u"#d6d69c"},
+    {ColorName::SolarOvercast, u"#666666", u"#666666"},
+    {ColorName::SolarRain, u"#2f80ed", u"#2f80ed"},
+};
+
+// Secondary text is the text colour dimmed, as the desktop's secondary label.
+constexpr qreal secondaryTextOpacity = 0.6;
+
+} // namespace
+
+QFont font(TextStyle style)
+{
+    const TextStyleEntry &entry = entryFor(style);
+    QFont f = baseFont();
+    f.setPointSizeF(std::max(smallestPointSize, basePointSize(f) + entry.sizeOffset));
+    f.setWeight(entry.weight);
+    return f;
+}
+
+QFont boldFont(TextStyle style)
+{
+    QFont f = font(style);
+    f.setWeight(QFont::Bold);
+    return f;
+}
+
+QFont canvasFont(qreal pointSize, bool bold)
+{
+    QFont f = baseFont();
+    f.setPointSizeF(pointSize);
+    f.setWeight(bold ? QFont::Bold : QFont::Normal);
+    return f;
+}
+
+bool isDarkPalette()
+{
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+QColor color(ColorName name)
+{
+    const bool dark = isDarkPalette();
+    for (const ColorEntry &entry : colorTable) {
+        if (entry.name != name)
+            continue;
+        QColor c = Color(dark ? entry.dark : entry.light);
+        if (name == ColorName::SecondaryText)
+            c.setAlphaF(secondaryTextOpacity);
+        return c;
+    }
+    return Color(u"#000000");
+}
+
+QColor color(ColorName name, qreal opacity)
+{
+    QColor c = color(name);
+    c.setAlphaF(c.alphaF() * std::clamp(opacity, 0.0, 1.0));
+    return c;
 }
 
 } // namespace Theme
