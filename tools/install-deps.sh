@@ -10,7 +10,7 @@ packages=(
   libgl1-mesa-dev libxkbcommon-dev
   libbenchmark-dev
   clang clang-format libclang-rt-14-dev
-  python3 openssl ca-certificates
+  python3 openssl ca-certificates librsvg2-bin
   fonts-dejavu-core
 )
 
