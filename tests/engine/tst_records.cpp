@@ -1,0 +1,168 @@
+#include "engine/CalculationEngine.h"
+#include "engine/Color.h"
+#include "engine/Location.h"
+#include "engine/WindRange.h"
+
+#include <QSet>
+#include <QTest>
+
+#include <functional>
+#include <numeric>
+
+class TestRecords : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void colorFromHex_data();
+    void colorFromHex();
+    void windRangeTables();
+    void monthTables();
+    void locationEqualityCoversEveryField();
+    void locationHashAgreesWithEquality();
+};
+
+void TestRecords::colorFromHex_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("red");
+    QTest::addColumn<int>("green");
+    QTest::addColumn<int>("blue");
+    QTest::addColumn<int>("alpha");
+
+    QTest::newRow("six digits") << u"#ffd600"_qs << 255 << 214 << 0 << 255;
+    QTest::newRow("without sign") << u"2f80ed"_qs << 47 << 128 << 237 << 255;
+    QTest::newRow("with sign") << u"#2f80ed"_qs << 47 << 128 << 237 << 255;
+    QTest::newRow("three digits doubled") << u"#abc"_qs << 170 << 187 << 204 << 255;
+    QTest::newRow("blanks around") << u"  #abc  "_qs << 170 << 187 << 204 << 255;
+    QTest::newRow("eight digits alpha first") << u"#80ff0000"_qs << 255 << 0 << 0 << 128;
+    QTest::newRow("upper case") << u"#FFD600"_qs << 255 << 214 << 0 << 255;
+    QTest::newRow("five digits") << u"#12345"_qs << 1 << 1 << 0 << 1;
+    QTest::newRow("empty") << QString() << 1 << 1 << 0 << 1;
+    QTest::newRow("lone sign") << u"#"_qs << 1 << 1 << 0 << 1;
+    QTest::newRow("inner blank") << u"#ff d600"_qs << 1 << 1 << 0 << 1;
+    QTest::newRow("0x prefix, five characters") << u"0xABC"_qs << 1 << 1 << 0 << 1;
+    QTest::newRow("0x prefix, eight characters") << u"0xFFFFFF"_qs << 255 << 255 << 255 << 0;
+    QTest::newRow("no digit read") << u"#ggg"_qs << 0 << 0 << 0 << 255;
+    QTest::newRow("digits up to a non-digit") << u"#12zz56"_qs << 0 << 0 << 0x12 << 255;
+    QTest::newRow("symbol outside the BMP trimmed")
+        << (u"#abc"_qs + QString::fromUcs4(U"\U0001F600")) << 170 << 187 << 204 << 255;
+    QTest::newRow("leading symbol outside the BMP")
+        << (QString::fromUcs4(U"\U0001F600") + u"ffd600"_qs) << 255 << 214 << 0 << 255;
+    QTest::newRow("combining mark kept, counted with its letter")
+        << u"#abc\u0301"_qs << 170 << 187 << 204 << 255;
+}
+
+void TestRecords::colorFromHex()
+{
+    QFETCH(QString, text);
+    QFETCH(int, red);
+    QFETCH(int, green);
+    QFETCH(int, blue);
+    QFETCH(int, alpha);
+
+    const QColor color = Color(text);
+    QCOMPARE(color.spec(), QColor::Rgb);
+    QCOMPARE(color.red(), red);
+    QCOMPARE(color.green(), green);
+    QCOMPARE(color.blue(), blue);
+    QCOMPARE(color.alpha(), alpha);
+}
+
+void TestRecords::windRangeTables()
+{
+    const QList<QString> labels{u"< 2 km/h"_qs,   u"2-5 km/h"_qs,   u"5-10 km/h"_qs,
+                                u"10-20 km/h"_qs, u"20-30 km/h"_qs, u"30-40 km/h"_qs,
+                                u"40-50 km/h"_qs};
+    QCOMPARE(WindRange::labels(), labels);
+
+    const QList<QRgb> colors{qRgb(0xcb, 0xd5, 0xe1), qRgb(0xd1, 0xf7, 0xec), qRgb(0xa3, 0xf7, 0xbf),
+                             qRgb(0x2e, 0xd1, 0x58), qRgb(0x00, 0x8d, 0x5e), qRgb(0xa4, 0xc6, 0x39),
+                             qRgb(0xff, 0xd6, 0x00)};
+    QCOMPARE(WindRange::colors().size(), WindRange::classCount);
+    for (int i = 0; i < WindRange::classCount; ++i)
+        QCOMPARE(WindRange::colors()[i].rgba(), colors[i]);
+}
+
+void TestRecords::monthTables()
+{
+    const QList<QString> months{u"Gen"_qs, u"Feb"_qs, u"Mar"_qs, u"Apr"_qs, u"Mag"_qs, u"Giu"_qs,
+                                u"Lug"_qs, u"Ago"_qs, u"Set"_qs, u"Ott"_qs, u"Nov"_qs, u"Dic"_qs};
+    QCOMPARE(CalculationEngine::months(), months);
+    const QList<int> &days = CalculationEngine::daysInMonth();
+    QCOMPARE(days.size(), 12);
+    QCOMPARE(days[1], 28);
+    QCOMPARE(std::accumulate(days.begin(), days.end(), 0), 365);
+}
+
+namespace {
+
+Location sampleLocation()
+{
+    return Location(u"Roma (RM)"_qs, u"Roma"_qs, u"Roma"_qs, u"Lazio"_qs, 1500.0, 3000.0, 4500.0,
+                    41.9, 12.5, u"Urbe"_qs, u"ENAV"_qs, u"comuni_italia.csv"_qs);
+}
+
+struct FieldChange
+{
+    const char *field;
+    std::function<void(Location &)> change;
+};
+
+const QList<FieldChange> &fieldChanges()
+{
+    static const QList<FieldChange> changes{
+        {"label", [](Location &l) { l.label = u"Roma"_qs; }},
+        {"city", [](Location &l) { l.city = u"Rome"_qs; }},
+        {"province", [](Location &l) { l.province = u"RM"_qs; }},
+        {"region", [](Location &l) { l.region = u"lazio"_qs; }},
+        {"kwh1kw", [](Location &l) { l.kwh1kw.reset(); }},
+        {"kwh2kw", [](Location &l) { l.kwh2kw = 3000.5; }},
+        {"kwh3kw", [](Location &l) { l.kwh3kw.reset(); }},
+        {"latitude absent", [](Location &l) { l.latitude.reset(); }},
+        {"longitude", [](Location &l) { l.longitude = 12.6; }},
+        {"station", [](Location &l) { l.station.clear(); }},
+        {"stationOwner", [](Location &l) { l.stationOwner = u"enav"_qs; }},
+        {"source", [](Location &l) { l.source = u"Meteoblue"_qs; }},
+    };
+    return changes;
+}
+
+} // namespace
+
+void TestRecords::locationEqualityCoversEveryField()
+{
+    const Location base = sampleLocation();
+    QCOMPARE(base, sampleLocation());
+    QCOMPARE(base.id(), u"Roma (RM)"_qs);
+    for (const FieldChange &fieldChange : fieldChanges()) {
+        Location other = base;
+        fieldChange.change(other);
+        QVERIFY2(!(other == base), fieldChange.field);
+        QVERIFY2(qHash(other) != qHash(base), fieldChange.field);
+    }
+
+    Location atZero = base;
+    atZero.latitude = 0.0;
+    Location absent = base;
+    absent.latitude.reset();
+    QVERIFY(!(atZero == absent));
+    QVERIFY(qHash(atZero) != qHash(absent));
+}
+
+void TestRecords::locationHashAgreesWithEquality()
+{
+    Location positiveZero = sampleLocation();
+    positiveZero.longitude = 0.0;
+    Location negativeZero = sampleLocation();
+    negativeZero.longitude = -0.0;
+    QCOMPARE(positiveZero, negativeZero);
+    QCOMPARE(qHash(positiveZero, 7), qHash(negativeZero, 7));
+    QCOMPARE(std::hash<Location>{}(sampleLocation()), std::hash<Location>{}(sampleLocation()));
+
+    QSet<Location> set{sampleLocation(), sampleLocation(), positiveZero, negativeZero};
+    QCOMPARE(set.size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestRecords)
+#include "tst_records.moc"
