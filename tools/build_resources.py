@@ -273,6 +273,11 @@ def closed_rfc7946(polygon):
         ring = list(ring)
         if ring[0] == ring[-1]:
             ring = ring[:-1]
+        if len(ring) < 3:
+            # A ring that quantization collapsed to a line encloses nothing.
+            if index == 0:
+                return []
+            continue
         clockwise = ring_area(ring) < 0
         if clockwise != (index > 0):
             ring.reverse()
@@ -281,7 +286,9 @@ def closed_rfc7946(polygon):
 
 
 def geometry_of(polygons):
-    polygons = [closed_rfc7946(p) for p in polygons]
+    polygons = [p for p in (closed_rfc7946(p) for p in polygons) if p]
+    if not polygons:
+        raise BuildError("a feature without any area")
     if len(polygons) == 1:
         return "Polygon", polygons[0]
     return "MultiPolygon", polygons
