@@ -5,7 +5,9 @@
 #include "online/MeteoblueSearchResult.h"
 #include "online/ScraperResult.h"
 
+#include <QByteArray>
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QList>
 #include <QSslCertificate>
 #include <QString>
@@ -15,6 +17,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkRequest;
 
 // What the climate download gives: the measured distribution, the rose and, when the cloud
 // data could be read, the sky conditions.
@@ -47,7 +50,8 @@ class MeteoblueScraper
 public:
     static MeteoblueScraper &shared();
 
-    // Replaces the shared instance's settings (tests and the headless command only).
+    // Replaces the shared instance's settings (tests and the headless command only). The
+    // instance and its session stay the same, so calls in flight are not disturbed.
     static void configureShared(ScraperSettings settings);
 
     explicit MeteoblueScraper(ScraperSettings settings);
@@ -61,7 +65,16 @@ public:
     // Never fails: the place name, or `countryName` when none is found.
     QCoro::Task<QString> reverseGeocode(double lat, double lon, QString countryName);
 
+    const ScraperSettings &settings() const { return m_settings; }
+
 private:
+    // The whole body of one GET, or the exchange's failure. Status codes are not looked at.
+    QCoro::Task<ScraperResult<QByteArray>> fetchBody(QNetworkRequest request);
+    // One JSON object from the weather site (60 s).
+    QCoro::Task<ScraperResult<QJsonObject>> fetchJSON(QString urlString);
+    QNetworkRequest weatherRequest(const QUrl &url, int timeoutMs) const;
+    QNetworkRequest geocoderRequest(const QUrl &url, int timeoutMs) const;
+
     ScraperSettings m_settings;
     std::unique_ptr<QNetworkAccessManager> m_session;
 };

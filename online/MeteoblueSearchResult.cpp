@@ -1,13 +1,34 @@
 #include "online/MeteoblueSearchResult.h"
 
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
 size_t qHash(const MeteoblueSearchResult &result, size_t seed) noexcept
 {
-    return qHashMulti(seed, result.name, result.label);
+    // Adding 0.0 turns -0.0 into 0.0, so that values equal as numbers hash alike.
+    return qHashMulti(seed, result.name, result.country, result.lat + 0.0, result.lon + 0.0,
+                      result.slug, result.iso2, result.label);
 }
 
 QString coordinateText(double value)
 {
-    return QString::number(value);
+    if (std::isnan(value))
+        return u"nan"_qs;
+    if (std::isinf(value))
+        return value < 0 ? u"-inf"_qs : u"inf"_qs;
+
+    // Tiny and huge magnitudes read better in exponent form: 1e-05, 2.5e+20.
+    const double magnitude = std::fabs(value);
+    const bool exponent = (magnitude != 0.0 && magnitude < 1e-4) || magnitude > 0x1.0p54;
+    char buffer[64];
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, value,
+                      exponent ? std::chars_format::scientific : std::chars_format::fixed);
+    QString text = QString::fromLatin1(buffer, written.ptr - buffer);
+    if (!exponent && !text.contains(u'.'))
+        text += u".0"_qs;
+    return text;
 }
 
 QString searchResultLabel(const QString &name, const QString &country, double lat, double lon)

@@ -13,6 +13,14 @@ struct ScraperError
     QString identifier;
     int code = 0;
     QString description;
+
+    // One of the client's own errors; it carries nothing but its identifier and code.
+    static ScraperError own(const QString &identifier, int code)
+    {
+        return {identifier, code,
+                u"The operation couldn't be completed. ("_qs + identifier + u" error "_qs +
+                    QString::number(code) + u".)"_qs};
+    }
 };
 
 // The value of an operation that may fail.

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/SolarData.h"
+#include "engine/WindData.h"
+#include "online/MeteoblueSearchResult.h"
+#include "online/ScraperResult.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+// Address building and answer parsing of the online client. Pure functions, no network: the
+// transport in MeteoblueScraper only sends what these build and hands back what arrived.
+namespace MeteoblueParsing {
+
+// ---- Addresses ----
+
+// The typed text as one query value: everything but ASCII letters, digits and - . _ ~ becomes
+// %XX of its UTF-8 bytes, so "&", "=" and "+" cannot split or change the query.
+// Absent when the text cannot be written as UTF-8 (a lone surrogate).
+std::optional<QByteArray> encodeQueryValue(const QString &text);
+
+// An absolute address, or absent when the text is not a valid one.
+std::optional<QUrl> absoluteUrl(const QString &text);
+
+// base + "/en/server/search/query3?query=" + the encoded text; absent when not valid.
+std::optional<QUrl> searchUrl(const QUrl &weatherBase, const QString &query);
+
+// base + "/en/weather/forecast/modelclimate/" + slug, the slug as given; absent when not valid.
+std::optional<QUrl> climatePageUrl(const QUrl &weatherBase, const QString &slug);
+
+// base + "/reverse?lat=..&lon=..&format=json&accept-language=it&zoom=10"; absent when not valid.
+std::optional<QUrl> reverseGeocodeUrl(const QUrl &geocoderBase, double lat, double lon);
+
+// ---- Location search ----
+
+// The hits of a search answer in the service's order; empty for anything unusable.
+QList<MeteoblueSearchResult> parseSearchResults(const QByteArray &body);
+
+// Stable sort by (lat - clickLat)^2 + (lon - clickLon)^2, plain degrees.
+void sortByDistance(QList<MeteoblueSearchResult> &results, double clickLat, double clickLon);
+
+// ---- Chart data downloads ----
+
+// A JSON object, the JSON reader's error, or "InvalidJSON" (500) when the top level is not one.
+ScraperResult<QJsonObject> decodeJsonObject(const QByteArray &body);
+
+// ---- Climate page ----
+
+// The page as text, or "InvalidData" (404) when it is not valid UTF-8.
+ScraperResult<QString> decodePage(const QByteArray &body);
+
+// The first capture group of every match of `pattern` in `text`, in order. Empty when the
+// pattern does not compile or has no group.
+QStringList matches(const QString &pattern, const QString &text);
+
+// The pattern of the chart element whose data address contains `chartWord`.
+QString chartPattern(const QString &chartWord);
+
+// "https:" + the captured address with every "&amp;" turned into "&".
+QString chartDataAddress(const QString &captured);
+
+struct ClimateEndpoints
+{
+    QString windSpeeds;
+    QString windRose;
+    std::optional<QString> cloudCoverage;
+};
+
+// The data addresses of the three charts (first element of each kind wins), or
+// "EndpointsNotFound" (404) when the wind-speed or wind-rose chart is missing.
+ScraperResult<ClimateEndpoints> findClimateEndpoints(const QString &page);
+
+// ---- Chart data ----
+
+// A chart entry as a number: a JSON number, or a string that is wholly a floating-point
+// literal as strtod reads it in the C locale.
+std::optional<double> chartValue(const QJsonValue &entry);
+
+// Speed class 0..6 of a wind series' caption.
+int speedClass(const QString &seriesName);
+
+WindDistribution parseWindSpeedsJSON(const QJsonObject &json);
+WindRoseData parseWindRoseJSON(const QJsonObject &json);
+std::optional<SolarData> parseCloudCoverageJSON(const std::optional<QJsonObject> &json);
+
+// ---- Reverse geocoding ----
+
+// The place name of a reverse-geocoding answer (city, town, village, hamlet, else state), or
+// absent when the answer has none.
+std::optional<QString> parseReverseGeocodeName(const QByteArray &body);
+
+} // namespace MeteoblueParsing
