@@ -1,0 +1,57 @@
+#include "charts/ChartCanvas.h"
+
+#include "engine/Theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace ChartCanvas {
+
+void paintCard(QPainter &painter, const QRectF &rect,
+               const std::function<void(QPainter &, const QSizeF &)> &content)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    QPainterPath card;
+    card.addRoundedRect(rect, cardCornerRadius, cardCornerRadius);
+
+    painter.save();
+    painter.setClipPath(card, Qt::IntersectClip);
+    painter.fillRect(rect, Theme::color(Theme::ColorName::CardBackground));
+    painter.translate(rect.topLeft());
+    content(painter, rect.size());
+    painter.restore();
+
+    // Drawn half a pixel inside the edge so that the whole line shows within the card's
+    // bounds and stays sharp.
+    QPainterPath outline;
+    outline.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), cardCornerRadius, cardCornerRadius);
+    painter.setPen(QPen(gray(cardOutlineOpacity), 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(outline);
+    painter.restore();
+}
+
+void drawTextCentred(QPainter &painter, const QPointF &centre, const QString &text,
+                     const QFont &font, const QColor &color)
+{
+    const QFontMetricsF metrics(font, painter.device());
+    const qreal width = metrics.horizontalAdvance(text);
+    const qreal height = metrics.height();
+    const QRectF box(centre.x() - width / 2, centre.y() - height / 2, width, height);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip | Qt::TextSingleLine, text);
+    painter.restore();
+}
+
+QColor gray(qreal opacity)
+{
+    return Theme::color(Theme::ColorName::Gray, opacity);
+}
+
+} // namespace ChartCanvas

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+
+// The white card every chart sits on, and the canvas primitives the charts share.
+namespace ChartCanvas {
+
+constexpr qreal cardCornerRadius = 6.0;
+constexpr qreal cardOutlineOpacity = 0.2;
+
+// Fills `rect` with the white card, runs `content` clipped to the card's rounded corners with
+// the origin moved to the card's top-left corner, then strokes the card's outline over it.
+void paintCard(QPainter &painter, const QRectF &rect,
+               const std::function<void(QPainter &, const QSizeF &)> &content);
+
+// Draws `text` as one line whose centre lies on `centre`.
+void drawTextCentred(QPainter &painter, const QPointF &centre, const QString &text,
+                     const QFont &font, const QColor &color);
+
+// The chart gray at the given opacity.
+QColor gray(qreal opacity = 1.0);
+
+} // namespace ChartCanvas

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A container drawn as a filled rounded rectangle behind its children.
+class RoundedPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    RoundedPanel(QColor fill, qreal cornerRadius, QWidget *parent = nullptr);
+
+    QColor fill() const { return m_fill; }
+    qreal cornerRadius() const { return m_cornerRadius; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_fill;
+    qreal m_cornerRadius;
+};

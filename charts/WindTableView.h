@@ -1,0 +1,97 @@
+#pragma once
+
+#include "engine/WindData.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+#include <chrono>
+
+class QPainter;
+class QPushButton;
+class QScrollArea;
+
+// The monthly distribution as a grid of days per speed class and month.
+namespace WindTable {
+
+// The grid as tab-separated text: a header line ("Velocità" and the twelve month labels) and
+// one line per speed class, joined by line feeds, with no line break after the last line.
+// A missing month or class counts as 0.
+QString copyText(const WindDistribution &distribution);
+
+// Size of the grid with its padding.
+QSizeF gridSize(const WindDistribution &distribution);
+// Draws the grid (header, divider, seven class rows) with its padding from `rect`'s top left.
+void paint(QPainter &painter, const QRectF &rect, const WindDistribution &distribution,
+           const QColor &textColor);
+
+} // namespace WindTable
+
+// The painted grid inside the table's scroll area.
+class WindTableGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WindTableGrid(QWidget *parent = nullptr);
+
+    void setDistribution(WindDistribution distribution);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    WindDistribution m_distribution;
+};
+
+// The grid in a scroll area, with a button that copies the grid to the clipboard.
+class WindTableView : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(bool copiedNotice READ copiedNotice NOTIFY copiedNoticeChanged)
+
+public:
+    static constexpr std::chrono::milliseconds defaultCopiedNoticeDuration{2000};
+
+    explicit WindTableView(WindDistribution distribution = {}, QWidget *parent = nullptr);
+
+    const WindDistribution &distribution() const { return m_distribution; }
+    void setDistribution(WindDistribution distribution);
+
+    // True from a copy until the reset scheduled by it; switches the button's label.
+    bool copiedNotice() const { return m_copiedNotice; }
+
+    // How long the notice stays after a copy.
+    void setCopiedNoticeDuration(std::chrono::milliseconds duration);
+
+    // The copy-document symbol shown before the button's label.
+    void setCopyIcon(const QIcon &icon);
+
+    QPushButton *copyButton() const { return m_copyButton; }
+
+Q_SIGNALS:
+    void copiedNoticeChanged(bool copiedNotice);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void copyToClipboard();
+    void setCopiedNotice(bool notice);
+    void updateButtonText();
+    void updateScrollAreaHeight();
+
+    WindDistribution m_distribution;
+    bool m_copiedNotice = false;
+    std::chrono::milliseconds m_copiedNoticeDuration = defaultCopiedNoticeDuration;
+    WindTableGrid *m_grid = nullptr;
+    QScrollArea *m_scrollArea = nullptr;
+    QPushButton *m_copyButton = nullptr;
+};
