@@ -1,0 +1,428 @@
+#include "GeodataTestSupport.h"
+#include "LocationPrinting.h"
+
+#include "geodata/LocationParser.h"
+#include "geodata/ResourceLocator.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+const QString kTableFile = u"comuni_italia.csv"_qs;
+const QString kSource = u"comuni_italia.csv"_qs;
+const QString kYieldHeader =
+    u"luogo;provincia;regione;kwh_1kw_annui;kwh_2kw_annui;kwh_3kw_annui"_qs;
+
+Location place(const QString &label, const QString &city, const QString &province,
+               const QString &region, std::optional<double> kwh1, std::optional<double> kwh2,
+               std::optional<double> kwh3, std::optional<double> lat = std::nullopt,
+               std::optional<double> lon = std::nullopt, const QString &station = QString())
+{
+    return Location(label, city, province, region, kwh1, kwh2, kwh3, lat, lon, station, QString(),
+                    kSource);
+}
+
+struct Loaded
+{
+    QMap<QString, Location> locations;
+    QString printed;
+};
+
+Loaded loadCaptured()
+{
+    StdoutCapture capture;
+    Loaded loaded;
+    loaded.locations = LocationParser::shared().loadLocations();
+    loaded.printed = capture.finish();
+    return loaded;
+}
+
+Loaded loadText(const QByteArray &content)
+{
+    ScratchResources resources;
+    if (!resources.write(kTableFile, content))
+        qFatal("cannot write the scratch table");
+    return loadCaptured();
+}
+
+// Switches the C library to a locale whose decimal separator is a comma, building one in a
+// scratch folder when the machine has none installed. Restores the previous locale on exit.
+class CommaDecimalLocale
+{
+public:
+    CommaDecimalLocale() : m_previous(std::setlocale(LC_ALL, nullptr))
+    {
+        for (const char *name : {"it_IT.UTF-8", "de_DE.UTF-8", "it_IT.utf8", "de_DE.utf8"}) {
+            if (std::setlocale(LC_ALL, name)) {
+                m_active = true;
+                return;
+            }
+        }
+        if (!m_built.isValid())
+            return;
+        const QString target = m_built.filePath(u"it_IT.UTF-8"_qs);
+        QProcess localedef;
+        localedef.start(u"localedef"_qs, {u"-i"_qs, u"it_IT"_qs, u"-f"_qs, u"UTF-8"_qs, target});
+        if (!localedef.waitForFinished(60000) || !QDir(target).exists())
+            return;
+        qputenv("LOCPATH", QFile::encodeName(m_built.path()));
+        m_active = std::setlocale(LC_ALL, "it_IT.UTF-8") != nullptr;
+    }
+    ~CommaDecimalLocale()
+    {
+        qunsetenv("LOCPATH");
+        std::setlocale(LC_ALL, m_previous.constData());
+    }
+
+    bool isActive() const
+    {
+        return m_active && std::localeconv()->decimal_point == QByteArray(",");
+    }
+
+private:
+    QByteArray m_previous;
+    QTemporaryDir m_built;
+    bool m_active = false;
+};
+
+} // namespace
+
+class TestLocationTable : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { ResourceLocator::setDirectory(QString()); }
+
+    void workedExample();
+    void lineBreaks_data();
+    void lineBreaks();
+    void crlfFileMatchesLfFile();
+    void header_data();
+    void header();
+    void missingRequiredColumn_data();
+    void missingRequiredColumn();
+    void numberRule_data();
+    void numberRule();
+    void numberRuleIgnoresProcessLocale();
+    void stationsAndDuplicates();
+    void blankStationField();
+    void shortRows();
+    void emptyTables_data();
+    void emptyTables();
+    void failures_data();
+    void failures();
+    void embeddedResources();
+};
+
+void TestLocationTable::workedExample()
+{
+    const Loaded loaded =
+        loadText((kYieldHeader + u"\nRoma;RM;Lazio;1200,5;2300;3400\n"_qs).toUtf8());
+    QCOMPARE(loaded.printed, QString());
+    QCOMPARE(loaded.locations.size(), 1);
+    QCOMPARE(loaded.locations.value(u"Roma (RM)"_qs),
+             place(u"Roma (RM)"_qs, u"Roma"_qs, u"RM"_qs, u"Lazio"_qs, 1200.5, 2300, 3400));
+}
+
+void TestLocationTable::lineBreaks_data()
+{
+    QTest::addColumn<QString>("lineEnd");
+    QTest::newRow("line feed") << u"\n"_qs;
+    QTest::newRow("carriage return + line feed") << u"\r\n"_qs;
+    QTest::newRow("carriage return") << u"\r"_qs;
+    QTest::newRow("line tabulation") << u"\v"_qs;
+    QTest::newRow("form feed") << u"\f"_qs;
+    QTest::newRow("next line") << u"\u0085"_qs;
+    QTest::newRow("line separator") << u"\u2028"_qs;
+    QTest::newRow("paragraph separator") << u"\u2029"_qs;
+    QTest::newRow("blank lines between rows") << u"\n \t\u00a0\n\n"_qs;
+}
+
+void TestLocationTable::lineBreaks()
+{
+    QFETCH(QString, lineEnd);
+    const QString text = kYieldHeader + lineEnd + u"Roma;RM;Lazio;1;2;3"_qs + lineEnd +
+                         u"Pisa;PI;Toscana;4;5;6"_qs + lineEnd;
+    const Loaded loaded = loadText(text.toUtf8());
+    QCOMPARE(loaded.locations.keys(), QStringList({u"Pisa (PI)"_qs, u"Roma (RM)"_qs}));
+    QCOMPARE(loaded.locations.value(u"Roma (RM)"_qs),
+             place(u"Roma (RM)"_qs, u"Roma"_qs, u"RM"_qs, u"Lazio"_qs, 1, 2, 3));
+    QCOMPARE(loaded.locations.value(u"Pisa (PI)"_qs),
+             place(u"Pisa (PI)"_qs, u"Pisa"_qs, u"PI"_qs, u"Toscana"_qs, 4, 5, 6));
+}
+
+void TestLocationTable::crlfFileMatchesLfFile()
+{
+    ScratchResources resources;
+    QVERIFY(resources.copy(testData(u"table_lf.csv"_qs), kTableFile));
+    const Loaded lf = loadCaptured();
+    QVERIFY(resources.copy(testData(u"table_crlf.csv"_qs), kTableFile));
+    const Loaded crlf = loadCaptured();
+
+    QCOMPARE(lf.locations.size(), 2);
+    QCOMPARE(crlf.locations, lf.locations);
+    // The last field of each line must not keep the carriage return.
+    QCOMPARE(crlf.locations.value(u"Milano (MI)"_qs).longitude, 9.19);
+    QCOMPARE(crlf.locations.value(u"Roma (RM)"_qs),
+             place(u"Roma (RM)"_qs, u"Roma"_qs, u"RM"_qs, u"Lazio"_qs, 1200.5, 2300, 3400, 41.8933,
+                   12.4829));
+}
+
+void TestLocationTable::header_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<Location>("expected");
+
+    const Location roma123 = place(u"Roma (RM)"_qs, u"Roma"_qs, u"RM"_qs, u"Lazio"_qs, 1, 2, 3);
+    QTest::newRow("upper case and padded names")
+        << u"  LUOGO \t;Provincia;REGIONE; KWH_1KW_ANNUI;kwh_2kw_annui ;kwh_3kw_annui"_qs
+        << u"Roma;RM;Lazio;1;2;3"_qs << roma123;
+    QTest::newRow("padded with Unicode spaces")
+        << u"\u00a0luogo\u3000;\u2003provincia;regione\u202f;a;b;c"_qs << u"Roma;RM;Lazio;1;2;3"_qs
+        << roma123;
+    QTest::newRow("yields from positions 3, 4 and 5 when unnamed")
+        << u"luogo;provincia;regione;uno;due;tre;quattro"_qs << u"Roma;RM;Lazio;1;2;3;4"_qs
+        << roma123;
+    QTest::newRow("named columns anywhere")
+        << u"kwh_3kw_annui;luogo;kwh_1kw_annui;provincia;longitude;regione;kwh_2kw_annui;latitude"_qs
+        << u"3;Roma;1;RM;12,5;Lazio;2;41,9"_qs
+        << place(u"Roma (RM)"_qs, u"Roma"_qs, u"RM"_qs, u"Lazio"_qs, 1, 2, 3, 41.9, 12.5);
+    QTest::newRow("later duplicate name wins")
+        << u"luogo;provincia;regione;x;kwh_1kw_annui;y;kwh_1kw_annui;luogo"_qs
+        << u"Napoli;RM;Lazio;9;8;7;1;Roma"_qs
+        << place(u"Roma (RM)"_qs, u"Roma"_qs, u"RM"_qs, u"Lazio"_qs, 1, 8, 7);
+    QTest::newRow("one named yield, the others by default position")
+        << u"luogo;provincia;regione;kwh_2kw_annui;x;y"_qs << u"Roma;RM;Lazio;2;9;3"_qs
+        << place(u"Roma (RM)"_qs, u"Roma"_qs, u"RM"_qs, u"Lazio"_qs, 2, 2, 3);
+    QTest::newRow("text fields trimmed of blanks")
+        << kYieldHeader << u"Roma \t;\u00a0RM; Lazio ;1;2;3"_qs << roma123;
+    QTest::newRow("quotes are ordinary characters")
+        << kYieldHeader << u"\"Roma\";RM;Lazio;1;2;3"_qs
+        << place(u"\"Roma\" (RM)"_qs, u"\"Roma\""_qs, u"RM"_qs, u"Lazio"_qs, 1, 2, 3);
+}
+
+void TestLocationTable::header()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, row);
+    QFETCH(Location, expected);
+    const Loaded loaded = loadText((header + u'\n' + row + u'\n').toUtf8());
+    QCOMPARE(loaded.locations.size(), 1);
+    QCOMPARE(loaded.locations.first(), expected);
+}
+
+void TestLocationTable::missingRequiredColumn_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::newRow("no luogo") << u"comune;provincia;regione;a;b;c"_qs;
+    QTest::newRow("no provincia") << u"luogo;prov;regione;a;b;c"_qs;
+    QTest::newRow("no regione") << u"luogo;provincia;a;b;c;d"_qs;
+    QTest::newRow("names only in a data row") << u"x;y;z"_qs;
+}
+
+void TestLocationTable::missingRequiredColumn()
+{
+    QFETCH(QString, header);
+    const Loaded loaded =
+        loadText((header + u"\nRoma;RM;Lazio;1;2;3\nluogo;provincia;regione;1;2;3\n"_qs).toUtf8());
+    QVERIFY(loaded.locations.isEmpty());
+    QCOMPARE(loaded.printed, QString());
+}
+
+void TestLocationTable::numberRule_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<double>("value");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("decimal comma") << u"1200,5"_qs << true << 1200.5;
+    QTest::newRow("decimal point") << u"1200.5"_qs << true << 1200.5;
+    QTest::newRow("whole number") << u"2300"_qs << true << 2300.0;
+    QTest::newRow("exponent") << u"1e3"_qs << true << 1000.0;
+    QTest::newRow("exponent after a comma") << u"1,5E-2"_qs << true << 0.015;
+    QTest::newRow("minus sign") << u"-3,5"_qs << true << -3.5;
+    QTest::newRow("plus sign") << u"+2"_qs << true << 2.0;
+    QTest::newRow("no integer part") << u",5"_qs << true << 0.5;
+    QTest::newRow("no fractional digits") << u"5."_qs << true << 5.0;
+    QTest::newRow("hexadecimal") << u"0x1p3"_qs << true << 8.0;
+    QTest::newRow("hexadecimal with comma") << u"0x1,8p1"_qs << true << 3.0;
+    QTest::newRow("infinity") << u"inf"_qs << true << inf;
+    QTest::newRow("negative infinity spelt out") << u"-Infinity"_qs << true << -inf;
+    QTest::newRow("overflow") << u"1e999"_qs << true << inf;
+    QTest::newRow("not a number") << u"nan"_qs << true << std::nan("");
+    QTest::newRow("grouping separator") << u"1.234,5"_qs << false << 0.0;
+    QTest::newRow("two commas") << u"1,2,3"_qs << false << 0.0;
+    QTest::newRow("letters") << u"abc"_qs << false << 0.0;
+    QTest::newRow("unit after the number") << u"12kWh"_qs << false << 0.0;
+    QTest::newRow("empty") << QString() << false << 0.0;
+    QTest::newRow("blank before") << u" 12"_qs << false << 0.0;
+    QTest::newRow("blank after") << u"12 "_qs << false << 0.0;
+    QTest::newRow("tab before") << u"\t12"_qs << false << 0.0;
+    QTest::newRow("no-break space before") << u"\u00a012"_qs << false << 0.0;
+    QTest::newRow("only blanks") << u"  "_qs << false << 0.0;
+    QTest::newRow("incomplete exponent") << u"1e"_qs << false << 0.0;
+    QTest::newRow("sign alone") << u"-"_qs << false << 0.0;
+    QTest::newRow("point alone") << u"."_qs << false << 0.0;
+    QTest::newRow("hexadecimal prefix alone") << u"0x"_qs << false << 0.0;
+    QTest::newRow("quoted") << u"\"12\""_qs << false << 0.0;
+    QTest::newRow("full-width digits") << u"\uff11\uff12"_qs << false << 0.0;
+    QTest::newRow("embedded NUL") << QString(u"12"_qs + QChar(0) + u"5"_qs) << false << 0.0;
+}
+
+void TestLocationTable::numberRule()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, present);
+    QFETCH(double, value);
+
+    // The field sits in the middle of the row, so trimming the row does not touch it.
+    const Loaded loaded =
+        loadText((kYieldHeader + u"\nRoma;RM;Lazio;1;"_qs + field + u";3\n"_qs).toUtf8());
+    QCOMPARE(loaded.printed, QString());
+    QCOMPARE(loaded.locations.size(), 1);
+    const Location location = loaded.locations.first();
+    QCOMPARE(location.kwh1kw, 1.0);
+    QCOMPARE(location.kwh3kw, 3.0);
+    QCOMPARE(location.kwh2kw.has_value(), present);
+    if (!present)
+        return;
+    if (std::isnan(value))
+        QVERIFY(std::isnan(*location.kwh2kw));
+    else
+        QCOMPARE(*location.kwh2kw, value);
+}
+
+void TestLocationTable::numberRuleIgnoresProcessLocale()
+{
+    CommaDecimalLocale locale;
+    if (!locale.isActive())
+        QSKIP("no locale with a decimal comma can be set up on this machine");
+    // In this locale the C library itself stops at the point.
+    QCOMPARE(std::strtod("1.5", nullptr), 1.0);
+
+    ScratchResources resources;
+    QVERIFY(resources.copy(testData(u"table_lf.csv"_qs), kTableFile));
+    const Loaded loaded = loadCaptured();
+    QCOMPARE(loaded.locations.value(u"Roma (RM)"_qs),
+             place(u"Roma (RM)"_qs, u"Roma"_qs, u"RM"_qs, u"Lazio"_qs, 1200.5, 2300, 3400, 41.8933,
+                   12.4829));
+    QCOMPARE(loaded.locations.value(u"Milano (MI)"_qs).latitude, 45.4642);
+}
+
+void TestLocationTable::stationsAndDuplicates()
+{
+    ScratchResources resources;
+    QVERIFY(resources.copy(testData(u"table_stations.csv"_qs), kTableFile));
+    const QMap<QString, Location> locations = loadCaptured().locations;
+
+    QCOMPARE(locations.keys(),
+             QStringList({u"Pisa (PI) - Coltano"_qs, u"Roma (RM)"_qs, u"Roma (RM) - Colle Alto"_qs,
+                          u"Roma (RM) - Monte Mario"_qs}));
+    QCOMPARE(locations.value(u"Roma (RM) - Colle Alto"_qs),
+             place(u"Roma (RM) - Colle Alto"_qs, u"Roma"_qs, u"RM"_qs, u"Lazio"_qs, 1200.5, 2300,
+                   3400, std::nullopt, std::nullopt, u"Colle Alto"_qs));
+    QCOMPARE(locations.value(u"Roma (RM)"_qs).station, QString());
+    QCOMPARE(locations.value(u"Roma (RM)"_qs).kwh1kw, 1000.0);
+    // The later of two rows with the same label wins.
+    QCOMPARE(locations.value(u"Pisa (PI) - Coltano"_qs).kwh1kw, 4.0);
+}
+
+void TestLocationTable::blankStationField()
+{
+    // Only an empty station field means "no station"; blanks count as a station whose name
+    // trims to nothing.
+    const Loaded loaded =
+        loadText(u"luogo;provincia;regione;centralina;latitude\nRoma;RM;Lazio; ;41\n"_qs.toUtf8());
+    QCOMPARE(loaded.locations.keys(), QStringList({u"Roma (RM) - "_qs}));
+    QCOMPARE(loaded.locations.first().station, QString());
+    QCOMPARE(loaded.locations.first().latitude, 41.0);
+}
+
+void TestLocationTable::shortRows()
+{
+    ScratchResources resources;
+    QVERIFY(resources.copy(testData(u"table_short_rows.csv"_qs), kTableFile));
+    const Loaded loaded = loadCaptured();
+    QCOMPARE(loaded.printed, QString());
+
+    // "Trani" stops before its region and is dropped.
+    QCOMPARE(loaded.locations.keys(), QStringList({u" ()"_qs, u"Bari (BA)"_qs, u"Lecce (LE)"_qs}));
+    QCOMPARE(loaded.locations.value(u"Bari (BA)"_qs),
+             place(u"Bari (BA)"_qs, u"Bari"_qs, u"BA"_qs, u"Puglia"_qs, 1, 2, 3, 41.1));
+    QCOMPARE(loaded.locations.value(u"Lecce (LE)"_qs),
+             place(u"Lecce (LE)"_qs, u"Lecce"_qs, u"LE"_qs, u"Puglia"_qs, std::nullopt,
+                   std::nullopt, std::nullopt));
+    QCOMPARE(loaded.locations.value(u" ()"_qs), place(u" ()"_qs, QString(), QString(), QString(),
+                                                      std::nullopt, std::nullopt, std::nullopt));
+}
+
+void TestLocationTable::emptyTables_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("header only") << kYieldHeader.toUtf8();
+    QTest::newRow("header and blank lines") << (kYieldHeader + u"\r\n \r\n\t\n"_qs).toUtf8();
+}
+
+void TestLocationTable::emptyTables()
+{
+    QFETCH(QByteArray, content);
+    const Loaded loaded = loadText(content);
+    QVERIFY(loaded.locations.isEmpty());
+    QCOMPARE(loaded.printed, QString());
+}
+
+void TestLocationTable::failures_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("asFolder");
+    QTest::addColumn<QString>("expectedStart");
+    QTest::newRow("missing") << QString() << false
+                             << u"comuni_italia.csv not found in bundle!\n"_qs;
+    QTest::newRow("not UTF-8") << u"table_invalid_utf8.csv"_qs << false
+                               << u"Error loading comuni_italia.csv: "_qs;
+    QTest::newRow("a folder, not a file")
+        << QString() << true << u"Error loading comuni_italia.csv: "_qs;
+}
+
+void TestLocationTable::failures()
+{
+    QFETCH(QString, fixture);
+    QFETCH(bool, asFolder);
+    QFETCH(QString, expectedStart);
+    ScratchResources resources;
+    if (asFolder)
+        QVERIFY(QDir().mkdir(resources.path(kTableFile)));
+    else if (!fixture.isEmpty())
+        QVERIFY(resources.copy(testData(fixture), kTableFile));
+
+    const Loaded loaded = loadCaptured();
+    QVERIFY(loaded.locations.isEmpty());
+    QVERIFY2(loaded.printed.startsWith(expectedStart), qPrintable(loaded.printed));
+    QCOMPARE(loaded.printed.count(u'\n'), 1);
+    QVERIFY(loaded.printed.endsWith(u'\n'));
+}
+
+void TestLocationTable::embeddedResources()
+{
+    ResourceLocator::setDirectory(QString());
+    QCOMPARE(ResourceLocator::path(u"comuni_italia"_qs, u"csv"_qs), u":/comuni_italia.csv"_qs);
+    QCOMPARE(ResourceLocator::path(u"comuni_italia"_qs, u"json"_qs), std::nullopt);
+
+    const QMap<QString, Location> locations = LocationParser::shared().loadLocations();
+    QCOMPARE(locations.keys(), QStringList({u"Aosta (AO)"_qs}));
+    QCOMPARE(locations.first().region, u"Valle d'Aosta/Vallée d'Aoste"_qs);
+}
+
+QTEST_GUILESS_MAIN(TestLocationTable)
+#include "tst_locationtable.moc"
