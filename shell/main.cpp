@@ -1,12 +1,15 @@
+#include "shell/Orvane_VentoriaApp.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Orvane Ventoria"));
-    QMainWindow window;
-    window.resize(1200, 800);
-    window.show();
+    QApplication::setApplicationName(u"Orvane Ventoria"_qs);
+    QApplication::setApplicationVersion(QStringLiteral(VENTORIA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(VENTORIA_APP_ID));
+
+    Orvane_VentoriaApp application;
+    application.openWindow();
     return QApplication::exec();
 }

@@ -1,0 +1,147 @@
+#include "mainwindow/MainWindow.h"
+
+#include "charts/DetailsNotebookView.h"
+#include "engine/Theme.h"
+#include "mainwindow/ContentView.h"
+#include "mainwindow/MapAreaView.h"
+#include "mainwindow/NotificationCenter.h"
+#include "mainwindow/SegmentedControl.h"
+#include "mainwindow/SidebarView.h"
+#include "mainwindow/Symbols.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int sidebarWidth = 330;
+
+// "SelectTab0" .. "SelectTab2" to 0 .. 2; -1 for any other name.
+int tabOfNotification(const QString &name)
+{
+    for (int tab = 0; tab < 3; ++tab) {
+        if (name == u"SelectTab%1"_qs.arg(tab))
+            return tab;
+    }
+    return -1;
+}
+
+} // namespace
+
+MainWindow::MainWindow(ContentView *controller, QWidget *parent)
+    : QMainWindow(parent), m_controller(controller)
+{
+    controller->setParent(this);
+    setObjectName(u"mainWindow"_qs);
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(u"splitter"_qs);
+    m_splitter->setChildrenCollapsible(false);
+    m_sidebar = new SidebarView(controller, m_splitter);
+    m_splitter->addWidget(m_sidebar);
+    m_splitter->addWidget(buildDetailColumn());
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    setCentralWidget(m_splitter);
+
+    QSize size(1280, 860);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 0.9);
+    resize(size);
+    m_splitter->setSizes({sidebarWidth, size.width() - sidebarWidth});
+
+    connect(&NotificationCenter::defaultCenter(), &NotificationCenter::notified, this,
+            &MainWindow::onNotification);
+}
+
+void MainWindow::setFooterText(const QString &text)
+{
+    m_sidebar->setFooterText(text);
+}
+
+QWidget *MainWindow::buildDetailColumn()
+{
+    auto *column = new QWidget(m_splitter);
+    column->setObjectName(u"detailColumn"_qs);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_mapArea = new MapAreaView(m_controller, column);
+    layout->addWidget(m_mapArea, 1);
+
+    auto *divider = new QFrame(column);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(divider);
+
+    auto *pickerRow = new QWidget(column);
+    auto *pickerLayout = new QVBoxLayout(pickerRow);
+    pickerLayout->setContentsMargins(8, 8, 8, 8);
+    m_detailsPicker = new SegmentedControl(
+        u"Analisi Dettagliata"_qs,
+        {u"Analisi Impianto Eolico"_qs, u"Analisi Impianto Solare FV"_qs}, pickerRow);
+    m_detailsPicker->setObjectName(u"detailsPicker"_qs);
+    pickerLayout->addWidget(m_detailsPicker);
+    layout->addWidget(pickerRow);
+    connect(m_detailsPicker, &SegmentedControl::activated, m_controller,
+            [this](int index) { m_controller->setActiveDetailsTab(index); });
+
+    m_notebook = new DetailsNotebookView(column);
+    m_notebook->setObjectName(u"notebook"_qs);
+    m_notebook->setCopyIcon(
+        Symbols::icon(Symbols::Symbol::DocOnDoc, Theme::color(Theme::ColorName::AccentText)));
+    layout->addWidget(m_notebook, 0);
+
+    for (auto signal :
+         {&ContentView::activeDetailsTabChanged, &ContentView::currentDistributionChanged,
+          &ContentView::currentRoseDataChanged, &ContentView::currentSolarDataChanged,
+          &ContentView::pvDetailsTextChanged, &ContentView::pvResultTextChanged})
+        connect(m_controller, signal, this, &MainWindow::showDetails);
+    showDetails();
+    return column;
+}
+
+void MainWindow::showDetails()
+{
+    const qint64 tab = m_controller->activeDetailsTab();
+    m_detailsPicker->setCurrentIndex(tab == 0 || tab == 1 ? int(tab) : -1);
+    // Any tab other than 0 is the solar one; keep that meaning when narrowing to int.
+    m_notebook->setActiveDetailsTab(tab == 0 ? 0 : 1);
+    m_notebook->setCurrentDistribution(m_controller->currentDistribution());
+    m_notebook->setCurrentRoseData(m_controller->currentRoseData());
+    m_notebook->setCurrentSolarData(m_controller->currentSolarData());
+    m_notebook->setPvDetailsText(m_controller->pvDetailsText());
+    m_notebook->setPvResultText(m_controller->pvResultText());
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Every show by the program loads the place table; the window system's own show events
+    // (a restore from the minimised state) do not, as they would throw the user back to the
+    // first place of the list.
+    if (!event->spontaneous())
+        m_controller->initializeDatabase();
+}
+
+bool MainWindow::isWindowInUse() const
+{
+    // The window the user works in: the active one, or the one owning the active sheet or
+    // panel. With no active main window at all, every window counts as in use.
+    QWidget *active = QApplication::activeWindow();
+    while (active && !qobject_cast<MainWindow *>(active))
+        active = active->parentWidget() ? active->parentWidget()->window() : nullptr;
+    return !active || active == this;
+}
+
+void MainWindow::onNotification(const QString &name)
+{
+    const int tab = tabOfNotification(name);
+    if (tab >= 0 && isWindowInUse())
+        m_controller->setActiveTab(tab);
+}

@@ -1,0 +1,180 @@
+#include "mainwindow/MapAreaView.h"
+
+#include "engine/Color.h"
+#include "globe_maps/GlobeView.h"
+#include "globe_maps/MapView.h"
+#include "mainwindow/ContentView.h"
+#include "mainwindow/SegmentedControl.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int minimumFrameHeight = 280;
+
+// The map kind that `activeTab` picks: 0 regions, 1 provinces, anything else wind.
+MapType mapTypeFor(qint64 activeTab)
+{
+    switch (activeTab) {
+    case 0:
+        return MapType::region;
+    case 1:
+        return MapType::province;
+    default:
+        return MapType::wind;
+    }
+}
+
+// The frame's dark background behind the globe and the maps.
+class MapFrame : public QWidget
+{
+public:
+    explicit MapFrame(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(u"mapFrame"_qs);
+        setMinimumHeight(minimumFrameHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Color(u"#0c1d2d"));
+    }
+};
+
+} // namespace
+
+MapAreaView::MapAreaView(ContentView *controller, QWidget *parent)
+    : QWidget(parent), m_controller(controller)
+{
+    setObjectName(u"mapArea"_qs);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *pickerRow = new QWidget(this);
+    auto *pickerLayout = new QVBoxLayout(pickerRow);
+    pickerLayout->setContentsMargins(8, 8, 8, 8);
+    m_picker = new SegmentedControl(
+        u"Mappa"_qs, {u"Mappa Regioni"_qs, u"Mappa Province"_qs, u"Mappa Vento"_qs}, pickerRow);
+    m_picker->setObjectName(u"mapPicker"_qs);
+    pickerLayout->addWidget(m_picker);
+    layout->addWidget(pickerRow);
+
+    m_frame = new MapFrame(this);
+    layout->addWidget(m_frame, 1);
+
+    connect(m_picker, &SegmentedControl::activated, controller,
+            [this](int index) { m_controller->setActiveTab(index); });
+
+    connect(controller, &ContentView::activeTabChanged, this, [this] {
+        showPickerValue();
+        showView();
+    });
+    connect(controller, &ContentView::selectedCountryChanged, this, &MapAreaView::showView);
+    connect(controller, &ContentView::globeCenterLatChanged, this, &MapAreaView::showGlobeCenter);
+    connect(controller, &ContentView::globeCenterLonChanged, this, &MapAreaView::showGlobeCenter);
+    connect(controller, &ContentView::targetLatChanged, this, &MapAreaView::showTarget);
+    connect(controller, &ContentView::targetLonChanged, this, &MapAreaView::showTarget);
+    connect(controller, &ContentView::targetNameChanged, this, &MapAreaView::showTarget);
+    connect(controller, &ContentView::regionMapDataChanged, this, &MapAreaView::showMapData);
+    connect(controller, &ContentView::provinceMapDataChanged, this, &MapAreaView::showMapData);
+    connect(controller, &ContentView::provinceWindMapChanged, this, &MapAreaView::showMapData);
+    connect(controller, &ContentView::selectedRegionChanged, this, &MapAreaView::showMapData);
+    connect(controller, &ContentView::selectedProvinceChanged, this, &MapAreaView::showMapData);
+
+    showPickerValue();
+    showView();
+}
+
+void MapAreaView::showPickerValue()
+{
+    const qint64 tab = m_controller->activeTab();
+    m_picker->setCurrentIndex(tab >= 0 && tab <= 2 ? int(tab) : -1);
+}
+
+void MapAreaView::showView()
+{
+    const bool wantsGlobe = m_controller->selectedCountry() == ContentView::onlineCountry();
+    const MapType mapType = mapTypeFor(m_controller->activeTab());
+    if (wantsGlobe && m_globe)
+        return;
+    if (!wantsGlobe && m_map && m_map->inputs().mapType == mapType)
+        return;
+
+    delete m_globe;
+    delete m_map;
+    if (wantsGlobe) {
+        m_globe = new GlobeView(m_frame);
+        m_globe->setObjectName(u"globe"_qs);
+        m_globe->setCenterLat(m_controller->globeCenterLat());
+        m_globe->setCenterLon(m_controller->globeCenterLon());
+        m_globe->setHighlightedCountry(std::nullopt);
+        m_globe->setOnGlobeTap(
+            [this](double lat, double lon) { m_controller->onGlobeTapped(lat, lon); });
+        connect(m_globe, &GlobeView::centerLatChanged, m_controller,
+                &ContentView::setGlobeCenterLat);
+        connect(m_globe, &GlobeView::centerLonChanged, m_controller,
+                &ContentView::setGlobeCenterLon);
+        m_frame->layout()->addWidget(m_globe);
+    } else {
+        m_map = new MapView(m_frame);
+        m_map->setObjectName(u"map"_qs);
+        m_map->setMapType(mapType);
+        m_frame->layout()->addWidget(m_map);
+        showMapData();
+    }
+    showTarget();
+}
+
+void MapAreaView::showGlobeCenter()
+{
+    if (!m_globe)
+        return;
+    m_globe->setCenterLat(m_controller->globeCenterLat());
+    m_globe->setCenterLon(m_controller->globeCenterLon());
+}
+
+void MapAreaView::showTarget()
+{
+    if (m_globe) {
+        m_globe->setTargetLat(m_controller->targetLat());
+        m_globe->setTargetLon(m_controller->targetLon());
+        m_globe->setTargetName(m_controller->targetName());
+    }
+    if (m_map) {
+        m_map->setTargetLat(m_controller->targetLat());
+        m_map->setTargetLon(m_controller->targetLon());
+    }
+}
+
+void MapAreaView::showMapData()
+{
+    if (!m_map)
+        return;
+    switch (m_map->inputs().mapType) {
+    case MapType::region:
+        m_map->setGeoData(m_controller->regionMapData());
+        m_map->setSelectedRegion(m_controller->selectedRegion());
+        m_map->setSelectedProvince(std::nullopt);
+        m_map->setProvinceWindMap({});
+        break;
+    case MapType::province:
+        m_map->setGeoData(m_controller->provinceMapData());
+        m_map->setSelectedRegion(std::nullopt);
+        m_map->setSelectedProvince(m_controller->selectedProvince());
+        m_map->setProvinceWindMap({});
+        break;
+    case MapType::wind:
+        m_map->setGeoData(m_controller->provinceMapData());
+        m_map->setSelectedRegion(std::nullopt);
+        m_map->setSelectedProvince(std::nullopt);
+        m_map->setProvinceWindMap(m_controller->provinceWindMap());
+        break;
+    }
+}

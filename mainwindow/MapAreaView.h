@@ -1,0 +1,40 @@
+#pragma once
+
+#include "globe_maps/GlobeView.h"
+#include "globe_maps/MapView.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class ContentView;
+class SegmentedControl;
+
+// The top of the detail column: the "Mappa" picker above a dark frame that holds the globe
+// while the online entry is chosen, else the map that the controller's activeTab picks. The
+// view that comes on screen is made afresh, so it starts its own view state (rotation, zoom,
+// pan) anew; only the globe's centre of view lives on in the controller.
+class MapAreaView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MapAreaView(ContentView *controller, QWidget *parent = nullptr);
+
+    SegmentedControl *picker() const { return m_picker; }
+    // The view now in the frame: exactly one of them is set.
+    GlobeView *globe() const { return m_globe; }
+    MapView *map() const { return m_map; }
+
+private:
+    void showPickerValue();
+    void showView();
+    void showGlobeCenter();
+    void showTarget();
+    void showMapData();
+
+    ContentView *m_controller;
+    SegmentedControl *m_picker = nullptr;
+    QWidget *m_frame = nullptr;
+    QPointer<GlobeView> m_globe;
+    QPointer<MapView> m_map;
+};

@@ -1,0 +1,607 @@
+#include "mainwindow/SidebarView.h"
+
+#include "engine/Theme.h"
+#include "mainwindow/ContentView.h"
+#include "mainwindow/SegmentedControl.h"
+#include "mainwindow/Symbols.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+#include <QtMath>
+
+namespace {
+
+using Theme::ColorName;
+using Theme::TextStyle;
+
+constexpr int sidebarMargin = 16;
+
+QLabel *captionLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(Theme::boldFont(TextStyle::Caption));
+    return label;
+}
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::Text, color);
+    widget->setPalette(pal);
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+// A column of a caption and its controls, 6 points apart.
+QVBoxLayout *sectionLayout(QWidget *section)
+{
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    return layout;
+}
+
+// The two button styles of the sidebar: bordered (a framed button on the window colour; a
+// toggle that is on is tinted with the accent) and prominent (filled with the accent).
+enum class ButtonStyle { Bordered, Prominent };
+
+void setButtonStyle(QPushButton *button, ButtonStyle style)
+{
+    button->setProperty("buttonStyle",
+                        style == ButtonStyle::Prominent ? u"prominent"_qs : u"bordered"_qs);
+}
+
+QString buttonStyleSheet()
+{
+    const QColor accent = Theme::color(ColorName::Accent);
+    const QColor accentText = Theme::color(ColorName::AccentText);
+    QColor tint = accent;
+    tint.setAlphaF(0.16);
+    const auto rgba = [](const QColor &c) {
+        return u"rgba(%1, %2, %3, %4)"_qs.arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
+    };
+    return uR"(
+QPushButton[buttonStyle="bordered"], QPushButton[buttonStyle="prominent"] {
+    border-radius: 5px; padding: 4px 10px; min-height: 18px;
+}
+QPushButton[buttonStyle="bordered"] {
+    background-color: palette(button); color: palette(button-text);
+    border: 1px solid palette(mid);
+}
+QPushButton[buttonStyle="bordered"]:hover { background-color: palette(light); }
+QPushButton[buttonStyle="bordered"]:pressed { background-color: palette(midlight); }
+QPushButton[buttonStyle="bordered"]:checked {
+    background-color: %3; border: 1px solid %1; color: palette(button-text);
+}
+QPushButton[buttonStyle="prominent"] {
+    background-color: %1; color: %2; border: 1px solid %4;
+}
+QPushButton[buttonStyle="prominent"]:hover { background-color: %5; }
+QPushButton[buttonStyle="prominent"]:pressed { background-color: %4; }
+QPushButton[buttonStyle="prominent"]:disabled { background-color: %3; }
+QPushButton:focus { outline: none; }
+)"_qs.arg(accent.name(), accentText.name(), rgba(tint), accent.darker(115).name(),
+          accent.lighter(110).name());
+}
+
+} // namespace
+
+SidebarView::SidebarView(ContentView *controller, QWidget *parent)
+    : QScrollArea(parent), m_controller(controller)
+{
+    setObjectName(u"sidebar"_qs);
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    auto *content = new QWidget(this);
+    content->setObjectName(u"sidebarContent"_qs);
+    content->setStyleSheet(buttonStyleSheet());
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(sidebarMargin, sidebarMargin, sidebarMargin, sidebarMargin);
+    stack->setSpacing(16);
+
+    stack->addWidget(buildHeader());
+    stack->addWidget(divider(content));
+    stack->addWidget(buildCountrySection());
+    stack->addWidget(buildDataSourceSection());
+    stack->addWidget(buildTurbineSection());
+    stack->addWidget(buildQuantitySection());
+    stack->addWidget(buildSearchSection());
+    stack->addWidget(divider(content));
+    stack->addWidget(buildResultSection());
+    stack->addStretch(1);
+
+    m_footer = new QLabel(content);
+    m_footer->setObjectName(u"footer"_qs);
+    m_footer->setFont(Theme::font(TextStyle::Caption2));
+    m_footer->setWordWrap(true);
+    setTextColor(m_footer, Theme::color(ColorName::Gray));
+    stack->addWidget(m_footer);
+
+    setWidget(content);
+    setMinimumWidth(content->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width());
+
+    connect(controller, &ContentView::selectedCountryChanged, this, &SidebarView::showCountry);
+    connect(controller, &ContentView::isOnlineModeChanged, this, &SidebarView::showDataSource);
+    connect(controller, &ContentView::selectedTurbineKWChanged, this, &SidebarView::showTurbine);
+    connect(controller, &ContentView::quantityStringChanged, this, &SidebarView::showQuantity);
+    connect(controller, &ContentView::searchTextChanged, this, &SidebarView::showSearchText);
+    connect(controller, &ContentView::filteredLocationNamesChanged, this, &SidebarView::showPlaces);
+    connect(controller, &ContentView::selectedLocationLabelChanged, this,
+            &SidebarView::showSelectedPlace);
+    connect(controller, &ContentView::resultTextChanged, this, &SidebarView::showResults);
+    connect(controller, &ContentView::detailsTextChanged, this, &SidebarView::showResults);
+    connect(controller, &ContentView::pvResultTextChanged, this, &SidebarView::showResults);
+    connect(controller, &ContentView::isFetchingOnlineChanged, this, &SidebarView::showFetching);
+
+    showCountry();
+    showDataSource();
+    showTurbine();
+    showQuantity();
+    showSearchText();
+    showPlaces();
+    showResults();
+    showFetching();
+}
+
+void SidebarView::setFooterText(const QString &text)
+{
+    m_footer->setText(text);
+}
+
+QWidget *SidebarView::buildHeader()
+{
+    auto *header = new QWidget(this);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 4);
+    row->setSpacing(12);
+
+    auto *logo = new LogoView(header);
+    logo->setObjectName(u"logo"_qs);
+    logo->setLogo(m_controller->loadLogoImage());
+    row->addWidget(logo, 0, Qt::AlignVCenter);
+
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto *name = new QLabel(u"ORVANE WIND & SOLAR"_qs, header);
+    name->setObjectName(u"appTitle"_qs);
+    name->setFont(Theme::font(TextStyle::Headline));
+    setTextColor(name, Theme::color(ColorName::Green));
+    auto *subtitle = new QLabel(u"Calcolo Produzione Annua"_qs, header);
+    subtitle->setObjectName(u"appSubtitle"_qs);
+    subtitle->setFont(Theme::boldFont(TextStyle::Subheadline));
+    titles->addWidget(name);
+    titles->addWidget(subtitle);
+    row->addLayout(titles, 1);
+    return header;
+}
+
+QWidget *SidebarView::buildCountrySection()
+{
+    auto *section = new QWidget(this);
+    auto *layout = sectionLayout(section);
+    layout->addWidget(captionLabel(u"Nazione"_qs, section));
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_countryPicker = new QComboBox(section);
+    m_countryPicker->setObjectName(u"countryPicker"_qs);
+    m_countryPicker->setAccessibleName(u"Nazione"_qs);
+    m_countryPicker->addItems(m_controller->countries());
+    m_countryPicker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_countryPicker, &QComboBox::activated, this, [this](int index) {
+        m_controller->setSelectedCountry(m_countryPicker->itemText(index));
+    });
+    row->addWidget(m_countryPicker, 1, Qt::AlignVCenter);
+
+    m_flag = new RoundedImageView(QSize(24, 16), 2.0, section);
+    m_flag->setObjectName(u"flag"_qs);
+    row->addWidget(m_flag, 0, Qt::AlignVCenter);
+    layout->addLayout(row);
+    return section;
+}
+
+QWidget *SidebarView::buildDataSourceSection()
+{
+    auto *section = new QWidget(this);
+    auto *layout = sectionLayout(section);
+    layout->addWidget(captionLabel(u"Sorgente Dati"_qs, section));
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    m_offlineToggle = new QPushButton(u"Offline (Stime)"_qs, section);
+    m_offlineToggle->setObjectName(u"offlineToggle"_qs);
+    m_onlineToggle = new QPushButton(u"Online (Meteoblue)"_qs, section);
+    m_onlineToggle->setObjectName(u"onlineToggle"_qs);
+    for (QPushButton *toggle : {m_offlineToggle, m_onlineToggle}) {
+        toggle->setCheckable(true);
+        setButtonStyle(toggle, ButtonStyle::Bordered);
+        row->addWidget(toggle);
+    }
+    row->addStretch(1);
+    layout->addLayout(row);
+
+    // A click always leaves the toggles showing the controller's state: switching the one
+    // that is on off does nothing.
+    connect(m_offlineToggle, &QPushButton::clicked, this, [this](bool checked) {
+        if (checked) {
+            m_controller->setIsOnlineMode(false);
+            m_controller->calculate();
+        }
+        showDataSource();
+    });
+    connect(m_onlineToggle, &QPushButton::clicked, this, [this](bool checked) {
+        if (checked) {
+            m_controller->setIsOnlineMode(true);
+            m_controller->calculate();
+        }
+        showDataSource();
+    });
+    return section;
+}
+
+QWidget *SidebarView::buildTurbineSection()
+{
+    auto *section = new QWidget(this);
+    auto *layout = sectionLayout(section);
+    layout->addWidget(captionLabel(u"Tipo Turbina"_qs, section));
+    m_turbinePicker =
+        new SegmentedControl(u"Tipo Turbina"_qs, {u"1 kW"_qs, u"2 kW"_qs, u"3 kW"_qs}, section);
+    m_turbinePicker->setObjectName(u"turbinePicker"_qs);
+    connect(m_turbinePicker, &SegmentedControl::activated, this,
+            [this](int index) { m_controller->setSelectedTurbineKW(index + 1); });
+    layout->addWidget(m_turbinePicker);
+    return section;
+}
+
+QWidget *SidebarView::buildQuantitySection()
+{
+    auto *section = new QWidget(this);
+    auto *layout = sectionLayout(section);
+    layout->addWidget(captionLabel(u"Quantità Turbine"_qs, section));
+    m_quantityField = new QLineEdit(section);
+    m_quantityField->setObjectName(u"quantityField"_qs);
+    m_quantityField->setPlaceholderText(u"Quantità"_qs);
+    connect(m_quantityField, &QLineEdit::textEdited, m_controller, &ContentView::setQuantityString);
+    layout->addWidget(m_quantityField);
+    return section;
+}
+
+QWidget *SidebarView::buildSearchSection()
+{
+    auto *section = new QWidget(this);
+    auto *layout = sectionLayout(section);
+    layout->addWidget(captionLabel(u"Cerca Località"_qs, section));
+
+    m_searchField = new QLineEdit(section);
+    m_searchField->setObjectName(u"searchField"_qs);
+    m_searchField->setPlaceholderText(u"Digita comune o città..."_qs);
+    m_searchField->setClearButtonEnabled(true);
+    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
+        // The controller's own writes come back through showSearchText; only the user's
+        // edits (typing, the clear button) are reported.
+        if (text != m_controller->searchText())
+            m_controller->setSearchText(text);
+    });
+    connect(m_searchField, &QLineEdit::returnPressed, this, &SidebarView::submitSearch);
+    layout->addWidget(m_searchField);
+
+    m_searchButton = new QPushButton(u"Cerca Online su Meteoblue"_qs, section);
+    m_searchButton->setObjectName(u"searchButton"_qs);
+    m_searchButton->setFont(Theme::font(TextStyle::Caption));
+    m_searchButton->setIcon(
+        Symbols::icon(Symbols::Symbol::MagnifyingGlass, Theme::color(ColorName::AccentText)));
+    setButtonStyle(m_searchButton, ButtonStyle::Prominent);
+    m_searchButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    connect(m_searchButton, &QPushButton::clicked, m_controller, &ContentView::performOnlineSearch);
+    layout->addWidget(m_searchButton, 0, Qt::AlignLeft);
+
+    layout->addWidget(captionLabel(u"Località Selezionata"_qs, section));
+    m_placeModel = new QStringListModel(this);
+    m_placePicker = new QComboBox(section);
+    m_placePicker->setObjectName(u"placePicker"_qs);
+    m_placePicker->setAccessibleName(u"Località"_qs);
+    m_placePicker->setModel(m_placeModel);
+    m_placePicker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_placePicker->setMinimumContentsLength(12);
+    m_placePicker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_placePicker->setMaxVisibleItems(20);
+    connect(m_placePicker, &QComboBox::activated, this, [this](int index) {
+        m_controller->setSelectedLocationLabel(m_placePicker->itemText(index));
+    });
+    layout->addWidget(m_placePicker);
+    return section;
+}
+
+QWidget *SidebarView::buildResultSection()
+{
+    auto *section = new QWidget(this);
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+
+    auto *title = new QLabel(u"Risultato Calcolo"_qs, section);
+    title->setFont(Theme::font(TextStyle::Headline));
+    layout->addWidget(title);
+
+    m_progressRow = new QWidget(section);
+    m_progressRow->setObjectName(u"progressRow"_qs);
+    auto *progress = new QHBoxLayout(m_progressRow);
+    progress->setContentsMargins(0, 0, 0, 0);
+    progress->setSpacing(8);
+    progress->addWidget(new BusyIndicator(m_progressRow), 0, Qt::AlignVCenter);
+    auto *progressText = new QLabel(u"Scaricamento dati Meteoblue..."_qs, m_progressRow);
+    progressText->setFont(Theme::font(TextStyle::Caption));
+    setTextColor(progressText, Theme::color(ColorName::Orange));
+    progress->addWidget(progressText, 1, Qt::AlignVCenter);
+    layout->addWidget(m_progressRow);
+
+    m_resultColumn = new QWidget(section);
+    m_resultColumn->setObjectName(u"resultColumn"_qs);
+    auto *results = new QVBoxLayout(m_resultColumn);
+    results->setContentsMargins(0, 0, 0, 0);
+    results->setSpacing(6);
+
+    m_detailsLabel = new QLabel(m_resultColumn);
+    m_detailsLabel->setObjectName(u"detailsText"_qs);
+    m_detailsLabel->setFont(Theme::font(TextStyle::Caption));
+    m_detailsLabel->setWordWrap(true);
+    m_detailsLabel->setTextFormat(Qt::PlainText);
+    setTextColor(m_detailsLabel, Theme::color(ColorName::SecondaryText));
+    results->addWidget(m_detailsLabel);
+
+    m_resultBox = new TintedTextBox(Theme::color(ColorName::Green, 0.12), m_resultColumn);
+    m_resultBox->setObjectName(u"resultBox"_qs);
+    m_resultBox->setFont(Theme::boldFont(TextStyle::Body));
+    results->addWidget(m_resultBox);
+
+    results->addWidget(divider(m_resultColumn));
+    auto *solarCaption = captionLabel(u"Stima Solare FTV"_qs, m_resultColumn);
+    setTextColor(solarCaption, Theme::color(ColorName::Orange));
+    results->addWidget(solarCaption);
+
+    m_pvResultBox = new TintedTextBox(Theme::color(ColorName::Yellow, 0.12), m_resultColumn);
+    m_pvResultBox->setObjectName(u"pvResultBox"_qs);
+    m_pvResultBox->setFont(Theme::boldFont(TextStyle::Subheadline));
+    results->addWidget(m_pvResultBox);
+    layout->addWidget(m_resultColumn);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    const QColor symbolColor = palette().color(QPalette::ButtonText);
+    auto *copy = new QPushButton(Symbols::icon(Symbols::Symbol::DocOnDoc, symbolColor),
+                                 u"Copia Risultato"_qs, section);
+    copy->setObjectName(u"copyButton"_qs);
+    setButtonStyle(copy, ButtonStyle::Bordered);
+    connect(copy, &QPushButton::clicked, m_controller, &ContentView::copyResult);
+    auto *calculate = new QPushButton(
+        Symbols::icon(Symbols::Symbol::EqualCircle, Theme::color(ColorName::AccentText)),
+        u"Calcola"_qs, section);
+    calculate->setObjectName(u"calculateButton"_qs);
+    setButtonStyle(calculate, ButtonStyle::Prominent);
+    connect(calculate, &QPushButton::clicked, m_controller, &ContentView::calculate);
+    auto *info = new QPushButton(Symbols::icon(Symbols::Symbol::InfoCircle, symbolColor), QString(),
+                                 section);
+    info->setObjectName(u"infoButton"_qs);
+    setButtonStyle(info, ButtonStyle::Bordered);
+    info->setAccessibleName(u"Informazioni"_qs);
+    info->setToolTip(u"Informazioni"_qs);
+    connect(info, &QPushButton::clicked, m_controller,
+            [this] { m_controller->setShowInfoSheet(true); });
+    buttons->addWidget(copy);
+    buttons->addWidget(calculate);
+    buttons->addWidget(info);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    return section;
+}
+
+void SidebarView::showCountry()
+{
+    const QString country = m_controller->selectedCountry();
+    m_countryPicker->setCurrentIndex(m_countryPicker->findText(country, Qt::MatchExactly));
+    m_flag->setImage(m_controller->flagImage(country));
+    m_searchButton->setVisible(country == ContentView::onlineCountry());
+}
+
+void SidebarView::showDataSource()
+{
+    const bool online = m_controller->isOnlineMode();
+    m_offlineToggle->setChecked(!online);
+    m_onlineToggle->setChecked(online);
+}
+
+void SidebarView::showTurbine()
+{
+    const qint64 kw = m_controller->selectedTurbineKW();
+    m_turbinePicker->setCurrentIndex(kw >= 1 && kw <= 3 ? int(kw - 1) : -1);
+}
+
+void SidebarView::showQuantity()
+{
+    if (m_quantityField->text() != m_controller->quantityString())
+        m_quantityField->setText(m_controller->quantityString());
+}
+
+void SidebarView::showSearchText()
+{
+    if (m_searchField->text() != m_controller->searchText())
+        m_searchField->setText(m_controller->searchText());
+}
+
+void SidebarView::showPlaces()
+{
+    m_placeModel->setStringList(m_controller->filteredLocationNames());
+    showSelectedPlace();
+}
+
+void SidebarView::showSelectedPlace()
+{
+    m_placePicker->setCurrentIndex(
+        m_controller->filteredLocationNames().indexOf(m_controller->selectedLocationLabel()));
+}
+
+void SidebarView::showResults()
+{
+    m_detailsLabel->setText(m_controller->detailsText());
+    m_detailsLabel->setVisible(!m_controller->detailsText().isEmpty());
+    m_resultBox->setText(m_controller->resultText());
+    m_pvResultBox->setText(m_controller->pvResultText());
+}
+
+void SidebarView::showFetching()
+{
+    const bool fetching = m_controller->isFetchingOnline();
+    m_progressRow->setVisible(fetching);
+    m_resultColumn->setVisible(!fetching);
+}
+
+void SidebarView::submitSearch()
+{
+    if (m_controller->selectedCountry() == ContentView::onlineCountry())
+        m_controller->performOnlineSearch();
+}
+
+TintedTextBox::TintedTextBox(const QColor &tint, QWidget *parent) : QLabel(parent), m_tint(tint)
+{
+    setWordWrap(true);
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setContentsMargins(8, 8, 8, 8);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // An empty box keeps the height of one line, as a box around an empty text would.
+    setMinimumHeight(fontMetrics().height() + 16);
+}
+
+void TintedTextBox::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()), 6.0, 6.0);
+        painter.fillPath(box, m_tint);
+    }
+    QLabel::paintEvent(event);
+}
+
+RoundedImageView::RoundedImageView(QSize size, qreal cornerRadius, QWidget *parent)
+    : QWidget(parent), m_cornerRadius(cornerRadius)
+{
+    setFixedSize(size);
+    setVisible(false);
+}
+
+void RoundedImageView::setImage(const std::optional<QImage> &image)
+{
+    m_image = image && !image->isNull() ? image : std::nullopt;
+    setVisible(m_image.has_value());
+    update();
+}
+
+void RoundedImageView::paintEvent(QPaintEvent *)
+{
+    if (!m_image)
+        return;
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+    painter.setClipPath(clip);
+    painter.drawImage(QRectF(rect()), *m_image);
+}
+
+LogoView::LogoView(QWidget *parent) : QWidget(parent)
+{
+    setFixedSize(44, 44);
+}
+
+void LogoView::setLogo(const std::optional<QImage> &logo)
+{
+    m_logo = logo && !logo->isNull() ? logo : std::nullopt;
+    update();
+}
+
+void LogoView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    if (m_logo) {
+        QSizeF fitted = QSizeF(m_logo->size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        const QRectF target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2,
+                            fitted.width(), fitted.height());
+        painter.drawImage(target, *m_logo);
+        return;
+    }
+    // The symbol at the size of a 32-point font.
+    QFont symbolFont = font();
+    symbolFont.setPointSizeF(32.0);
+    const qreal side = qMin<qreal>(QFontMetricsF(symbolFont).height(), width());
+    const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
+    Symbols::paint(painter, box, Symbols::Symbol::WindSnow, Theme::color(ColorName::Green));
+}
+
+BusyIndicator::BusyIndicator(QWidget *parent) : QWidget(parent)
+{
+    setFixedSize(16, 16);
+    setAccessibleName(u"Caricamento"_qs);
+}
+
+void BusyIndicator::paintEvent(QPaintEvent *)
+{
+    constexpr int spokes = 8;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(width() / 2.0, height() / 2.0);
+    const qreal outer = qMin(width(), height()) / 2.0 - 1.0;
+    QColor color = palette().color(QPalette::WindowText);
+    for (int i = 0; i < spokes; ++i) {
+        const int age = (m_step - i + spokes) % spokes;
+        color.setAlphaF(1.0 - 0.8 * age / (spokes - 1));
+        painter.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap));
+        const qreal angle = qDegreesToRadians(i * 360.0 / spokes);
+        const QPointF direction(std::sin(angle), -std::cos(angle));
+        painter.drawLine(direction * outer * 0.45, direction * outer);
+    }
+}
+
+void BusyIndicator::showEvent(QShowEvent *)
+{
+    if (!m_timerId)
+        m_timerId = startTimer(100);
+}
+
+void BusyIndicator::hideEvent(QHideEvent *)
+{
+    if (m_timerId) {
+        killTimer(m_timerId);
+        m_timerId = 0;
+    }
+}
+
+void BusyIndicator::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_timerId)
+        return QWidget::timerEvent(event);
+    m_step = (m_step + 1) % 8;
+    update();
+}

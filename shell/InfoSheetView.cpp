@@ -1,0 +1,98 @@
+#include "shell/InfoSheetView.h"
+
+#include "engine/Theme.h"
+#include "shell/BuildSettings.h"
+#include "shell/WebsiteLink.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+using Theme::TextStyle;
+
+QLabel *bodyText(const QString &text, TextStyle style, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(Theme::font(style));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+InfoSheetView::InfoSheetView(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"infoSheet"_qs);
+    setWindowTitle(u"Informazioni"_qs);
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(sheetWidth, sheetHeight);
+
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(16, 16, 16, 16);
+    stack->setSpacing(16);
+
+    auto *title = new QLabel(u"Orvane Ventosità & Solare"_qs, this);
+    title->setObjectName(u"title"_qs);
+    title->setFont(Theme::boldFont(TextStyle::Title2));
+    title->setAlignment(Qt::AlignHCenter);
+    stack->addWidget(title);
+
+    auto *version = new QLabel(u"Versione 1.0 (iOS 17 & macOS Sonoma)"_qs, this);
+    version->setObjectName(u"version"_qs);
+    QFont versionFont = Theme::font(TextStyle::Caption);
+    versionFont.setItalic(true);
+    version->setFont(versionFont);
+    QPalette dimmed = version->palette();
+    dimmed.setColor(QPalette::WindowText, Theme::color(Theme::ColorName::SecondaryText));
+    version->setPalette(dimmed);
+    version->setAlignment(Qt::AlignHCenter);
+    stack->addWidget(version);
+
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setObjectName(u"body"_qs);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget(m_scrollArea);
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(8, 8, 8, 8);
+    bodyLayout->setSpacing(12);
+    bodyLayout->addWidget(
+        bodyText(u"Informazioni sull'Applicazione"_qs, TextStyle::Headline, body));
+    bodyLayout->addWidget(bodyText(
+        u"Questo programma analizza e stima il potenziale di produzione eolica e solare annuo "
+        "per i comuni italiani e per tutto il mondo, utilizzando sia dati geografici e "
+        "statistiche provinciali offline, sia i dati climatici in tempo reale forniti da "
+        "Meteoblue."_qs,
+        TextStyle::Subheadline, body));
+    bodyLayout->addWidget(bodyText(u"Informativa sulla Privacy"_qs, TextStyle::Headline, body));
+    bodyLayout->addWidget(bodyText(
+        u"Lumeria Srl garantisce che nessun dato inserito nell'applicativo viene raccolto, "
+        "memorizzato o trasmesso a server di profilazione esterni. Per ulteriori informazioni "
+        "consultare "_qs +
+            WebsiteLink::displayText(BuildSettings::makerWebsite()),
+        TextStyle::Subheadline, body));
+    bodyLayout->addWidget(bodyText(u"Sviluppatore & Copyright"_qs, TextStyle::Headline, body));
+    bodyLayout->addWidget(
+        bodyText(BuildSettings::developerLine() + u'\n' + BuildSettings::rightsNotice(),
+                 TextStyle::Subheadline, body));
+    bodyLayout->addStretch(1);
+    m_scrollArea->setWidget(body);
+    stack->addWidget(m_scrollArea, 1);
+
+    auto *close = new QPushButton(u"Chiudi"_qs, this);
+    close->setObjectName(u"closeButton"_qs);
+    close->setDefault(true);
+    QPalette prominent = close->palette();
+    prominent.setColor(QPalette::Button, Theme::color(Theme::ColorName::Accent));
+    prominent.setColor(QPalette::ButtonText, Theme::color(Theme::ColorName::AccentText));
+    close->setPalette(prominent);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    stack->addWidget(close, 0, Qt::AlignHCenter);
+}

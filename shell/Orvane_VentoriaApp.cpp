@@ -1,0 +1,150 @@
+#include "shell/Orvane_VentoriaApp.h"
+
+#include "geodata/ResourceLocator.h"
+#include "mainwindow/ContentView.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/NotificationCenter.h"
+#include "shell/BuildSettings.h"
+#include "shell/InfoSheetView.h"
+#include "shell/WebsiteLink.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QImageReader>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QMessageBox>
+
+namespace {
+
+QIcon iconFromFile(const QString &path)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+} // namespace
+
+Orvane_VentoriaApp::Orvane_VentoriaApp(QObject *parent) : QObject(parent)
+{
+    const QIcon icon = findApplicationIcon();
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
+}
+
+QIcon Orvane_VentoriaApp::findApplicationIcon()
+{
+    // The first file that exists decides: an unreadable one leaves the default icon rather
+    // than falling through to the next.
+    std::optional<QString> path = ResourceLocator::path(u"logo_rounded"_qs, u"png"_qs);
+    if (!path)
+        path = ResourceLocator::path(u"AppIcon"_qs, u"icns"_qs);
+    return path ? iconFromFile(*path) : QIcon();
+}
+
+MainWindow *Orvane_VentoriaApp::openWindow()
+{
+    auto *window = new MainWindow(new ContentView);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setFooterText(BuildSettings::rightsNotice());
+    installMenus(window, [this] { openWindow(); });
+    attachInfoSheet(window, window->controller());
+    m_windows.append(window);
+    window->show();
+    return window;
+}
+
+QList<MainWindow *> Orvane_VentoriaApp::windows() const
+{
+    QList<MainWindow *> open;
+    for (const QPointer<MainWindow> &window : m_windows) {
+        if (window)
+            open.append(window);
+    }
+    return open;
+}
+
+void Orvane_VentoriaApp::installMenus(QMainWindow *window, const std::function<void()> &openWindow)
+{
+    QMenuBar *bar = window->menuBar();
+
+    QMenu *file = bar->addMenu(u"&File"_qs);
+    QAction *newWindow = file->addAction(u"Nuova finestra"_qs);
+    newWindow->setObjectName(u"newWindowAction"_qs);
+    newWindow->setShortcut(QKeySequence::New);
+    QObject::connect(newWindow, &QAction::triggered, window, [openWindow] { openWindow(); });
+    QAction *closeWindow = file->addAction(u"Chiudi finestra"_qs);
+    closeWindow->setObjectName(u"closeWindowAction"_qs);
+    closeWindow->setShortcut(QKeySequence::Close);
+    QObject::connect(closeWindow, &QAction::triggered, window, &QWidget::close);
+    file->addSeparator();
+    QAction *quit = file->addAction(u"Esci"_qs);
+    quit->setObjectName(u"quitAction"_qs);
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+    QObject::connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
+
+    QMenu *maps = bar->addMenu(u"Visualizza && Mappe"_qs);
+    maps->setObjectName(u"mapsMenu"_qs);
+    const QString mapItems[] = {u"Mappa Regioni"_qs, u"Mappa Province"_qs, u"Mappa del Vento"_qs};
+    for (int i = 0; i < 3; ++i) {
+        QAction *item = maps->addAction(mapItems[i]);
+        item->setObjectName(u"selectTab%1Action"_qs.arg(i));
+        item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
+        const QString notification = u"SelectTab%1"_qs.arg(i);
+        QObject::connect(item, &QAction::triggered, window, [notification] {
+            NotificationCenter::defaultCenter().post(notification);
+        });
+    }
+
+    QMenu *privacy = bar->addMenu(u"Privacy && Info"_qs);
+    privacy->setObjectName(u"privacyMenu"_qs);
+    const QString website = BuildSettings::makerWebsite();
+    // A menu text shows a single & as a mnemonic mark.
+    QAction *visit = privacy->addAction(WebsiteLink::menuTitle(website).replace(u'&', u"&&"_qs));
+    visit->setObjectName(u"visitAction"_qs);
+    QObject::connect(visit, &QAction::triggered, window, [website] { WebsiteLink::open(website); });
+
+    QMenu *help = bar->addMenu(u"&Aiuto"_qs);
+    help->setObjectName(u"helpMenu"_qs);
+    QAction *about = help->addAction(u"Informazioni su Orvane Wind && Solar"_qs);
+    about->setObjectName(u"aboutAction"_qs);
+    about->setMenuRole(QAction::AboutRole);
+    QObject::connect(about, &QAction::triggered, window, [window] { showAboutPanel(window); });
+}
+
+void Orvane_VentoriaApp::attachInfoSheet(QWidget *window, ContentView *controller)
+{
+    auto sheet = std::make_shared<QPointer<InfoSheetView>>();
+    QObject::connect(
+        controller, &ContentView::showInfoSheetChanged, window, [window, controller, sheet] {
+            if (controller->showInfoSheet() && !*sheet) {
+                auto *view = new InfoSheetView(window);
+                view->setAttribute(Qt::WA_DeleteOnClose);
+                QObject::connect(view, &QDialog::finished, controller,
+                                 [controller] { controller->setShowInfoSheet(false); });
+                *sheet = view;
+                view->open();
+            } else if (!controller->showInfoSheet() && *sheet) {
+                (*sheet)->close();
+            }
+        });
+}
+
+QString Orvane_VentoriaApp::aboutText()
+{
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QString credits = BuildSettings::creditsText().toHtmlEscaped();
+    credits.replace(u'\n', u"<br>"_qs);
+    return u"<p><b>Orvane Ventoria</b></p><p>Versione %1</p>"
+           "<p style=\"font-family: '%2'; font-size: 11pt;\">%3</p>"_qs.arg(
+               QApplication::applicationVersion().toHtmlEscaped(), system.family().toHtmlEscaped(),
+               credits);
+}
+
+void Orvane_VentoriaApp::showAboutPanel(QWidget *parent)
+{
+    QMessageBox::about(parent, u"Orvane Ventoria"_qs, aboutText());
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class ContentView;
+class MainWindow;
+class QMainWindow;
+class QWidget;
+
+// The application: sets the icon, opens main windows (each with its own controller), gives
+// every window the program's menus, the about panel and the information sheet.
+class Orvane_VentoriaApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Sets the application icon; opens no window yet.
+    explicit Orvane_VentoriaApp(QObject *parent = nullptr);
+
+    // The icon from "logo_rounded.png", else from "AppIcon.icns"; a null icon (the platform's
+    // default stays) when neither exists or the file found cannot be read.
+    static QIcon findApplicationIcon();
+
+    // Opens and shows a new main window with a fresh controller.
+    MainWindow *openWindow();
+    QList<MainWindow *> windows() const;
+
+    // The program's menus on a window's menu bar: "File", "Visualizza & Mappe",
+    // "Privacy & Info" and the help menu holding the about item. `openWindow` is run by
+    // "Nuova finestra".
+    static void installMenus(QMainWindow *window, const std::function<void()> &openWindow);
+
+    // Presents the information sheet over `window` while the controller's showInfoSheet is
+    // true; closing the sheet sets it back to false.
+    static void attachInfoSheet(QWidget *window, ContentView *controller);
+
+    // The standard about panel, named "Orvane Ventoria", with the credits.
+    static void showAboutPanel(QWidget *parent);
+    // The panel's rich text: name, version and the credits in the 11-point system font.
+    static QString aboutText();
+
+private:
+    QList<QPointer<MainWindow>> m_windows;
+};

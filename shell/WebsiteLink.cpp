@@ -1,0 +1,41 @@
+#include "shell/WebsiteLink.h"
+
+#include <QDesktopServices>
+
+namespace WebsiteLink {
+
+QUrl url(const QString &address)
+{
+    const QUrl result(address.trimmed(), QUrl::StrictMode);
+    if (!result.isValid() || result.host().isEmpty())
+        return {};
+    if (result.scheme() != u"https"_qs && result.scheme() != u"http"_qs)
+        return {};
+    return result;
+}
+
+QString displayText(const QString &address)
+{
+    const QUrl link = url(address);
+    if (!link.isValid())
+        return address;
+    QString text = link.toDisplayString(QUrl::RemoveScheme | QUrl::StripTrailingSlash);
+    while (text.startsWith(u'/'))
+        text.remove(0, 1);
+    return text;
+}
+
+QString menuTitle(const QString &address)
+{
+    return u"Visita "_qs + displayText(address);
+}
+
+bool open(const QString &address)
+{
+    const QUrl link = url(address);
+    if (!link.isValid())
+        return false;
+    return QDesktopServices::openUrl(link);
+}
+
+} // namespace WebsiteLink
