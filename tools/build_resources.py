@@ -332,7 +332,7 @@ def rings_from_unshared_edges(polygon_sets):
             if (start, first) in used:
                 continue
             ring = [start]
-            previous, current = start, first
+            current = first
             used.add((start, first))
             used.add((first, start))
             while current != start:
@@ -343,7 +343,7 @@ def rings_from_unshared_edges(polygon_sets):
                 nxt = options[0]
                 used.add((current, nxt))
                 used.add((nxt, current))
-                previous, current = current, nxt
+                current = nxt
             if current == start and len(ring) >= 3:
                 rings.append(ring)
     return rings
