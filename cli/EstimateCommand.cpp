@@ -1,0 +1,400 @@
+#include "cli/EstimateCommand.h"
+
+#include "engine/CalculationEngine.h"
+#include "geodata/ResourceLocator.h"
+#include "mainwindow/ContentView.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+#include <optional>
+#include <variant>
+
+namespace EstimateCommand {
+namespace {
+
+const QString invalidPlaceMessage = u"Seleziona una località valida."_qs;
+const QString invalidQuantityMessage = u"Inserisci una quantità valida."_qs;
+
+enum class Mode { None, List, Place, Search, At };
+
+struct Options
+{
+    Mode mode = Mode::None;
+    QString country = u"Italia"_qs;
+    bool countryGiven = false;
+    QString place;
+    QString searchText;
+    qint64 pick = 1;
+    double lat = 0.0;
+    double lon = 0.0;
+    qint64 kw = 2;
+    QString quantity = u"1"_qs;
+    bool online = false;
+    QString resourceDirectory;
+    bool help = false;
+};
+
+struct UsageProblem
+{
+    QString message;
+};
+
+std::optional<double> parseDegrees(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok); // QString::toDouble is locale-independent
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Parses the arguments, or returns what is wrong with them.
+std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
+{
+    Options options;
+    auto setMode = [&options](Mode mode) {
+        if (options.mode != Mode::None)
+            return false;
+        options.mode = mode;
+        return true;
+    };
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        auto takeValue = [&]() -> std::optional<QString> {
+            if (i + 1 >= arguments.size())
+                return std::nullopt;
+            return arguments.at(++i);
+        };
+        auto missing = [&argument]() { return UsageProblem{u"manca il valore di "_qs + argument}; };
+        if (argument == u"--help" || argument == u"-h") {
+            options.help = true;
+        } else if (argument == u"--list") {
+            if (!setMode(Mode::List))
+                return UsageProblem{u"indicare una sola tra --list, --place, --search e --at"_qs};
+        } else if (argument == u"--place" || argument == u"--search") {
+            const auto value = takeValue();
+            if (!value)
+                return missing();
+            if (!setMode(argument == u"--place" ? Mode::Place : Mode::Search))
+                return UsageProblem{u"indicare una sola tra --list, --place, --search e --at"_qs};
+            (argument == u"--place" ? options.place : options.searchText) = *value;
+        } else if (argument == u"--at") {
+            if (i + 2 >= arguments.size())
+                return missing();
+            const auto lat = parseDegrees(arguments.at(++i));
+            const auto lon = parseDegrees(arguments.at(++i));
+            if (!lat || !lon || std::abs(*lat) > 90.0 || std::abs(*lon) > 180.0)
+                return UsageProblem{u"--at vuole una latitudine (-90..90) e una longitudine "
+                                    u"(-180..180) in gradi decimali"_qs};
+            if (!setMode(Mode::At))
+                return UsageProblem{u"indicare una sola tra --list, --place, --search e --at"_qs};
+            options.lat = *lat;
+            options.lon = *lon;
+        } else if (argument == u"--country") {
+            const auto value = takeValue();
+            if (!value)
+                return missing();
+            options.country = *value;
+            options.countryGiven = true;
+        } else if (argument == u"--kw") {
+            const auto value = takeValue();
+            if (!value)
+                return missing();
+            if (*value != u"1" && *value != u"2" && *value != u"3")
+                return UsageProblem{u"--kw vale 1, 2 o 3"_qs};
+            options.kw = value->toLongLong();
+        } else if (argument == u"--quantity") {
+            const auto value = takeValue();
+            if (!value)
+                return missing();
+            options.quantity = *value;
+        } else if (argument == u"--pick") {
+            const auto value = takeValue();
+            if (!value)
+                return missing();
+            bool ok = false;
+            options.pick = value->toLongLong(&ok);
+            if (!ok || options.pick < 1)
+                return UsageProblem{u"--pick vuole un numero intero da 1 in su"_qs};
+        } else if (argument == u"--online") {
+            options.online = true;
+        } else if (argument == u"--resources") {
+            const auto value = takeValue();
+            if (!value)
+                return missing();
+            options.resourceDirectory = *value;
+        } else {
+            return UsageProblem{u"opzione sconosciuta: "_qs + argument};
+        }
+    }
+    if (options.help)
+        return options;
+    if (options.mode == Mode::None)
+        return UsageProblem{u"indicare una tra --list, --place, --search e --at"_qs};
+    const bool onlineMode = options.mode == Mode::Search || options.mode == Mode::At;
+    if (onlineMode && options.countryGiven)
+        return UsageProblem{u"--country vale solo con --list e --place"_qs};
+    if (options.mode != Mode::Search && options.pick != 1)
+        return UsageProblem{u"--pick vale solo con --search"_qs};
+    if (options.mode != Mode::Place && options.online)
+        return UsageProblem{u"--online vale solo con --place"_qs};
+    if (options.mode == Mode::List && (options.kw != 2 || options.quantity != u"1"))
+        return UsageProblem{u"--kw e --quantity non valgono con --list"_qs};
+    if (!onlineMode && options.country == ContentView::onlineCountry())
+        return UsageProblem{u"per le località online usare --search o --at"_qs};
+    return options;
+}
+
+// Lets the controller's online tasks run to their end.
+void waitForTasks(ContentView &view)
+{
+    while (view.runningTaskCount() > 0) {
+        QEventLoop loop;
+        QObject::connect(&view, &ContentView::taskFinished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+QJsonValue optionalNumber(const std::optional<double> &value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonArray countsArray(const QList<int> &counts)
+{
+    QJsonArray array;
+    for (int count : counts)
+        array.append(count);
+    return array;
+}
+
+QJsonArray numbersArray(const QList<double> &values)
+{
+    QJsonArray array;
+    for (double value : values)
+        array.append(value);
+    return array;
+}
+
+QJsonObject placeObject(const Location &place)
+{
+    return QJsonObject{
+        {u"label"_qs, place.label},
+        {u"city"_qs, place.city},
+        {u"province"_qs, place.province},
+        {u"region"_qs, place.region},
+        {u"kwh1kw"_qs, optionalNumber(place.kwh1kw)},
+        {u"kwh2kw"_qs, optionalNumber(place.kwh2kw)},
+        {u"kwh3kw"_qs, optionalNumber(place.kwh3kw)},
+        {u"latitude"_qs, optionalNumber(place.latitude)},
+        {u"longitude"_qs, optionalNumber(place.longitude)},
+        {u"station"_qs, place.station},
+        {u"stationOwner"_qs, place.stationOwner},
+        {u"source"_qs, place.source},
+    };
+}
+
+QJsonObject estimateObject(const ContentView &view, const Location &place)
+{
+    QJsonObject distribution;
+    for (const QString &month : CalculationEngine::months())
+        distribution.insert(month, countsArray(view.currentDistribution().value(month)));
+
+    QJsonObject rose;
+    for (auto it = view.currentRoseData().cbegin(); it != view.currentRoseData().cend(); ++it)
+        rose.insert(QString::number(it.key()), countsArray(it.value()));
+
+    const SolarData &solarData = view.currentSolarData();
+    const QJsonObject solar{
+        {u"sunny"_qs, numbersArray(solarData.sunny)},
+        {u"partlyCloudy"_qs, numbersArray(solarData.partlyCloudy)},
+        {u"overcast"_qs, numbersArray(solarData.overcast)},
+        {u"precip"_qs, numbersArray(solarData.precip)},
+    };
+
+    return QJsonObject{
+        {u"resultText"_qs, view.resultText()},
+        {u"detailsText"_qs, view.detailsText()},
+        {u"pvResultText"_qs, view.pvResultText()},
+        {u"pvDetailsText"_qs, view.pvDetailsText()},
+        {u"distribution"_qs, distribution},
+        {u"rose"_qs, rose},
+        {u"solar"_qs, solar},
+        {u"place"_qs, placeObject(place)},
+    };
+}
+
+std::optional<Location> selectedPlace(const ContentView &view)
+{
+    const LocationMap &table = view.selectedCountry() == ContentView::onlineCountry()
+                                   ? view.onlineLocations()
+                                   : view.allLocations();
+    const auto it = table.constFind(view.selectedLocationLabel());
+    if (it == table.cend())
+        return std::nullopt;
+    return *it;
+}
+
+// Writes the estimate of the selected place, or says why there is none.
+int reportEstimate(const ContentView &view, QTextStream &out, QTextStream &err,
+                   const QJsonObject &extra = {})
+{
+    if (view.resultText() == invalidQuantityMessage) {
+        err << invalidQuantityMessage << Qt::endl;
+        return InvalidQuantity;
+    }
+    const auto place = selectedPlace(view);
+    if (!place || view.resultText() == invalidPlaceMessage) {
+        err << invalidPlaceMessage << Qt::endl;
+        return InvalidPlace;
+    }
+    QJsonObject estimate = estimateObject(view, *place);
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        estimate.insert(it.key(), it.value());
+    out << QString::fromUtf8(QJsonDocument(estimate).toJson(QJsonDocument::Compact)) << '\n';
+    return Success;
+}
+
+void applySizing(ContentView &view, const Options &options)
+{
+    view.setSelectedTurbineKW(options.kw);
+    view.setQuantityString(options.quantity);
+}
+
+int runList(ContentView &view, const Options &options, QTextStream &out)
+{
+    view.setSelectedCountry(options.country);
+    for (const QString &label : view.getFilteredLocationNames())
+        out << label << '\n';
+    return Success;
+}
+
+int runPlace(ContentView &view, const Options &options, QTextStream &out, QTextStream &err)
+{
+    view.setSelectedCountry(options.country);
+    if (!view.getFilteredLocationNames().contains(options.place)) {
+        err << invalidPlaceMessage << ' ' << options.place << Qt::endl;
+        return InvalidPlace;
+    }
+    applySizing(view, options);
+    view.setIsOnlineMode(options.online);
+    view.setSelectedLocationLabel(options.place);
+    view.calculate();
+    waitForTasks(view);
+    return reportEstimate(view, out, err);
+}
+
+int runSearch(ContentView &view, const Options &options, QTextStream &out, QTextStream &err)
+{
+    applySizing(view, options);
+    view.setSearchText(options.searchText);
+    view.performOnlineSearch();
+    waitForTasks(view);
+    if (view.onlineSearchResults().isEmpty()) {
+        err << u"Nessuna località trovata online per: "_qs << options.searchText << Qt::endl;
+        return NoSearchHits;
+    }
+    const QStringList labels = view.filteredLocationNames();
+    if (options.pick > labels.size()) {
+        err << u"--pick "_qs << options.pick << u" oltre i "_qs << labels.size()
+            << u" risultati trovati"_qs << Qt::endl;
+        return UsageError;
+    }
+    view.setSelectedLocationLabel(labels.at(options.pick - 1));
+    waitForTasks(view);
+    return reportEstimate(view, out, err);
+}
+
+int runAt(ContentView &view, const Options &options, QTextStream &out, QTextStream &err)
+{
+    applySizing(view, options);
+    view.onGlobeTapped(options.lat, options.lon);
+    waitForTasks(view);
+    if (view.onlineSearchResults().isEmpty()) {
+        err << u"Nessuna località trovata online per: "_qs << view.searchText() << Qt::endl;
+        return NoSearchHits;
+    }
+    return reportEstimate(view, out, err, {{u"searchText"_qs, view.searchText()}});
+}
+
+} // namespace
+
+QString helpText()
+{
+    return u"Uso: ventoria-estimate MODO [OPZIONI]\n"
+           u"\n"
+           u"Stima la produzione annua di piccole turbine eoliche e di un impianto fotovoltaico\n"
+           u"con gli stessi calcoli della finestra, senza finestra.\n"
+           u"\n"
+           u"Modi:\n"
+           u"  --list [--country NAZIONE]       elenca le località di una nazione, una per riga\n"
+           u"  --place ETICHETTA [--country NAZIONE] [--online]\n"
+           u"                                   stima per una località della tabella offline\n"
+           u"  --search TESTO [--pick N]        cerca online e stima per il risultato N (da 1)\n"
+           u"  --at LAT LON                     come un tocco sul globo nel punto indicato\n"
+           u"\n"
+           u"Opzioni:\n"
+           u"  --country NAZIONE   \"Italia\" (predefinita), \"San Marino\", \"Città del "
+           u"Vaticano\"\n"
+           u"  --kw 1|2|3          potenza della turbina in kW (predefinita 2)\n"
+           u"  --quantity Q        numero di turbine (predefinito \"1\")\n"
+           u"  --online            scarica i dati climatici se la località è online\n"
+           u"  --resources DIR     legge i file di dati da DIR invece di quelli incorporati\n"
+           u"  --help              mostra questo testo\n"
+           u"\n"
+           u"La stima è un oggetto JSON sullo standard output; messaggi ed errori vanno sullo\n"
+           u"standard error.\n"
+           u"Codici di uscita: 0 riuscita, 2 uso errato, 3 località non valida,\n"
+           u"4 quantità non valida, 5 nessun risultato della ricerca online.\n"_qs;
+}
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    const auto parsed = parseArguments(arguments);
+    if (const auto *problem = std::get_if<UsageProblem>(&parsed)) {
+        err << u"ventoria-estimate: "_qs << problem->message << Qt::endl
+            << u"Provare con --help."_qs << Qt::endl;
+        return UsageError;
+    }
+    const Options &options = std::get<Options>(parsed);
+    if (options.help) {
+        out << helpText();
+        return Success;
+    }
+    if (!options.resourceDirectory.isEmpty()) {
+        if (!QFileInfo(options.resourceDirectory).isDir()) {
+            err << u"ventoria-estimate: cartella non trovata: "_qs << options.resourceDirectory
+                << Qt::endl;
+            return UsageError;
+        }
+        ResourceLocator::setDirectory(QDir(options.resourceDirectory).absolutePath());
+    }
+
+    ContentView view;
+    if (!options.country.isEmpty() && !view.countries().contains(options.country)) {
+        err << u"ventoria-estimate: nazione sconosciuta: "_qs << options.country << Qt::endl;
+        return UsageError;
+    }
+    view.initializeDatabase();
+
+    switch (options.mode) {
+    case Mode::List:
+        return runList(view, options, out);
+    case Mode::Place:
+        return runPlace(view, options, out, err);
+    case Mode::Search:
+        return runSearch(view, options, out, err);
+    case Mode::At:
+        return runAt(view, options, out, err);
+    case Mode::None:
+        break;
+    }
+    return UsageError;
+}
+
+} // namespace EstimateCommand

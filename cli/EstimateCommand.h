@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QStringList>
+#include <QTextStream>
+
+// The headless estimator: drives the window's controller without a window and writes the
+// estimate as JSON. The arguments exclude the program name.
+namespace EstimateCommand {
+
+enum ExitCode {
+    Success = 0,
+    UsageError = 2,
+    InvalidPlace = 3,
+    InvalidQuantity = 4,
+    NoSearchHits = 5,
+};
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+QString helpText();
+
+} // namespace EstimateCommand

@@ -1,0 +1,357 @@
+#include "cli/EstimateCommand.h"
+#include "geodata/ResourceLocator.h"
+#include "mainwindow/ContentView.h"
+#include "online/MeteoblueParsing.h"
+#include "online/MeteoblueScraper.h"
+
+#include "LocalHttpsServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+const QString fixtureDirectory = QStringLiteral(VENTORIA_TEST_DATA_DIR);
+
+struct Outcome
+{
+    int code = -1;
+    QString out;
+    QString err;
+
+    QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
+};
+
+QByteArray fixture(const char *name)
+{
+    QFile file(fixtureDirectory + u'/' + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+Outcome runCommand(const QStringList &arguments)
+{
+    Outcome outcome;
+    QTextStream out(&outcome.out);
+    QTextStream err(&outcome.err);
+    outcome.code = EstimateCommand::run(arguments, out, err);
+    out.flush();
+    err.flush();
+    return outcome;
+}
+
+QByteArray chartJson(const QStringList &names, int length, double value)
+{
+    QJsonArray series;
+    for (const QString &name : names) {
+        QJsonArray data;
+        for (int i = 0; i < length; ++i)
+            data.append(value);
+        series.append(QJsonObject{{u"name"_qs, name}, {u"data"_qs, data}});
+    }
+    return QJsonDocument(QJsonObject{{u"series"_qs, series}}).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+// Drives the estimator in-process, as the installed command does, and compares it with the
+// controller driven the way the window drives it.
+class TestEstimateCommand : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { ResourceLocator::setDirectory(fixtureDirectory); }
+    void cleanup() { ResourceLocator::setDirectory(QString()); }
+
+    void listsPlacesInTheWindowOrder_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("default country")
+            << QStringList{u"--list"_qs}
+            << QStringList{u"Agrigento (AG) - Porto Empedocle"_qs, u"Roma (RM)"_qs,
+                           u"Zagarolo (RM)"_qs, u"Ëze finto (RM)"_qs};
+        QTest::newRow("San Marino") << QStringList{u"--list"_qs, u"--country"_qs, u"San Marino"_qs}
+                                    << QStringList{u"Borgo Maggiore (RSM)"_qs};
+        QTest::newRow("Vatican") << QStringList{u"--list"_qs, u"--country"_qs,
+                                                u"Città del Vaticano"_qs}
+                                 << QStringList{u"Città del Vaticano (VC)"_qs};
+    }
+
+    void listsPlacesInTheWindowOrder()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, expected);
+        const Outcome outcome = runCommand(arguments);
+        QCOMPARE(outcome.code, int(EstimateCommand::Success));
+        QCOMPARE(outcome.out.split(u'\n', Qt::SkipEmptyParts), expected);
+    }
+
+    void placeEstimateMatchesTheWindow_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<qint64>("kw");
+        QTest::addColumn<QString>("quantity");
+        QTest::newRow("Roma, defaults") << u"Roma (RM)"_qs << qint64(2) << u"1"_qs;
+        QTest::newRow("station label, 3 kW x 4")
+            << u"Agrigento (AG) - Porto Empedocle"_qs << qint64(3) << u"4"_qs;
+        QTest::newRow("unparsable quantity counts as one")
+            << u"Zagarolo (RM)"_qs << qint64(1) << u"due"_qs;
+    }
+
+    void placeEstimateMatchesTheWindow()
+    {
+        QFETCH(QString, label);
+        QFETCH(qint64, kw);
+        QFETCH(QString, quantity);
+
+        const Outcome outcome = runCommand(
+            {u"--place"_qs, label, u"--kw"_qs, QString::number(kw), u"--quantity"_qs, quantity});
+        QCOMPARE(outcome.code, int(EstimateCommand::Success));
+        const QJsonObject json = outcome.json();
+
+        ContentView window;
+        window.initializeDatabase();
+        window.setSelectedCountry(u"Italia"_qs);
+        window.setSelectedTurbineKW(kw);
+        window.setQuantityString(quantity);
+        window.setSelectedLocationLabel(label);
+
+        QCOMPARE(json.value(u"resultText"_qs).toString(), window.resultText());
+        QCOMPARE(json.value(u"detailsText"_qs).toString(), window.detailsText());
+        QCOMPARE(json.value(u"pvResultText"_qs).toString(), window.pvResultText());
+        QCOMPARE(json.value(u"pvDetailsText"_qs).toString(), window.pvDetailsText());
+        QVERIFY(window.detailsText().endsWith(u"(Stime Centraline)"_qs));
+
+        const QJsonObject distribution = json.value(u"distribution"_qs).toObject();
+        QCOMPARE(distribution.size(), 12);
+        for (auto it = window.currentDistribution().cbegin();
+             it != window.currentDistribution().cend(); ++it) {
+            const QJsonArray counts = distribution.value(it.key()).toArray();
+            QCOMPARE(counts.size(), it.value().size());
+            for (qsizetype i = 0; i < counts.size(); ++i)
+                QCOMPARE(counts.at(i).toInt(), it.value().at(i));
+        }
+        const QJsonObject rose = json.value(u"rose"_qs).toObject();
+        QCOMPARE(rose.size(), 16);
+        QCOMPARE(rose.value(u"15"_qs).toArray().size(), 7);
+        const QJsonArray sunny = json.value(u"solar"_qs).toObject().value(u"sunny"_qs).toArray();
+        QCOMPARE(sunny.size(), 12);
+        QCOMPARE(sunny.at(6).toDouble(), window.currentSolarData().sunny.at(6));
+
+        const QJsonObject place = json.value(u"place"_qs).toObject();
+        QCOMPARE(place.value(u"label"_qs).toString(), label);
+        QCOMPARE(place.value(u"source"_qs).toString(), u"comuni_italia.csv"_qs);
+        QCOMPARE(place.size(), 12);
+    }
+
+    void absentRecordValuesAreNull()
+    {
+        const QString table = u"luogo;provincia;regione;kwh_1kw_annui;kwh_2kw_annui;"
+                              u"kwh_3kw_annui\nNessundove;XX;Lazio;;;\n"_qs;
+        QTemporaryDir directory;
+        QFile file(directory.filePath(u"comuni_italia.csv"_qs));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(table.toUtf8());
+        file.close();
+
+        const Outcome outcome =
+            runCommand({u"--resources"_qs, directory.path(), u"--place"_qs, u"Nessundove (XX)"_qs});
+        QCOMPARE(outcome.code, int(EstimateCommand::Success));
+        const QJsonObject place = outcome.json().value(u"place"_qs).toObject();
+        for (const char *key : {"kwh1kw", "kwh2kw", "kwh3kw", "latitude", "longitude"})
+            QVERIFY2(place.value(QLatin1String(key)).isNull(), key);
+        // The window's default yield of 6000 kWh for a 2 kW turbine is used.
+        QVERIFY(outcome.json().value(u"detailsText"_qs).toString().startsWith(u"Lazio"_qs));
+    }
+
+    void failuresHaveTheirExitCodes_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        const int usage = EstimateCommand::UsageError;
+        QTest::newRow("no mode") << QStringList{} << usage << u"--list"_qs;
+        QTest::newRow("unknown option")
+            << QStringList{u"--list"_qs, u"--fast"_qs} << usage << u"--fast"_qs;
+        QTest::newRow("two modes")
+            << QStringList{u"--list"_qs, u"--search"_qs, u"Roma"_qs} << usage << u"una sola"_qs;
+        QTest::newRow("turbine size 4")
+            << QStringList{u"--place"_qs, u"Roma (RM)"_qs, u"--kw"_qs, u"4"_qs} << usage
+            << u"--kw"_qs;
+        QTest::newRow("missing value") << QStringList{u"--place"_qs} << usage << u"--place"_qs;
+        QTest::newRow("pick zero") << QStringList{u"--search"_qs, u"Roma"_qs, u"--pick"_qs, u"0"_qs}
+                                   << usage << u"--pick"_qs;
+        QTest::newRow("latitude out of range")
+            << QStringList{u"--at"_qs, u"91"_qs, u"0"_qs} << usage << u"--at"_qs;
+        QTest::newRow("unknown country")
+            << QStringList{u"--list"_qs, u"--country"_qs, u"Francia"_qs} << usage << u"Francia"_qs;
+        QTest::newRow("missing resource folder")
+            << QStringList{u"--resources"_qs, u"/nonexistent/folder"_qs, u"--list"_qs} << usage
+            << u"cartella"_qs;
+        QTest::newRow("unknown place")
+            << QStringList{u"--place"_qs, u"Atlantide (AT)"_qs}
+            << int(EstimateCommand::InvalidPlace) << u"Seleziona una località valida."_qs;
+        QTest::newRow("place of another country")
+            << QStringList{u"--place"_qs, u"Roma (RM)"_qs, u"--country"_qs, u"San Marino"_qs}
+            << int(EstimateCommand::InvalidPlace) << u"Seleziona una località valida."_qs;
+        QTest::newRow("zero turbines")
+            << QStringList{u"--place"_qs, u"Roma (RM)"_qs, u"--quantity"_qs, u"0"_qs}
+            << int(EstimateCommand::InvalidQuantity) << u"Inserisci una quantità valida."_qs;
+        QTest::newRow("negative turbines")
+            << QStringList{u"--place"_qs, u"Roma (RM)"_qs, u"--quantity"_qs, u"-3"_qs}
+            << int(EstimateCommand::InvalidQuantity) << u"Inserisci una quantità valida."_qs;
+    }
+
+    void failuresHaveTheirExitCodes()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        const Outcome outcome = runCommand(arguments);
+        QCOMPARE(outcome.code, code);
+        QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
+        QVERIFY(outcome.out.isEmpty());
+    }
+
+    void helpDescribesEveryMode()
+    {
+        const Outcome outcome = runCommand({u"--help"_qs});
+        QCOMPARE(outcome.code, int(EstimateCommand::Success));
+        for (const char *option : {"--list", "--place", "--search", "--at", "--pick", "--kw",
+                                   "--quantity", "--online", "--resources", "--country"})
+            QVERIFY2(outcome.out.contains(QLatin1String(option)), option);
+    }
+
+    // The installed command: standard output carries only the JSON, the diagnostic lines
+    // of the loaders go to standard error.
+    void installedCommandKeepsStandardOutputForTheJson()
+    {
+        QTemporaryDir emptyResources;
+        QProcess process;
+        process.start(QStringLiteral(VENTORIA_ESTIMATE_PATH),
+                      {u"--resources"_qs, emptyResources.path(), u"--list"_qs});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        QVERIFY(process.readAllStandardError().contains("comuni_italia.csv not found in bundle!"));
+
+        process.start(QStringLiteral(VENTORIA_ESTIMATE_PATH),
+                      {u"--resources"_qs, fixtureDirectory, u"--place"_qs, u"Roma (RM)"_qs});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        QJsonParseError error;
+        const QJsonDocument document =
+            QJsonDocument::fromJson(process.readAllStandardOutput(), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QVERIFY(document.object()
+                    .value(u"resultText"_qs)
+                    .toString()
+                    .startsWith(u"Produzione Lorda: "_qs));
+    }
+
+    void onlineSearchPicksTheChosenHit()
+    {
+        LocalHttpsServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        configureScraper(server);
+
+        const QByteArray searchAnswer = fixture("query3_bern_response.json");
+        server.setReply("/en/server/search/query3", LocalHttpsServer::Reply::json(searchAnswer));
+        serveClimate(server);
+
+        const Outcome outcome =
+            runCommand({u"--search"_qs, u"Bern"_qs, u"--pick"_qs, u"2"_qs, u"--kw"_qs, u"1"_qs});
+        QCOMPARE(outcome.code, int(EstimateCommand::Success));
+        const QJsonObject json = outcome.json();
+        QVERIFY2(json.value(u"detailsText"_qs).toString().endsWith(u"(Meteoblue Online)"_qs),
+                 qPrintable(outcome.out));
+        const QJsonObject place = json.value(u"place"_qs).toObject();
+        const auto hits = MeteoblueParsing::parseSearchResults(searchAnswer);
+        QVERIFY(hits.size() >= 2);
+        QCOMPARE(place.value(u"label"_qs).toString(), hits.at(1).label);
+        // Every month of the served chart holds the same value in every class.
+        QCOMPARE(json.value(u"distribution"_qs).toObject().value(u"Gen"_qs).toArray().size(), 7);
+
+        const Outcome beyond = runCommand(
+            {u"--search"_qs, u"Bern"_qs, u"--pick"_qs, QString::number(hits.size() + 1)});
+        QCOMPARE(beyond.code, int(EstimateCommand::UsageError));
+    }
+
+    void onlineSearchWithoutHits()
+    {
+        LocalHttpsServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        configureScraper(server);
+        server.setReply("/en/server/search/query3",
+                        LocalHttpsServer::Reply::json("{\"results\":[]}"));
+        const Outcome outcome = runCommand({u"--search"_qs, u"Nessunposto"_qs});
+        QCOMPARE(outcome.code, int(EstimateCommand::NoSearchHits));
+        QVERIFY(outcome.out.isEmpty());
+    }
+
+    void globeTapFlowReportsTheSearchedName()
+    {
+        LocalHttpsServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        configureScraper(server);
+        server.setReply("/reverse", LocalHttpsServer::Reply::json(fixture("reverse_bologna.json")));
+        server.setReply("/en/server/search/query3",
+                        LocalHttpsServer::Reply::json(fixture("search_bologna.json")));
+        server.setReply("/en/weather/forecast/modelclimate/bologna_italy_3181928",
+                        LocalHttpsServer::Reply::html("<html>nessun grafico</html>"));
+
+        const Outcome outcome = runCommand({u"--at"_qs, u"44.5"_qs, u"11.3"_qs});
+        QCOMPARE(outcome.code, int(EstimateCommand::Success));
+        const QJsonObject json = outcome.json();
+        QCOMPARE(json.value(u"searchText"_qs).toString(), u"Bologna"_qs);
+        // The page has no charts: the offline synthesis stands in for the download.
+        QVERIFY(json.value(u"detailsText"_qs).toString().startsWith(u"IT - "_qs));
+        QVERIFY(json.value(u"detailsText"_qs).toString().endsWith(u"(Stime Centraline)"_qs));
+    }
+
+private:
+    static void configureScraper(const LocalHttpsServer &server)
+    {
+        ScraperSettings settings = ScraperSettings::defaults();
+        settings.weatherBaseUrl = server.baseUrl();
+        settings.geocoderBaseUrl = server.baseUrl();
+        settings.extraTrustedCertificates = {server.certificate()};
+        MeteoblueScraper::configureShared(settings);
+    }
+
+    // The climate page of every slug (any address without an answer of its own) holds the
+    // three charts; their data follow.
+    static void serveClimate(LocalHttpsServer &server)
+    {
+        const QByteArray host = server.hostAndPort();
+        const QByteArray page = "<html><body>"
+                                "<div id=\"blooimage\" class=\"chart\" data-url=\"//" +
+                                host +
+                                "/charts/wind_speeds?a=1&amp;b=2\"></div>"
+                                "<div id='blooimage' data-url='//" +
+                                host +
+                                "/charts/wind_rose'></div>"
+                                "<div id=\"blooimage\" data-url=\"//" +
+                                host + "/charts/cloud_coverage\"></div></body></html>";
+        server.setDefaultReply(LocalHttpsServer::Reply::html(page));
+        const QStringList classes{u"<2 km/h"_qs,    u"2-5 km/h"_qs,   u"5-10 km/h"_qs,
+                                  u"10-20 km/h"_qs, u"20-30 km/h"_qs, u"30-40 km/h"_qs,
+                                  u">40 km/h"_qs};
+        server.setReply("/charts/wind_speeds",
+                        LocalHttpsServer::Reply::json(chartJson(classes, 12, 4.0)));
+        server.setReply("/charts/wind_rose",
+                        LocalHttpsServer::Reply::json(chartJson(classes, 16, 10.0)));
+        server.setReply(
+            "/charts/cloud_coverage",
+            LocalHttpsServer::Reply::json(chartJson({u"Sunny days"_qs, u"Partly cloudy days"_qs,
+                                                     u"Overcast days"_qs, u"Precipitation days"_qs},
+                                                    12, 10.0)));
+    }
+};
+
+QTEST_MAIN(TestEstimateCommand)
+#include "tst_estimate_command.moc"
