@@ -38,7 +38,7 @@ struct GlobeStyle
     QColor hintBox = Color(u"#000000");
 };
 
-const GlobeStyle &style()
+const GlobeStyle &globeStyle()
 {
     static const GlobeStyle value;
     return value;
@@ -131,12 +131,12 @@ void paintHint(QPainter &painter)
     const QRectF box(QPointF(8.0, 8.0), textSize + QSizeF(12.0, 12.0));
 
     painter.setPen(Qt::NoPen);
-    QColor boxColour = style().hintBox;
+    QColor boxColour = globeStyle().hintBox;
     boxColour.setAlphaF(0.4f);
     painter.setBrush(boxColour);
     painter.drawRoundedRect(box, 6.0, 6.0);
 
-    QColor textColour = style().hintText;
+    QColor textColour = globeStyle().hintText;
     textColour.setAlphaF(0.8f);
     painter.setPen(textColour);
     painter.setFont(font);
@@ -353,7 +353,7 @@ void GlobePainter::paint(QPainter &painter, QSizeF size, const GlobeInputs &inpu
 {
     const OrthographicFrame frame =
         OrthographicFrame::make(size, inputs.centerLat, inputs.centerLon);
-    const GlobeStyle &colours = style();
+    const GlobeStyle &colours = globeStyle();
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -412,7 +412,11 @@ void GlobePainter::paint(QPainter &painter, QSizeF size, const GlobeInputs &inpu
 GlobeView::GlobeView(QWidget *parent)
     : QWidget(parent), m_clock([] { return GlobeMotion::Clock::now(); }), m_motion(now())
 {
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Around the disc the view shows the map frame's colour, also when used on its own.
+    QPalette background = palette();
+    background.setColor(QPalette::Window, globeStyle().disc);
+    setPalette(background);
+    setAutoFillBackground(true);
     setMinimumSize(1, 1);
     m_timer.setInterval(GlobeMotion::tickInterval);
     connect(&m_timer, &QTimer::timeout, this, &GlobeView::tick);

@@ -39,7 +39,7 @@ struct MapStyle
     QColor markerInner = Color(u"#ffffff");
 };
 
-const MapStyle &style()
+const MapStyle &mapStyle()
 {
     static const MapStyle value;
     return value;
@@ -108,7 +108,7 @@ void drawPaths(QPainter &painter, const QList<QPainterPath> &paths, const Featur
 
 void drawMarker(QPainter &painter, QPointF centre)
 {
-    const MapStyle &colours = style();
+    const MapStyle &colours = mapStyle();
     const QRectF outer(centre.x() - 7.0, centre.y() - 7.0, 14.0, 14.0);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colours.marker);
@@ -217,7 +217,7 @@ void drawGeometry(const GeoGeometry &geometry, QPainter &context, const MapBound
 FeatureStyle featureStyle(const MapInputs &inputs,
                           const QMap<QString, StringAnyDecodable> &properties)
 {
-    const MapStyle &colours = style();
+    const MapStyle &colours = mapStyle();
     const QString code = propertyText(properties, u"sigla"_qs);
 
     if (inputs.mapType == MapType::wind) {
@@ -314,7 +314,7 @@ const QList<MapPainter::FeaturePaths> &MapPainter::featurePaths(const GeoMapData
 void MapPainter::paint(QPainter &painter, QSizeF size, const MapInputs &inputs,
                        const MapViewState &view)
 {
-    const MapStyle &colours = style();
+    const MapStyle &colours = mapStyle();
     painter.save();
     painter.fillRect(QRectF(QPointF(0.0, 0.0), size), colours.background);
 

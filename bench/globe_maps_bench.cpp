@@ -1,0 +1,145 @@
+#include "geodata/LocationParser.h"
+#include "globe_maps/GlobeView.h"
+#include "globe_maps/MapView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+// The province document with a yield for every province, spread over the whole colour ramp.
+MapInputs provinceWindInputs()
+{
+    MapInputs inputs;
+    inputs.mapType = MapType::wind;
+    inputs.geoData = LocationParser::shared().loadGeoJSON(u"province.json"_qs);
+    if (inputs.geoData) {
+        int index = 0;
+        for (const GeoFeature &feature : inputs.geoData->features) {
+            const QString code = feature.properties.value(u"sigla"_qs).value.toUpper();
+            inputs.provinceWindMap.insert(code, 2800.0 + (index++ * 37) % 3300);
+        }
+    }
+    inputs.targetLat = 41.9;
+    inputs.targetLon = 12.5;
+    return inputs;
+}
+
+// One frame of the turning globe with the world's outlines.
+void globeFrame(benchmark::State &state)
+{
+    const QList<GeoRing> rings = LocationParser::shared().loadWorldCountryRings();
+    if (rings.isEmpty()) {
+        state.SkipWithError("world_countries.json not available");
+        return;
+    }
+    QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+    GlobePainter globe;
+    GlobeInputs inputs;
+    inputs.centerLat = 0.73;
+    inputs.targetLat = 41.9;
+    inputs.targetLon = 12.5;
+    inputs.targetName = u"Roma"_qs;
+    for (auto _ : state) {
+        inputs.centerLon += GlobeMotion::rotationPerTick;
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        globe.paint(painter, image.size(), inputs,
+                    LocationParser::shared().loadWorldCountryRings());
+    }
+    state.counters["rings"] = double(rings.size());
+}
+BENCHMARK(globeFrame)->Unit(benchmark::kMillisecond);
+
+void windMapFrames(benchmark::State &state, bool warmCache, double zoom)
+{
+    const MapInputs inputs = provinceWindInputs();
+    if (!inputs.geoData) {
+        state.SkipWithError("province.json not available");
+        return;
+    }
+    QImage image(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    MapPainter map;
+    MapViewState view;
+    view.pinchChanged(zoom);
+    for (auto _ : state) {
+        if (!warmCache)
+            map = MapPainter();
+        QPainter painter(&image);
+        map.paint(painter, image.size(), inputs, view);
+    }
+}
+
+// A redraw while zooming or panning: the outlines are already projected.
+void windMapFrame(benchmark::State &state)
+{
+    windMapFrames(state, true, 1.0);
+}
+BENCHMARK(windMapFrame)->Unit(benchmark::kMillisecond);
+
+// The first frame of a document or size: bounds, projection and drawing.
+void windMapFirstFrame(benchmark::State &state)
+{
+    windMapFrames(state, false, 1.0);
+}
+BENCHMARK(windMapFirstFrame)->Unit(benchmark::kMillisecond);
+
+// A redraw in the middle of a pinch, where the outlines are stroked wider than a pixel.
+void windMapZoomedFrame(benchmark::State &state)
+{
+    windMapFrames(state, true, 1.3);
+}
+BENCHMARK(windMapZoomedFrame)->Unit(benchmark::kMillisecond);
+
+// The floor: filling and stroking the same prebuilt paths in the same colours.
+void windMapPrebuiltPaths(benchmark::State &state)
+{
+    const MapInputs inputs = provinceWindInputs();
+    if (!inputs.geoData) {
+        state.SkipWithError("province.json not available");
+        return;
+    }
+    const QSize size(1280, 800);
+    MapPainter builder;
+    struct Prepared
+    {
+        QList<QPainterPath> paths;
+        FeatureStyle style;
+    };
+    QList<Prepared> prepared;
+    for (const MapPainter::FeaturePaths &feature : builder.featurePaths(*inputs.geoData, size))
+        prepared.append(Prepared{feature.paths, featureStyle(inputs, feature.properties)});
+    MapViewState view;
+
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), Qt::white);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setTransform(view.transform(size));
+        for (const Prepared &feature : prepared) {
+            const QPen pen(feature.style.stroke, feature.style.lineWidth);
+            for (const QPainterPath &path : feature.paths) {
+                painter.fillPath(path, feature.style.fill);
+                painter.strokePath(path, pen);
+            }
+        }
+    }
+}
+BENCHMARK(windMapPrebuiltPaths)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

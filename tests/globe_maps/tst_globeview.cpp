@@ -1,0 +1,475 @@
+#include "geodata/LocationParser.h"
+#include "geodata/ResourceLocator.h"
+#include "globe_maps/GlobeView.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr double deg = pi / 180.0;
+const QSizeF viewSize(400.0, 300.0);
+
+using Clock = GlobeMotion::Clock;
+
+QImage render(const GlobeInputs &inputs, const QList<GeoRing> &rings, QSize size = QSize(400, 300))
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    GlobePainter globe;
+    globe.paint(painter, size, inputs, rings);
+    return image;
+}
+
+bool isLandGreen(QRgb pixel)
+{
+    return qGreen(pixel) > qRed(pixel) + 60 && qGreen(pixel) > qBlue(pixel) + 40;
+}
+
+bool isMarkerRed(QRgb pixel)
+{
+    return qRed(pixel) > 150 && qGreen(pixel) < 110 && qBlue(pixel) < 110;
+}
+
+int countPixels(const QImage &image, bool (*test)(QRgb), QRect area = QRect())
+{
+    if (area.isNull())
+        area = image.rect();
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += test(image.pixel(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+// A short ring of points that all sit at the given cosine from the centre (0, 0).
+GeoRing ringAtCosine(double cosine)
+{
+    GeoRing ring;
+    for (int lat = -20; lat <= 20; lat += 2) {
+        const double lon = std::acos(cosine / std::cos(lat * deg)) / deg;
+        ring.append(GeoPoint{double(lat), lon});
+    }
+    return ring;
+}
+
+// A ring wholly on the far side of the centre (0, 0).
+GeoRing farSideRing()
+{
+    return {GeoPoint{0.0, 180.0}, GeoPoint{10.0, 175.0}, GeoPoint{-10.0, 170.0},
+            GeoPoint{0.0, 180.0}};
+}
+
+// The target's longitude whose cosine from the centre (0, 0) on the equator is `cosine`.
+double lonAtCosine(double cosine)
+{
+    return std::acos(cosine) / deg;
+}
+
+void sendMouse(QWidget &widget, QEvent::Type type, QPointF position, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, position, widget.mapToGlobal(position), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+void click(QWidget &widget, QPointF position)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, position, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseButtonRelease, position, Qt::NoButton);
+}
+
+} // namespace
+
+class TestGlobeView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void projectionVisibility_data();
+    void projectionVisibility();
+    void tapInvertsProjection_data();
+    void tapInvertsProjection();
+    void tapOutsideDiscReportsNothing();
+    void longitudeNormalisation_data();
+    void longitudeNormalisation();
+
+    void rotationAndResumeRule();
+    void dragClampsLatitude_data();
+    void dragClampsLatitude();
+    void dragUsesPredictedEnd();
+
+    void widgetTapCallsCallbackOnlyInsideDisc();
+    void widgetDragStopsRotationUntilResume();
+    void widgetShortMoveIsATapNotADrag();
+    void timerTurnsGlobeOnlyWhileShown();
+
+    void markerNeedsNearSide_data();
+    void markerNeedsNearSide();
+    void linesShowSlightlyPastHorizon();
+    void fallbackOutlinesOnlyWithoutRings();
+    void widgetDrawsFallbackWithoutWorldFile();
+    void tinyViewsPaint();
+};
+
+void TestGlobeView::projectionVisibility_data()
+{
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<bool>("lineVisible");
+    QTest::addColumn<bool>("markerVisible");
+
+    QTest::newRow("centre") << 0.0 << 0.0 << true << true;
+    QTest::newRow("horizon") << 0.0 << 90.0 << true << true;
+    QTest::newRow("just past horizon") << 0.0 << lonAtCosine(-0.03) << true << false;
+    QTest::newRow("beyond the margin") << 0.0 << lonAtCosine(-0.08) << false << false;
+    QTest::newRow("antipode") << 0.0 << 180.0 << false << false;
+}
+
+void TestGlobeView::projectionVisibility()
+{
+    QFETCH(double, lat);
+    QFETCH(double, lon);
+    QFETCH(bool, lineVisible);
+    QFETCH(bool, markerVisible);
+    const OrthographicFrame frame = OrthographicFrame::make(viewSize, 0.0, 0.0);
+    QCOMPARE(projectOrthographic(frame, lat, lon, lineVisibilityCosine).has_value(), lineVisible);
+    QCOMPARE(projectOrthographic(frame, lat, lon, markerVisibilityCosine).has_value(),
+             markerVisible);
+}
+
+void TestGlobeView::tapInvertsProjection_data()
+{
+    QTest::addColumn<double>("centerLat");
+    QTest::addColumn<double>("centerLon");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lon");
+
+    QTest::newRow("centre of the view") << 0.7 << 0.2 << 0.7 / deg << 0.2 / deg;
+    QTest::newRow("rome from the equator") << 0.0 << 0.0 << 41.9 << 12.5;
+    QTest::newRow("southern point") << -0.4 << 2.5 << -40.0 << 150.0;
+    QTest::newRow("across the date line") << 0.1 << 3.1 << 5.0 << -175.0;
+    QTest::newRow("centre far below -pi") << 0.3 << -25.0 << 0.3 / deg << -25.0 / deg;
+    QTest::newRow("far below -pi, off centre") << 0.3 << -25.0 << 30.0 << -25.0 / deg + 20.0;
+    QTest::newRow("centre far above pi") << -0.2 << 40.0 << -0.2 / deg << 40.0 / deg;
+}
+
+void TestGlobeView::tapInvertsProjection()
+{
+    QFETCH(double, centerLat);
+    QFETCH(double, centerLon);
+    QFETCH(double, lat);
+    QFETCH(double, lon);
+    const OrthographicFrame frame = OrthographicFrame::make(viewSize, centerLat, centerLon);
+    const std::optional<QPointF> position =
+        projectOrthographic(frame, lat, lon, markerVisibilityCosine);
+    QVERIFY(position);
+    const std::optional<GeoPoint> tapped = invertOrthographic(frame, *position);
+    QVERIFY(tapped);
+    QVERIFY(tapped->lon >= -180.0 && tapped->lon < 180.0);
+    QVERIFY2(std::abs(tapped->lat - lat) < 1e-6, qPrintable(QString::number(tapped->lat)));
+    QVERIFY2(std::abs(tapped->lon - normalizedLongitude(lon)) < 1e-6,
+             qPrintable(QString::number(tapped->lon)));
+}
+
+void TestGlobeView::tapOutsideDiscReportsNothing()
+{
+    const OrthographicFrame frame = OrthographicFrame::make(viewSize, 0.4, 1.0);
+    const double radius = 300.0 / 2.3;
+    QVERIFY(invertOrthographic(frame, QPointF(200.0 + radius - 0.5, 150.0)));
+    QVERIFY(!invertOrthographic(frame, QPointF(200.0 + radius + 0.5, 150.0)));
+    QVERIFY(!invertOrthographic(frame, QPointF(200.0, 150.0 - radius - 0.5)));
+    QVERIFY(!invertOrthographic(frame, QPointF(2.0, 2.0)));
+}
+
+void TestGlobeView::longitudeNormalisation_data()
+{
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("inside") << 12.5 << 12.5;
+    QTest::newRow("180 wraps") << 180.0 << -180.0;
+    QTest::newRow("-180 stays") << -180.0 << -180.0;
+    QTest::newRow("east past 180") << 190.0 << -170.0;
+    QTest::newRow("west past -180") << -190.0 << 170.0;
+    QTest::newRow("many turns west") << -1432.0 << 8.0;
+    QTest::newRow("many turns east") << 1085.0 << 5.0;
+    QTest::newRow("just below a turn") << -180.0 - 1e-13 << 180.0 - 1e-13;
+}
+
+void TestGlobeView::longitudeNormalisation()
+{
+    QFETCH(double, lon);
+    QFETCH(double, expected);
+    const double result = normalizedLongitude(lon);
+    QVERIFY(result >= -180.0 && result < 180.0);
+    QVERIFY2(std::abs(result - expected) < 1e-9, qPrintable(QString::number(result, 'g', 17)));
+}
+
+void TestGlobeView::rotationAndResumeRule()
+{
+    const Clock::time_point start{};
+    GlobeMotion motion(start);
+    double lat = 0.0;
+    double lon = 1.0;
+
+    motion.tick(start, lon);
+    QCOMPARE(lon, 1.004);
+
+    const Clock::time_point dragAt = start + std::chrono::seconds(10);
+    motion.dragChanged(QPointF(), QPointF(), dragAt, lat, lon);
+    QVERIFY(!motion.isAutoRotating());
+
+    const double heldLon = lon;
+    motion.tick(dragAt + std::chrono::milliseconds(4000), lon);
+    QVERIFY(!motion.isAutoRotating());
+    QCOMPARE(lon, heldLon);
+
+    // The tick that re-enables the rotation does not turn yet; the next one does.
+    motion.tick(dragAt + std::chrono::milliseconds(4001), lon);
+    QVERIFY(motion.isAutoRotating());
+    QCOMPARE(lon, heldLon);
+    motion.tick(dragAt + std::chrono::milliseconds(4050), lon);
+    QCOMPARE(lon, heldLon + 0.004);
+}
+
+void TestGlobeView::dragClampsLatitude_data()
+{
+    QTest::addColumn<double>("translationY");
+    QTest::addColumn<double>("limit");
+
+    QTest::newRow("down") << 2000.0 << GlobeMotion::maxCenterLat;
+    QTest::newRow("up") << -2000.0 << -GlobeMotion::maxCenterLat;
+}
+
+void TestGlobeView::dragClampsLatitude()
+{
+    QFETCH(double, translationY);
+    QFETCH(double, limit);
+    GlobeMotion motion(Clock::time_point{});
+    double lat = 0.0;
+    double lon = 0.0;
+    for (int i = 0; i < 20; ++i)
+        motion.dragChanged(QPointF(0.0, translationY), QPointF(0.0, translationY), Clock::now(),
+                           lat, lon);
+    QCOMPARE(lat, limit);
+    QCOMPARE(std::abs(limit), 85.0 * deg);
+}
+
+void TestGlobeView::dragUsesPredictedEnd()
+{
+    GlobeMotion motion(Clock::time_point{});
+    double lat = 0.1;
+    double lon = 2.0;
+    // The whole translation counts at every change, less a tenth of the predicted end.
+    motion.dragChanged(QPointF(100.0, 50.0), QPointF(300.0, 50.0), Clock::now(), lat, lon);
+    QCOMPARE(lon, 2.0 - (100.0 - 30.0) * 0.0003);
+    QCOMPARE(lat, 0.1 + (50.0 - 5.0) * 0.0003);
+    motion.dragChanged(QPointF(100.0, 50.0), QPointF(100.0, 50.0), Clock::now(), lat, lon);
+    QCOMPARE(lon, 2.0 - 70.0 * 0.0003 - 90.0 * 0.0003);
+
+    // A pointer moving steadily is predicted to glide on in its direction.
+    DragPredictor predictor;
+    const Clock::time_point t0{};
+    predictor.reset(QPointF(10.0, 0.0), t0);
+    predictor.add(QPointF(20.0, 0.0), t0 + std::chrono::milliseconds(20));
+    predictor.add(QPointF(30.0, 0.0), t0 + std::chrono::milliseconds(40));
+    const QPointF predicted = predictor.predictedEndTranslation();
+    QVERIFY(predicted.x() > 30.0);
+    QCOMPARE(predicted.y(), 0.0);
+    // A pointer that has stopped is predicted to stay where it is.
+    predictor.add(QPointF(30.0, 0.0), t0 + std::chrono::milliseconds(400));
+    QCOMPARE(predictor.predictedEndTranslation(), QPointF(30.0, 0.0));
+}
+
+void TestGlobeView::widgetTapCallsCallbackOnlyInsideDisc()
+{
+    GlobeView view;
+    view.resize(400, 300);
+    view.setCenterLat(0.5);
+    view.setCenterLon(-25.0);
+    QList<std::pair<double, double>> taps;
+
+    // Without a callback a tap does nothing.
+    click(view, QPointF(200, 150));
+
+    view.setOnGlobeTap([&](double lat, double lon) { taps.append({lat, lon}); });
+    click(view, QPointF(200, 150));
+    QCOMPARE(taps.size(), 1);
+    QVERIFY(std::abs(taps[0].first - 0.5 / deg) < 1e-9);
+    QVERIFY(std::abs(taps[0].second - normalizedLongitude(-25.0 / deg)) < 1e-9);
+
+    const int outside = 200 + int(std::ceil(300.0 / 2.3)) + 1;
+    click(view, QPointF(outside, 150));
+    click(view, QPointF(3, 3));
+    QCOMPARE(taps.size(), 1);
+    // The tap leaves the rotation alone.
+    QVERIFY(view.isAutoRotating());
+}
+
+void TestGlobeView::widgetDragStopsRotationUntilResume()
+{
+    GlobeView view;
+    view.resize(400, 300);
+    Clock::time_point now{};
+    view.setClock([&] { return now; });
+    QSignalSpy lonSpy(&view, &GlobeView::centerLonChanged);
+    QSignalSpy latSpy(&view, &GlobeView::centerLatChanged);
+
+    sendMouse(view, QEvent::MouseButtonPress, QPointF(200, 150), Qt::LeftButton);
+    now += std::chrono::milliseconds(16);
+    sendMouse(view, QEvent::MouseMove, QPointF(230, 190), Qt::LeftButton);
+    QVERIFY(!view.isAutoRotating());
+    QVERIFY(view.centerLon() < 0.0);
+    QVERIFY(view.centerLat() > 0.0);
+    QCOMPARE(lonSpy.size(), 1);
+    QCOMPARE(latSpy.size(), 1);
+    QCOMPARE(lonSpy.first().first().toDouble(), view.centerLon());
+    sendMouse(view, QEvent::MouseButtonRelease, QPointF(230, 190), Qt::NoButton);
+
+    const double heldLon = view.centerLon();
+    now += std::chrono::milliseconds(4000);
+    view.tick();
+    QVERIFY(!view.isAutoRotating());
+    QCOMPARE(view.centerLon(), heldLon);
+    now += std::chrono::milliseconds(10);
+    view.tick();
+    QVERIFY(view.isAutoRotating());
+    view.tick();
+    QCOMPARE(view.centerLon(), heldLon + 0.004);
+
+    // The host may set the centre at any time; the view turns on from there.
+    view.setCenterLon(1.0);
+    view.tick();
+    QCOMPARE(view.centerLon(), 1.004);
+}
+
+void TestGlobeView::widgetShortMoveIsATapNotADrag()
+{
+    GlobeView view;
+    view.resize(400, 300);
+    int taps = 0;
+    view.setOnGlobeTap([&](double, double) { ++taps; });
+    sendMouse(view, QEvent::MouseButtonPress, QPointF(200, 150), Qt::LeftButton);
+    sendMouse(view, QEvent::MouseMove, QPointF(206, 157), Qt::LeftButton);
+    QVERIFY(view.isAutoRotating());
+    QCOMPARE(view.centerLon(), 0.0);
+    sendMouse(view, QEvent::MouseButtonRelease, QPointF(206, 157), Qt::NoButton);
+    QCOMPARE(taps, 1);
+
+    sendMouse(view, QEvent::MouseButtonPress, QPointF(200, 150), Qt::LeftButton);
+    sendMouse(view, QEvent::MouseMove, QPointF(211, 150), Qt::LeftButton);
+    sendMouse(view, QEvent::MouseButtonRelease, QPointF(211, 150), Qt::NoButton);
+    QCOMPARE(taps, 1);
+    QVERIFY(!view.isAutoRotating());
+}
+
+void TestGlobeView::timerTurnsGlobeOnlyWhileShown()
+{
+    GlobeView view;
+    view.resize(200, 200);
+    QTest::qWait(120);
+    QCOMPARE(view.centerLon(), 0.0);
+
+    view.show();
+    QTRY_VERIFY(view.centerLon() >= 0.008);
+    view.hide();
+    const double stopped = view.centerLon();
+    QTest::qWait(120);
+    QCOMPARE(view.centerLon(), stopped);
+}
+
+void TestGlobeView::markerNeedsNearSide_data()
+{
+    QTest::addColumn<double>("targetLon");
+    QTest::addColumn<bool>("withName");
+    QTest::addColumn<bool>("markerDrawn");
+
+    QTest::newRow("near side with name") << 20.0 << true << true;
+    QTest::newRow("near side without name") << 20.0 << false << true;
+    QTest::newRow("just past horizon") << lonAtCosine(-0.03) << true << false;
+    QTest::newRow("far side") << 160.0 << true << false;
+}
+
+void TestGlobeView::markerNeedsNearSide()
+{
+    QFETCH(double, targetLon);
+    QFETCH(bool, withName);
+    QFETCH(bool, markerDrawn);
+
+    GlobeInputs inputs;
+    inputs.targetLat = 0.0;
+    inputs.targetLon = targetLon;
+    if (withName)
+        inputs.targetName = u"Località"_qs;
+    const QImage image = render(inputs, {farSideRing()});
+    QCOMPARE(countPixels(image, isMarkerRed) > 0, markerDrawn);
+
+    if (markerDrawn) {
+        const OrthographicFrame frame = OrthographicFrame::make(image.size(), 0.0, 0.0);
+        const QPointF at = *projectOrthographic(frame, 0.0, targetLon, markerVisibilityCosine);
+        QVERIFY(isMarkerRed(image.pixel(at.toPoint())));
+        // The name sits centred 16 points above the marker.
+        const QRect nameArea(int(at.x()) - 20, int(at.y()) - 22, 40, 12);
+        const int white = countPixels(
+            image, [](QRgb p) { return qGray(p) > 200; }, nameArea);
+        QCOMPARE(white > 0, withName);
+    }
+}
+
+void TestGlobeView::linesShowSlightlyPastHorizon()
+{
+    const QImage shown = render(GlobeInputs(), {ringAtCosine(-0.03)});
+    const QImage hidden = render(GlobeInputs(), {ringAtCosine(-0.08)});
+    QVERIFY(countPixels(shown, isLandGreen) > 0);
+    QCOMPARE(countPixels(hidden, isLandGreen), 0);
+}
+
+void TestGlobeView::fallbackOutlinesOnlyWithoutRings()
+{
+    // A ring on the far side draws nothing, and keeps the fallback away.
+    QCOMPARE(countPixels(render(GlobeInputs(), {farSideRing()}), isLandGreen), 0);
+    QVERIFY(countPixels(render(GlobeInputs(), {}), isLandGreen) > 100);
+}
+
+void TestGlobeView::widgetDrawsFallbackWithoutWorldFile()
+{
+    QTemporaryDir empty;
+    ResourceLocator::setDirectory(empty.path());
+    LocationParser::shared().resetWorldRingCacheForTesting();
+    GlobeView view;
+    view.resize(300, 300);
+    const QImage image = view.grab().toImage();
+    ResourceLocator::setDirectory(QString());
+    LocationParser::shared().resetWorldRingCacheForTesting();
+
+    QVERIFY(countPixels(image, isLandGreen) > 100);
+    // Disc colour at the centre, hint box in the top left corner.
+    const QRgb centre = image.pixel(150, 150);
+    QVERIFY(qBlue(centre) > qRed(centre));
+    QVERIFY(qGray(image.pixel(12, 12)) < 30);
+}
+
+void TestGlobeView::tinyViewsPaint()
+{
+    for (const QSize size : {QSize(1, 1), QSize(20, 5), QSize(5, 300)}) {
+        GlobeInputs inputs;
+        inputs.targetLat = 0.0;
+        inputs.targetLon = 0.0;
+        inputs.targetName = u"X"_qs;
+        const QImage image = render(inputs, fallbackContinentOutlines(), size);
+        QCOMPARE(image.size(), size);
+    }
+}
+
+QTEST_MAIN(TestGlobeView)
+#include "tst_globeview.moc"

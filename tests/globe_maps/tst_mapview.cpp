@@ -1,0 +1,581 @@
+#include "engine/CalculationEngine.h"
+#include "engine/Color.h"
+#include "globe_maps/MapView.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(MapBounds)
+Q_DECLARE_METATYPE(MapInputs)
+Q_DECLARE_METATYPE(FeatureStyle)
+
+namespace {
+
+using Array = AnyCodable::Array;
+using Properties = QMap<QString, StringAnyDecodable>;
+
+AnyCodable position(double lng, double lat)
+{
+    return AnyCodable(Array{lng, lat});
+}
+
+AnyCodable ring(const QList<QPointF> &lngLat)
+{
+    Array points;
+    for (const QPointF &p : lngLat)
+        points.append(position(p.x(), p.y()));
+    return AnyCodable(points);
+}
+
+// A closed square ring with its south-west corner at (lng, lat).
+AnyCodable square(double lng, double lat, double side)
+{
+    return ring(
+        {{lng, lat}, {lng + side, lat}, {lng + side, lat + side}, {lng, lat + side}, {lng, lat}});
+}
+
+GeoFeature feature(const Properties &properties, const QString &type, QList<AnyCodable> coords)
+{
+    GeoFeature result;
+    result.properties = properties;
+    result.geometry.type = type;
+    result.geometry.coordinates = std::move(coords);
+    return result;
+}
+
+Properties props(std::initializer_list<std::pair<QString, QString>> values)
+{
+    Properties result;
+    for (const auto &[key, value] : values)
+        result.insert(key, StringAnyDecodable{value});
+    return result;
+}
+
+// Two side-by-side provinces filling the box 10..14 east, 40..42 north.
+GeoMapData twoProvinces()
+{
+    GeoMapData data;
+    data.features.append(feature(props({{u"provincia"_qs, u"Roma"_qs}, {u"sigla"_qs, u"RM"_qs}}),
+                                 u"Polygon"_qs, {square(10.0, 40.0, 2.0)}));
+    data.features.append(feature(props({{u"provincia"_qs, u"Latina"_qs}, {u"sigla"_qs, u"LT"_qs}}),
+                                 u"Polygon"_qs, {square(12.0, 40.0, 2.0)}));
+    return data;
+}
+
+QImage render(const MapInputs &inputs, QSize size = QSize(428, 228),
+              const MapViewState &view = MapViewState())
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    MapPainter map;
+    map.paint(painter, size, inputs, view);
+    return image;
+}
+
+bool sameColour(QRgb pixel, const QColor &colour, int tolerance = 2)
+{
+    return std::abs(qRed(pixel) - colour.red()) <= tolerance &&
+           std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
+           std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+void sendMouse(QWidget &widget, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+void drag(QWidget &widget, QPointF from, QPointF to)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseMove, (from + to) / 2.0, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseMove, to, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+void wheel(QWidget &widget, QPointF at, int angle)
+{
+    QWheelEvent event(at, widget.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+} // namespace
+
+class TestMapView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void bounds_data();
+    void bounds();
+    void layoutSurvivesDegenerateCases_data();
+    void layoutSurvivesDegenerateCases();
+    void outlinesOfGeometries_data();
+    void outlinesOfGeometries();
+    void styles_data();
+    void styles();
+
+    void pinchZoomClamps();
+    void dragPans();
+    void wheelZoomsAboutPointer();
+
+    void paintsFillsByMapType_data();
+    void paintsFillsByMapType();
+    void paintsMarker();
+    void paintsMarkerWithFixedBoxWhenNoFeatures();
+    void paintsLoadingText();
+    void paintsZoomAboutCentre();
+    void cachedOutlinesKeepThePicture();
+
+    void widgetDragNeedsTenPoints();
+    void widgetWheelAndInputsKeepViewState();
+    void widgetIgnoresGesturesWhileLoading();
+};
+
+void TestMapView::bounds_data()
+{
+    QTest::addColumn<GeoMapData>("data");
+    QTest::addColumn<MapBounds>("expected");
+
+    const MapBounds fixed{6.62, 18.51, 35.49, 47.09};
+    QTest::newRow("no features") << GeoMapData() << fixed;
+
+    GeoMapData west;
+    west.features.append(feature({}, u"Polygon"_qs,
+                                 {ring({{-3.7, 40.4}, {-3.0, 41.0}, {0.9, 42.0}, {-3.7, 40.4}})}));
+    QTest::newRow("west of greenwich") << west << fixed;
+
+    QTest::newRow("two squares") << twoProvinces() << MapBounds{10.0, 14.0, 40.0, 42.0};
+
+    GeoMapData mixed;
+    // A multipolygon with altitudes, a position at exactly 1.0, one south of 1.0 and junk.
+    mixed.features.append(feature(
+        {}, u"MultiPolygon"_qs,
+        {AnyCodable(Array{AnyCodable(Array{AnyCodable(Array{8.0, 44.0, 120.0}), position(1.0, 50.0),
+                                           position(20.0, 0.5), AnyCodable(Array{}),
+                                           AnyCodable(Array{3.0}), position(9.5, 45.5), 7.0})}),
+         AnyCodable(Array{AnyCodable(Array{position(12.0, 43.0)})})}));
+    QTest::newRow("nested with skipped positions") << mixed << MapBounds{8.0, 12.0, 43.0, 45.5};
+
+    GeoMapData point;
+    point.features.append(feature({}, u"Point"_qs, {AnyCodable(11.0), AnyCodable(44.0)}));
+    point.features.append(feature({}, u"Point"_qs, {position(11.0, 44.0)}));
+    QTest::newRow("bare numbers ignored") << point << MapBounds{11.0, 11.0, 44.0, 44.0};
+}
+
+void TestMapView::bounds()
+{
+    QFETCH(GeoMapData, data);
+    QFETCH(MapBounds, expected);
+    QCOMPARE(calculateBounds(data.features), expected);
+}
+
+void TestMapView::layoutSurvivesDegenerateCases_data()
+{
+    QTest::addColumn<MapBounds>("bounds");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<double>("expectedScale");
+
+    QTest::newRow("regular") << MapBounds{10.0, 14.0, 40.0, 42.0} << QSizeF(428, 228) << 100.0;
+    QTest::newRow("zero longitude span")
+        << MapBounds{10.0, 10.0, 40.0, 42.0} << QSizeF(428, 228) << 100.0;
+    QTest::newRow("zero latitude span")
+        << MapBounds{10.0, 14.0, 40.0, 40.0} << QSizeF(428, 228) << 100.0;
+    QTest::newRow("single point") << MapBounds{10.0, 10.0, 40.0, 40.0} << QSizeF(428, 228) << 0.0;
+    QTest::newRow("narrower than margins")
+        << MapBounds{10.0, 14.0, 40.0, 42.0} << QSizeF(20, 228) << 0.0;
+    QTest::newRow("empty view") << MapBounds{10.0, 14.0, 40.0, 42.0} << QSizeF(0, 0) << 0.0;
+}
+
+void TestMapView::layoutSurvivesDegenerateCases()
+{
+    QFETCH(MapBounds, bounds);
+    QFETCH(QSizeF, size);
+    QFETCH(double, expectedScale);
+
+    const MapLayout layout = MapLayout::make(bounds, size);
+    QCOMPARE(layout.scale, expectedScale);
+    const QPointF corner = layout.project(bounds.minLng, bounds.maxLat);
+    QVERIFY(std::isfinite(corner.x()) && std::isfinite(corner.y()));
+    if (expectedScale > 0.0)
+        QCOMPARE(corner, QPointF((size.width() - (bounds.maxLng - bounds.minLng) * 100.0) / 2.0,
+                                 (size.height() - (bounds.maxLat - bounds.minLat) * 100.0) / 2.0));
+
+    // Painting a document with these bounds does not fail either.
+    GeoMapData data;
+    data.features.append(feature({}, u"Polygon"_qs,
+                                 {ring({{bounds.minLng, bounds.minLat},
+                                        {bounds.maxLng, bounds.minLat},
+                                        {bounds.maxLng, bounds.maxLat},
+                                        {bounds.minLng, bounds.minLat}})}));
+    MapInputs inputs;
+    inputs.geoData = data;
+    inputs.targetLat = 41.0;
+    inputs.targetLon = 12.0;
+    const QSize pixels = size.toSize().expandedTo(QSize(1, 1));
+    QCOMPARE(render(inputs, pixels).size(), pixels);
+}
+
+void TestMapView::outlinesOfGeometries_data()
+{
+    QTest::addColumn<GeoGeometry>("geometry");
+    QTest::addColumn<QList<int>>("pointCounts");
+
+    auto geometry = [](const QString &type, QList<AnyCodable> coords) {
+        return feature({}, type, std::move(coords)).geometry;
+    };
+    const AnyCodable outer = square(10.0, 40.0, 2.0);
+    const AnyCodable hole = square(10.5, 40.5, 0.5);
+
+    QTest::newRow("polygon with a hole")
+        << geometry(u"Polygon"_qs, {outer, hole}) << QList<int>{5, 5};
+    QTest::newRow("multipolygon") << geometry(u"MultiPolygon"_qs,
+                                              {AnyCodable(Array{outer}), AnyCodable(Array{hole})})
+                                  << QList<int>{5, 5};
+    QTest::newRow("two-point ring")
+        << geometry(u"Polygon"_qs, {ring({{10.0, 40.0}, {12.0, 41.0}}), outer}) << QList<int>{5};
+    QTest::newRow("ring with invalid positions")
+        << geometry(u"Polygon"_qs, {ring({{10.0, 40.0}, {0.5, 41.0}, {12.0, 41.0}, {11.0, 0.2}})})
+        << QList<int>{};
+    QTest::newRow("point and line draw nothing")
+        << geometry(u"Point"_qs, {AnyCodable(11.0), AnyCodable(42.0)}) << QList<int>{};
+    QTest::newRow("empty polygon element")
+        << geometry(u"MultiPolygon"_qs, {AnyCodable(Array{AnyCodable(Array{}), outer})})
+        << QList<int>{5};
+}
+
+void TestMapView::outlinesOfGeometries()
+{
+    QFETCH(GeoGeometry, geometry);
+    QFETCH(QList<int>, pointCounts);
+
+    const MapLayout layout = MapLayout::make(MapBounds{10.0, 14.0, 40.0, 42.0}, QSizeF(428, 228));
+    const QList<QPainterPath> paths = geometryPaths(geometry, layout);
+    QCOMPARE(paths.size(), pointCounts.size());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        // The rings are closed already, so closing adds no element.
+        QCOMPARE(paths[i].elementCount(), pointCounts[i]);
+    }
+    if (!paths.isEmpty())
+        QCOMPARE(paths.first().elementAt(0), layout.project(10.0, 40.0));
+}
+
+void TestMapView::styles_data()
+{
+    QTest::addColumn<MapInputs>("inputs");
+    QTest::addColumn<Properties>("properties");
+    QTest::addColumn<FeatureStyle>("expected");
+
+    const FeatureStyle regionSelected{Color(u"#3a9ad9"), Color(u"#1f5f7a"), 2.0};
+    const FeatureStyle region{Color(u"#e2ebf0"), Color(u"#b0c4de"), 1.0};
+    const FeatureStyle provinceSelected{Color(u"#fca311"), Color(u"#b25c00"), 2.0};
+    const FeatureStyle province{Color(u"#e8eff2"), Color(u"#cbd6db"), 1.0};
+    const QColor windStroke = Color(u"#9cb1bb");
+
+    const Properties lazio = props({{u"regione"_qs, u"LAZIO"_qs}, {u"sigla"_qs, u"RM"_qs}});
+    const Properties roma = props({{u"provincia"_qs, u"Roma"_qs}, {u"sigla"_qs, u"rm"_qs}});
+
+    MapInputs inputs;
+    inputs.mapType = MapType::region;
+    QTest::newRow("region, nothing selected") << inputs << lazio << region;
+    inputs.selectedRegion = u"Lazio"_qs;
+    QTest::newRow("region selected by name") << inputs << lazio << regionSelected;
+    QTest::newRow("province name stands in for region") << inputs << roma << region;
+    inputs.selectedRegion = u"roma"_qs;
+    QTest::newRow("province name matches") << inputs << roma << regionSelected;
+    inputs.selectedProvince = u"RM"_qs;
+    inputs.selectedRegion = u"Toscana"_qs;
+    QTest::newRow("selected region wins over province") << inputs << lazio << region;
+    inputs.selectedRegion.reset();
+    QTest::newRow("region map, province code matches") << inputs << roma << regionSelected;
+
+    inputs.mapType = MapType::province;
+    QTest::newRow("province selected ignoring case") << inputs << roma << provinceSelected;
+    QTest::newRow("province without code") << inputs << props({}) << province;
+    inputs.selectedProvince.reset();
+    QTest::newRow("province, nothing selected") << inputs << roma << province;
+
+    inputs.mapType = MapType::wind;
+    inputs.provinceWindMap = {{u"RM"_qs, 5000.0}};
+    inputs.selectedProvince = u"RM"_qs;
+    QTest::newRow("wind by upper-case code, no highlight")
+        << inputs << roma << FeatureStyle{CalculationEngine::getWindColor(5000.0), windStroke, 1.0};
+    QTest::newRow("wind code missing")
+        << inputs << props({{u"sigla"_qs, u"LT"_qs}})
+        << FeatureStyle{CalculationEngine::getWindColor(3200.0), windStroke, 1.0};
+    QTest::newRow("wind without code")
+        << inputs << props({})
+        << FeatureStyle{CalculationEngine::getWindColor(3200.0), windStroke, 1.0};
+}
+
+void TestMapView::styles()
+{
+    QFETCH(MapInputs, inputs);
+    QFETCH(Properties, properties);
+    QFETCH(FeatureStyle, expected);
+    QCOMPARE(featureStyle(inputs, properties), expected);
+}
+
+void TestMapView::pinchZoomClamps()
+{
+    MapViewState view;
+    // Below the threshold the pinch is not reported.
+    view.pinchChanged(1.005);
+    QCOMPARE(view.scale(), 1.0);
+    view.pinchChanged(1.5);
+    QCOMPARE(view.scale(), 1.5);
+    view.pinchChanged(3.0);
+    QCOMPARE(view.scale(), 3.0);
+    view.pinchEnded();
+    QCOMPARE(view.lastScale(), 1.0);
+
+    // A second pinch continues from the zoom the first left.
+    view.pinchChanged(2.0);
+    QCOMPARE(view.scale(), 6.0);
+    for (int i = 0; i < 10; ++i)
+        view.pinchChanged(2.0 + i);
+    QCOMPARE(view.scale(), 15.0);
+    // Moving back in takes effect at once, from the clamped zoom.
+    view.pinchChanged(5.5);
+    QCOMPARE(view.scale(), 15.0 * 5.5 / 11.0);
+    view.pinchEnded();
+
+    for (int i = 0; i < 5; ++i) {
+        view.pinchChanged(0.5);
+        view.pinchEnded();
+    }
+    QCOMPARE(view.scale(), 0.8);
+}
+
+void TestMapView::dragPans()
+{
+    MapViewState view;
+    view.dragChanged(QPointF(12.0, 0.0));
+    view.dragChanged(QPointF(30.0, -5.0));
+    QCOMPARE(view.offset(), QPointF(30.0, -5.0));
+    view.dragEnded();
+    QCOMPARE(view.lastOffset(), QPointF());
+    view.dragChanged(QPointF(-10.0, 15.0));
+    view.dragEnded();
+    QCOMPARE(view.offset(), QPointF(20.0, 10.0));
+}
+
+void TestMapView::wheelZoomsAboutPointer()
+{
+    const QSizeF size(400.0, 300.0);
+    MapViewState view;
+    view.dragChanged(QPointF(15.0, -20.0));
+    view.dragEnded();
+    const QPointF pointer(310.0, 70.0);
+    const QPointF canvasPoint = view.transform(size).inverted().map(pointer);
+
+    view.zoomAbout(2.5, pointer, size);
+    QCOMPARE(view.scale(), 2.5);
+    const QPointF after = view.transform(size).map(canvasPoint);
+    QVERIFY(std::abs(after.x() - pointer.x()) < 1e-9 && std::abs(after.y() - pointer.y()) < 1e-9);
+
+    view.zoomAbout(100.0, pointer, size);
+    QCOMPARE(view.scale(), 15.0);
+    const QPointF clamped = view.transform(size).map(canvasPoint);
+    QVERIFY(std::abs(clamped.x() - pointer.x()) < 1e-9);
+    view.zoomAbout(0.0001, pointer, size);
+    QCOMPARE(view.scale(), 0.8);
+}
+
+void TestMapView::paintsFillsByMapType_data()
+{
+    QTest::addColumn<int>("mapType");
+    QTest::addColumn<QColor>("romaFill");
+    QTest::addColumn<QColor>("latinaFill");
+
+    QTest::newRow("region") << int(MapType::region) << Color(u"#3a9ad9") << Color(u"#e2ebf0");
+    QTest::newRow("province") << int(MapType::province) << Color(u"#fca311") << Color(u"#e8eff2");
+    QTest::newRow("wind") << int(MapType::wind) << CalculationEngine::getWindColor(5600.0)
+                          << CalculationEngine::getWindColor(3200.0);
+}
+
+void TestMapView::paintsFillsByMapType()
+{
+    QFETCH(int, mapType);
+    QFETCH(QColor, romaFill);
+    QFETCH(QColor, latinaFill);
+
+    MapInputs inputs;
+    inputs.mapType = MapType(mapType);
+    inputs.geoData = twoProvinces();
+    inputs.selectedProvince = u"rm"_qs;
+    inputs.provinceWindMap = {{u"RM"_qs, 5600.0}};
+    // 428 x 228 fits the 4 x 2 degree box at 100 points per degree, from (14, 14).
+    const QImage image = render(inputs);
+    QVERIFY(sameColour(image.pixel(114, 114), romaFill));
+    QVERIFY(sameColour(image.pixel(314, 114), latinaFill));
+    QVERIFY(sameColour(image.pixel(5, 5), Color(u"#f4f9fc")));
+    QVERIFY(sameColour(image.pixel(427, 227), Color(u"#f4f9fc")));
+}
+
+void TestMapView::paintsMarker()
+{
+    MapInputs inputs;
+    inputs.geoData = twoProvinces();
+    inputs.targetLat = 41.0;
+    inputs.targetLon = 11.0;
+    const QImage image = render(inputs);
+    // Centre at (114, 114): white dot, red ring around it, white edge at radius 7.
+    QVERIFY(sameColour(image.pixel(114, 114), Qt::white, 8));
+    const QRgb red = image.pixel(114 + 5, 114);
+    QVERIFY(qRed(red) > 200 && qGreen(red) < 100 && qBlue(red) < 100);
+    QVERIFY(sameColour(image.pixel(114 + 11, 114), Color(u"#e2ebf0")));
+
+    inputs.targetLon.reset();
+    const QImage without = render(inputs);
+    QVERIFY(sameColour(without.pixel(114 + 5, 114), Color(u"#e2ebf0")));
+}
+
+void TestMapView::paintsMarkerWithFixedBoxWhenNoFeatures()
+{
+    MapInputs inputs;
+    inputs.geoData = GeoMapData();
+    inputs.targetLat = 47.09;
+    inputs.targetLon = 6.62;
+    const QSize size(400, 300);
+    const QImage image = render(inputs, size);
+    const MapLayout layout = MapLayout::make(MapBounds{6.62, 18.51, 35.49, 47.09}, size);
+    const QPoint corner = layout.project(6.62, 47.09).toPoint();
+    const QRgb red = image.pixel(corner + QPoint(5, 0));
+    QVERIFY(qRed(red) > 200 && qGreen(red) < 100);
+}
+
+void TestMapView::paintsLoadingText()
+{
+    const QImage image = render(MapInputs(), QSize(400, 300));
+    const QColor background = Color(u"#f4f9fc");
+    QVERIFY(sameColour(image.pixel(0, 0), background));
+    QVERIFY(sameColour(image.pixel(399, 299), background));
+    // Grey text in the middle band, nothing else anywhere.
+    int grey = 0;
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (!sameColour(p, background)) {
+                QVERIFY2(std::abs(y - 150) < 20, qPrintable(QString::number(y)));
+                QVERIFY(std::abs(qRed(p) - qBlue(p)) < 30);
+                ++grey;
+            }
+        }
+    }
+    QVERIFY(grey > 50);
+}
+
+void TestMapView::paintsZoomAboutCentre()
+{
+    MapInputs inputs;
+    inputs.geoData = twoProvinces();
+    inputs.mapType = MapType::province;
+    inputs.selectedProvince = u"LT"_qs;
+    MapViewState view;
+    view.pinchChanged(2.0);
+    view.pinchEnded();
+    view.dragChanged(QPointF(20.0, 0.0));
+    const QImage image = render(inputs, QSize(428, 228), view);
+    // The view centre (214, 114) shows canvas point (204, 114), inside Roma; Latina
+    // starts at canvas x 214, shown at 234.
+    QVERIFY(sameColour(image.pixel(214, 114), Color(u"#e8eff2")));
+    QVERIFY(sameColour(image.pixel(240, 114), Color(u"#fca311")));
+}
+
+void TestMapView::cachedOutlinesKeepThePicture()
+{
+    MapInputs inputs;
+    inputs.geoData = twoProvinces();
+    inputs.targetLat = 41.5;
+    inputs.targetLon = 12.5;
+    MapPainter cached;
+    auto paintWith = [&](MapPainter &map, QSize size) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        map.paint(painter, size, inputs);
+        return image;
+    };
+
+    for (const int type : {0, 1, 2, 1}) {
+        inputs.mapType = MapType(type);
+        for (const QSize size : {QSize(428, 228), QSize(300, 500), QSize(428, 228)}) {
+            MapPainter fresh;
+            QCOMPARE(paintWith(cached, size), paintWith(fresh, size));
+        }
+    }
+    // A new document replaces the cached outlines.
+    GeoMapData other = twoProvinces();
+    other.features.removeLast();
+    inputs.geoData = other;
+    MapPainter fresh;
+    QCOMPARE(paintWith(cached, QSize(428, 228)), paintWith(fresh, QSize(428, 228)));
+}
+
+void TestMapView::widgetDragNeedsTenPoints()
+{
+    MapView view;
+    view.resize(400, 300);
+    view.setGeoData(twoProvinces());
+
+    drag(view, QPointF(100, 100), QPointF(106, 107));
+    QCOMPARE(view.viewState().offset(), QPointF());
+
+    drag(view, QPointF(100, 100), QPointF(130, 90));
+    QCOMPARE(view.viewState().offset(), QPointF(30, -10));
+    drag(view, QPointF(200, 200), QPointF(190, 240));
+    QCOMPARE(view.viewState().offset(), QPointF(20, 30));
+}
+
+void TestMapView::widgetWheelAndInputsKeepViewState()
+{
+    MapView view;
+    view.resize(400, 300);
+    view.setGeoData(twoProvinces());
+    for (int i = 0; i < 40; ++i)
+        wheel(view, QPointF(200, 150), 120);
+    QCOMPARE(view.viewState().scale(), 15.0);
+    for (int i = 0; i < 80; ++i)
+        wheel(view, QPointF(50, 60), -120);
+    QCOMPARE(view.viewState().scale(), 0.8);
+
+    wheel(view, QPointF(200, 150), 120);
+    const double zoom = view.viewState().scale();
+    const QPointF pan = view.viewState().offset();
+    view.setMapType(MapType::wind);
+    view.setGeoData(twoProvinces());
+    view.setProvinceWindMap({{u"RM"_qs, 4000.0}});
+    view.setTargetLat(41.0);
+    view.setTargetLon(11.0);
+    view.setSelectedProvince(u"RM"_qs);
+    view.setSelectedRegion(std::nullopt);
+    QCOMPARE(view.viewState().scale(), zoom);
+    QCOMPARE(view.viewState().offset(), pan);
+    QCOMPARE(view.inputs().mapType, MapType::wind);
+    QCOMPARE(view.inputs().provinceWindMap.value(u"RM"_qs), 4000.0);
+
+    view.resetViewState();
+    QCOMPARE(view.viewState().scale(), 1.0);
+    QCOMPARE(view.viewState().offset(), QPointF());
+}
+
+void TestMapView::widgetIgnoresGesturesWhileLoading()
+{
+    MapView view;
+    view.resize(400, 300);
+    wheel(view, QPointF(200, 150), 120);
+    drag(view, QPointF(100, 100), QPointF(150, 150));
+    QCOMPARE(view.viewState().scale(), 1.0);
+    QCOMPARE(view.viewState().offset(), QPointF());
+    const QImage image = view.grab().toImage();
+    QVERIFY(sameColour(image.pixel(2, 2), Color(u"#f4f9fc")));
+}
+
+QTEST_MAIN(TestMapView)
+#include "tst_mapview.moc"
