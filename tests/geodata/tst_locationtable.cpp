@@ -189,6 +189,8 @@ void TestLocationTable::header_data()
     QTest::newRow("padded with Unicode spaces")
         << u"\u00a0luogo\u3000;\u2003provincia;regione\u202f;a;b;c"_qs << u"Roma;RM;Lazio;1;2;3"_qs
         << roma123;
+    QTest::newRow("byte order mark before the header")
+        << u"\ufeffluogo;provincia;regione;a;b;c"_qs << u"Roma;RM;Lazio;1;2;3"_qs << roma123;
     QTest::newRow("yields from positions 3, 4 and 5 when unnamed")
         << u"luogo;provincia;regione;uno;due;tre;quattro"_qs << u"Roma;RM;Lazio;1;2;3;4"_qs
         << roma123;
