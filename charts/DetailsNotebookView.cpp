@@ -208,8 +208,12 @@ void DetailsNotebookView::rebuild()
     m_solarChart = nullptr;
     m_pvDetailsLabel = nullptr;
     m_pvResultLabel = nullptr;
-    if (QWidget *old = m_scrollArea->takeWidget())
+    if (QWidget *old = m_scrollArea->takeWidget()) {
+        // Out of the tree at once; deleted later, as a rebuild may run inside one of its events.
+        old->hide();
+        old->setParent(nullptr);
         old->deleteLater();
+    }
 
     m_builtForWindTab = showsWindTab();
     m_content = m_builtForWindTab ? buildWindTab() : buildSolarTab();

@@ -1,0 +1,443 @@
+#include "charts/SolarChartView.h"
+#include "charts/WindChartView.h"
+#include "charts/WindRoseChartView.h"
+#include "engine/CalculationEngine.h"
+#include "engine/Color.h"
+#include "engine/WindRange.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Renders a chart painter onto a transparent image of the given size.
+template <typename PaintFunction>
+QImage render(const QSize &size, PaintFunction paint)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paint(painter, QRectF(QPointF(0, 0), size));
+    painter.end();
+    return image;
+}
+
+bool near(const QColor &actual, const QColor &expected, int tolerance = 3)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance &&
+           std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance &&
+           std::abs(actual.alpha() - expected.alpha()) <= tolerance;
+}
+
+QColor pixel(const QImage &image, qreal x, qreal y)
+{
+    return image.pixelColor(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+}
+
+// True when some pixel of the image is (nearly) `color`.
+bool contains(const QImage &image, const QColor &color, const QRect &area = QRect())
+{
+    const QRect r = area.isNull() ? image.rect() : area;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (near(image.pixelColor(x, y), color, 1))
+                return true;
+    return false;
+}
+
+// True when the area holds a pixel darker than the white card: some drawn ink. Faint grid
+// lines need a higher threshold than text.
+bool hasInk(const QImage &image, const QRect &area, int threshold = 235)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y).lightness() < threshold)
+                return true;
+    return false;
+}
+
+QRect around(qreal x, qreal y, int halfWidth, int halfHeight)
+{
+    return QRect(qRound(x) - halfWidth, qRound(y) - halfHeight, 2 * halfWidth + 1,
+                 2 * halfHeight + 1);
+}
+
+const QColor white = Color(u"#ffffff");
+constexpr int faintInk = 252;
+
+// The plot of a 650 x 245 canvas: 600 wide, 200 high, bottom at y = 220.
+constexpr int chartWidth = 650;
+constexpr int chartHeight = 245;
+constexpr qreal plotBottom = 220;
+constexpr qreal plotHeight = 200;
+
+qreal levelOf(qreal days)
+{
+    return plotBottom - days / 31.0 * plotHeight;
+}
+
+} // namespace
+
+class TestChartPainters : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void card();
+
+    void windBarStacksClassesFromStrongestUp_data();
+    void windBarStacksClassesFromStrongestUp();
+    void windBarWidthAndMinimum_data();
+    void windBarWidthAndMinimum();
+    void windEmptyDistributionDrawsGridAndLabelsOnly();
+    void windShortListsAndMissingMonths();
+
+    void roseScale_data();
+    void roseScale();
+    void roseSectorDirections_data();
+    void roseSectorDirections();
+    void roseBandsStackOutward();
+    void roseEmptyDrawsRingsOfScale1000();
+    void roseOddDataDoesNotStop();
+
+    void solarStacksAndRainLine_data();
+    void solarStacksAndRainLine();
+    void solarBarGeometry();
+    void solarZeroListsDrawRainLineOnBottom();
+    void solarShortLists();
+
+    void tinyAndEmptyCanvases();
+};
+
+void TestChartPainters::card()
+{
+    const QImage image =
+        render({300, 200}, [](QPainter &p, const QRectF &r) { WindChart::paint(p, r, {}); });
+    // The rounded corner is clipped away, the inside is white, the edge carries the outline.
+    QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+    QVERIFY(near(image.pixelColor(150, 5), white));
+    const QColor edge = image.pixelColor(150, 0);
+    QVERIFY(edge.alpha() > 0);
+    QVERIFY(edge.lightness() < 250);
+}
+
+void TestChartPainters::windBarStacksClassesFromStrongestUp_data()
+{
+    QTest::addColumn<int>("speedClass");
+    QTest::addColumn<qreal>("fromDays");
+    QTest::addColumn<qreal>("toDays");
+    // July: 4 calm, 5, 6, 7 and 9 strongest days, 31 in all; stacked strongest first.
+    QTest::newRow("40-50 km/h at the foot") << 6 << 0.0 << 9.0;
+    QTest::newRow("20-30 km/h") << 4 << 9.0 << 16.0;
+    QTest::newRow("10-20 km/h") << 3 << 16.0 << 22.0;
+    QTest::newRow("5-10 km/h") << 2 << 22.0 << 27.0;
+    QTest::newRow("< 2 km/h on top, reaching y = 20") << 0 << 27.0 << 31.0;
+}
+
+void TestChartPainters::windBarStacksClassesFromStrongestUp()
+{
+    QFETCH(int, speedClass);
+    QFETCH(qreal, fromDays);
+    QFETCH(qreal, toDays);
+    const WindDistribution distribution{{u"Lug"_qs, {4, 0, 5, 6, 7, 0, 9}}};
+    const QImage image = render({chartWidth, chartHeight}, [&](QPainter &p, const QRectF &r) {
+        WindChart::paint(p, r, distribution);
+    });
+    const qreal julyCentre = 6 * 50 + 35 + 25;
+    const QColor expected = WindRange::colors().at(speedClass);
+    const qreal middle = (levelOf(fromDays) + levelOf(toDays)) / 2;
+    QVERIFY(near(pixel(image, julyCentre, middle), expected));
+    QVERIFY(near(pixel(image, julyCentre - 14, middle), expected));
+    QVERIFY(near(pixel(image, julyCentre + 14, middle), expected));
+    QVERIFY(!near(pixel(image, julyCentre - 16, middle), expected));
+    QVERIFY(!near(pixel(image, julyCentre + 16, middle), expected));
+    // The full month ends exactly at the plot's top.
+    QVERIFY(near(pixel(image, julyCentre, 20.5), WindRange::colors().at(0)));
+    QVERIFY(!near(pixel(image, julyCentre, 19.2), WindRange::colors().at(0)));
+    // Classes with no days draw nothing; other months are empty.
+    QVERIFY(!contains(image, WindRange::colors().at(1)));
+    QVERIFY(!contains(image, WindRange::colors().at(5)));
+    QVERIFY(!contains(image, expected, QRect(0, 0, 330, chartHeight)));
+}
+
+void TestChartPainters::windBarWidthAndMinimum_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<qreal>("barWidth");
+    QTest::newRow("650: slots 50, bars 30") << 650 << 30.0;
+    QTest::newRow("110: slots 5, bars keep 6") << 110 << 6.0;
+}
+
+void TestChartPainters::windBarWidthAndMinimum()
+{
+    QFETCH(int, width);
+    QFETCH(qreal, barWidth);
+    QCOMPARE(WindChart::barWidth(width), barWidth);
+    const WindDistribution distribution{{u"Gen"_qs, {0, 0, 0, 31, 0, 0, 0}}};
+    const QImage image = render({width, chartHeight}, [&](QPainter &p, const QRectF &r) {
+        WindChart::paint(p, r, distribution);
+    });
+    const qreal slot = (width - 50) / 12.0;
+    const qreal centre = 35 + slot / 2;
+    QCOMPARE(WindChart::slotCentre(width, 0), centre);
+    const QColor colour = WindRange::colors().at(3);
+    QVERIFY(near(pixel(image, centre - barWidth / 2 + 0.5, 100), colour));
+    QVERIFY(near(pixel(image, centre + barWidth / 2 - 1.5, 100), colour));
+    QVERIFY(!near(pixel(image, centre - barWidth / 2 - 1.5, 100), colour));
+}
+
+void TestChartPainters::windEmptyDistributionDrawsGridAndLabelsOnly()
+{
+    const QImage image = render({chartWidth, chartHeight},
+                                [](QPainter &p, const QRectF &r) { WindChart::paint(p, r, {}); });
+    for (const QColor &colour : WindRange::colors())
+        QVERIFY(!contains(image, colour));
+    for (int d = 0; d <= 30; d += 5) {
+        QVERIFY2(hasInk(image, around(23, levelOf(d), 6, 3)), qPrintable(QString::number(d)));
+        // Dashed lines for every level but the bottom one.
+        QCOMPARE(hasInk(image, QRect(100, qRound(levelOf(d)) - 1, 40, 2), faintInk), d != 0);
+    }
+    for (int month = 0; month < 12; ++month)
+        QVERIFY(hasInk(image, around(WindChart::slotCentre(chartWidth, month), 232, 6, 3)));
+}
+
+void TestChartPainters::windShortListsAndMissingMonths()
+{
+    // Lists shorter than seven count the missing classes as zero; unknown keys are ignored.
+    const WindDistribution distribution{{u"Gen"_qs, {10}},
+                                        {u"Feb"_qs, {}},
+                                        {u"Mar"_qs, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                                        {u"Foo"_qs, {31, 31, 31, 31, 31, 31, 31}},
+                                        {u"Apr"_qs, {-5, 0, 0, 0, 0, 0, 40}}};
+    const QImage image = render({chartWidth, chartHeight}, [&](QPainter &p, const QRectF &r) {
+        WindChart::paint(p, r, distribution);
+    });
+    QVERIFY(near(pixel(image, WindChart::slotCentre(chartWidth, 0), levelOf(5)),
+                 WindRange::colors().at(0)));
+    QVERIFY(near(pixel(image, WindChart::slotCentre(chartWidth, 2), levelOf(3)),
+                 WindRange::colors().at(6)));
+    // 40 days draw above the plot's top, clipped by the card.
+    QVERIFY(
+        near(pixel(image, WindChart::slotCentre(chartWidth, 3), 10), WindRange::colors().at(6)));
+}
+
+void TestChartPainters::roseScale_data()
+{
+    QTest::addColumn<WindRoseData>("rose");
+    QTest::addColumn<int>("fullRadius");
+    QTest::addColumn<QList<int>>("rings");
+    QTest::newRow("no sectors") << WindRoseData{} << 1000 << QList<int>{500, 1000};
+    QTest::newRow("all zero") << WindRoseData{{0, {0, 0, 0, 0, 0, 0, 0}}} << 400
+                              << QList<int>{200, 400};
+    QTest::newRow("350") << WindRoseData{{0, {300, 50}}, {3, {10}}} << 400 << QList<int>{200, 400};
+    QTest::newRow("351") << WindRoseData{{5, {351}}} << 1000 << QList<int>{500, 1000};
+    QTest::newRow("800") << WindRoseData{{5, {400, 400}}} << 1000 << QList<int>{500, 1000};
+    QTest::newRow("801") << WindRoseData{{5, {801}}} << 1500 << QList<int>{500, 1000};
+    QTest::newRow("1300") << WindRoseData{{5, {1300}}} << 1500 << QList<int>{500, 1000};
+    QTest::newRow("1301") << WindRoseData{{5, {1301}}} << 2000 << QList<int>{500, 1000};
+    QTest::newRow("offline rose") << CalculationEngine::calculateWindRoseData(
+                                         u"Torino (TO)"_qs, 2800, {}, {}, QString())
+                                  << 2000 << QList<int>{500, 1000};
+}
+
+void TestChartPainters::roseScale()
+{
+    QFETCH(WindRoseData, rose);
+    QFETCH(int, fullRadius);
+    QFETCH(QList<int>, rings);
+    const WindRoseChart::Scale scale = WindRoseChart::scaleFor(rose);
+    QCOMPARE(scale.fullRadiusValue, fullRadius);
+    QCOMPARE(scale.rings, rings);
+}
+
+void TestChartPainters::roseSectorDirections_data()
+{
+    QTest::addColumn<int>("sector");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("dy");
+    QTest::newRow("0 points up") << 0 << 0 << -1;
+    QTest::newRow("4 points right") << 4 << 1 << 0;
+    QTest::newRow("8 points down") << 8 << 0 << 1;
+    QTest::newRow("12 points left") << 12 << -1 << 0;
+}
+
+void TestChartPainters::roseSectorDirections()
+{
+    QFETCH(int, sector);
+    QFETCH(int, dx);
+    QFETCH(int, dy);
+    // 400 x 300: centre (200, 145), radius 130; one sector of 800 on the scale 1000.
+    const WindRoseData rose{{sector, {800, 0, 0, 0, 0, 0, 0}}};
+    const QImage image =
+        render({400, 300}, [&](QPainter &p, const QRectF &r) { WindRoseChart::paint(p, r, rose); });
+    QCOMPARE(WindRoseChart::centre(QSizeF(400, 300)), QPointF(200, 145));
+    QCOMPARE(WindRoseChart::radius(QSizeF(400, 300)), 130.0);
+    const QColor calm = WindRange::colors().at(0);
+    const QPointF c(200, 145);
+    // The wedge reaches 800 / 1000 of the radius (104) in its direction, and nowhere else.
+    for (qreal r : {30.0, 70.0, 100.0})
+        QVERIFY2(near(pixel(image, c.x() + dx * r, c.y() + dy * r), calm),
+                 qPrintable(QString::number(r)));
+    QVERIFY(!near(pixel(image, c.x() + dx * 108, c.y() + dy * 108), calm));
+    QVERIFY(!near(pixel(image, c.x() - dx * 50, c.y() - dy * 50), calm));
+    QVERIFY(!near(pixel(image, c.x() + dy * 50, c.y() + dx * 50), calm));
+    // The wedge spans 15 degrees: 6 degrees off its axis is inside, 9 degrees outside.
+    const qreal axis = WindRoseChart::sectorAngle(sector) * std::numbers::pi / 180;
+    for (auto [offset, inside] : {std::pair{6.0, true}, std::pair{9.0, false}}) {
+        const qreal a = axis + offset * std::numbers::pi / 180;
+        QCOMPARE(near(pixel(image, c.x() + 80 * std::cos(a), c.y() - 80 * std::sin(a)), calm),
+                 inside);
+    }
+}
+
+void TestChartPainters::roseBandsStackOutward()
+{
+    // Sector 2 (north-east): 100 calm, 200 of class 3, 500 strongest: 800 on the scale 1000.
+    const WindRoseData rose{{2, {100, 0, 0, 200, 0, 0, 500}}};
+    const QImage image =
+        render({400, 300}, [&](QPainter &p, const QRectF &r) { WindRoseChart::paint(p, r, rose); });
+    const QPointF c(200, 145);
+    const qreal a = 45 * std::numbers::pi / 180;
+    auto at = [&](qreal value) {
+        const qreal r = value / 1000 * 130;
+        return pixel(image, c.x() + r * std::cos(a), c.y() - r * std::sin(a));
+    };
+    QVERIFY(near(at(50), WindRange::colors().at(0)));
+    QVERIFY(near(at(200), WindRange::colors().at(3)));
+    QVERIFY(near(at(600), WindRange::colors().at(6)));
+    QVERIFY(!near(at(830), WindRange::colors().at(6)));
+    for (int k : {1, 2, 4, 5})
+        QVERIFY(!contains(image, WindRange::colors().at(k)));
+}
+
+void TestChartPainters::roseEmptyDrawsRingsOfScale1000()
+{
+    const QImage image =
+        render({400, 300}, [](QPainter &p, const QRectF &r) { WindRoseChart::paint(p, r, {}); });
+    for (const QColor &colour : WindRange::colors())
+        QVERIFY(!contains(image, colour));
+    const QPointF c(200, 145);
+    // Between two spokes (at 22.5 degrees): ink on the rings at 65 and 130, none between.
+    const qreal a = 22.5 * std::numbers::pi / 180;
+    auto inkAt = [&](qreal r) {
+        return hasInk(image, around(c.x() + r * std::cos(a), c.y() - r * std::sin(a), 1, 1));
+    };
+    QVERIFY(inkAt(65));
+    QVERIFY(inkAt(130));
+    QVERIFY(!inkAt(97));
+    QVERIFY(!inkAt(40));
+    // Ring values above each ring, compass labels beyond the radius.
+    QVERIFY(hasInk(image, around(200, 145 - 65 - 6, 6, 2)));
+    QVERIFY(hasInk(image, around(200, 145 - 130 - 6, 8, 2)));
+    QVERIFY(hasInk(image, around(200, 145 - 142, 3, 3)));
+    QVERIFY(hasInk(image, around(200 + 142, 145, 3, 3)));
+}
+
+void TestChartPainters::roseOddDataDoesNotStop()
+{
+    WindRoseData rose{{0, {}}, {3, {5000}}, {7, {1, 2}}, {20, {500}}, {-1, {9}}, {9, {-40, 10}}};
+    const QImage image =
+        render({400, 300}, [&](QPainter &p, const QRectF &r) { WindRoseChart::paint(p, r, rose); });
+    // Sector 3's 5000 on the scale 2000 reaches past the radius, cut by the card.
+    const qreal a = WindRoseChart::sectorAngle(3) * std::numbers::pi / 180;
+    QVERIFY(near(pixel(image, 200 + 135 * std::cos(a), 145 - 135 * std::sin(a)),
+                 WindRange::colors().at(0)));
+}
+
+void TestChartPainters::solarStacksAndRainLine_data()
+{
+    QTest::addColumn<qreal>("y");
+    QTest::addColumn<QColor>("expected");
+    // July of the offline north table: 14 sunny, 14 partly cloudy, 3 overcast, 8 rainy.
+    QTest::newRow("sunny to 14/31") << (levelOf(0) + levelOf(14)) / 2 << Color(u"#ffe600");
+    QTest::newRow("partly cloudy to 28/31") << (levelOf(14) + levelOf(28)) / 2 << Color(u"#d6d69c");
+    QTest::newRow("overcast to the top") << 20.5 << Color(u"#666666");
+    QTest::newRow("rain line at 8/31") << levelOf(8) << Color(u"#2f80ed");
+}
+
+void TestChartPainters::solarStacksAndRainLine()
+{
+    QFETCH(qreal, y);
+    QFETCH(QColor, expected);
+    SolarData data;
+    for (int m = 0; m < 12; ++m) {
+        const bool july = m == 6;
+        data.sunny.append(july ? 14 : 0);
+        data.partlyCloudy.append(july ? 14 : 0);
+        data.overcast.append(july ? 3 : 0);
+        data.precip.append(8);
+    }
+    const QImage image = render(
+        {590, chartHeight}, [&](QPainter &p, const QRectF &r) { SolarChart::paint(p, r, data); });
+    const qreal julyCentre = 42.5 + 6 * 45 + 15;
+    QVERIFY(near(pixel(image, julyCentre, y), expected, 6));
+    QVERIFY(!near(pixel(image, julyCentre, 19), Color(u"#666666"), 6));
+}
+
+void TestChartPainters::solarBarGeometry()
+{
+    QCOMPARE(SolarChart::barWidth(590), 30.0);
+    QCOMPARE(SolarChart::barLeft(590, 0), 42.5);
+    QCOMPARE(SolarChart::barLeft(590, 1), 87.5);
+    SolarData data{QList<double>(12, 31), QList<double>(12, 0), QList<double>(12, 0),
+                   QList<double>(12, 31)};
+    const QImage image = render(
+        {590, chartHeight}, [&](QPainter &p, const QRectF &r) { SolarChart::paint(p, r, data); });
+    const QColor sunny = Color(u"#ffe600");
+    for (int m = 0; m < 12; ++m) {
+        const qreal left = 42.5 + m * 45;
+        QVERIFY(near(pixel(image, left + 1, 150), sunny));
+        QVERIFY(near(pixel(image, left + 29, 150), sunny));
+        QVERIFY(!near(pixel(image, left - 1, 150), sunny));
+        QVERIFY(!near(pixel(image, left + 31, 150), sunny));
+        QVERIFY(hasInk(image, around(left + 15, 230, 6, 3)));
+    }
+}
+
+void TestChartPainters::solarZeroListsDrawRainLineOnBottom()
+{
+    const QList<double> zeros(12, 0.0);
+    const SolarData data{zeros, zeros, zeros, zeros};
+    const QImage image = render(
+        {590, chartHeight}, [&](QPainter &p, const QRectF &r) { SolarChart::paint(p, r, data); });
+    for (const char16_t *hex : {u"#ffe600", u"#d6d69c", u"#666666"})
+        QVERIFY(!contains(image, Color(hex)));
+    QVERIFY(near(pixel(image, 300, plotBottom), Color(u"#2f80ed"), 6));
+    QVERIFY(!contains(image, Color(u"#2f80ed"), QRect(40, 0, 500, 210)));
+    // Solid grid lines at every level, the bottom one included, and their labels.
+    for (int d = 0; d <= 30; d += 5) {
+        QVERIFY(hasInk(image, QRect(36, qRound(levelOf(d)) - 1, 5, 2), faintInk));
+        QVERIFY(hasInk(image, around(23, levelOf(d), 6, 3)));
+    }
+}
+
+void TestChartPainters::solarShortLists()
+{
+    const SolarData data{{10, 12}, {}, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {3}};
+    const QImage image = render(
+        {590, chartHeight}, [&](QPainter &p, const QRectF &r) { SolarChart::paint(p, r, data); });
+    QVERIFY(near(pixel(image, 42.5 + 45 + 15, levelOf(6)), Color(u"#ffe600")));
+    QVERIFY(near(pixel(image, 42.5 + 11 * 45 + 15, levelOf(2.5)), Color(u"#666666")));
+}
+
+void TestChartPainters::tinyAndEmptyCanvases()
+{
+    const WindDistribution distribution =
+        CalculationEngine::calculateMonthlyWindDistribution(2800, {}, {}, QString());
+    const WindRoseData rose =
+        CalculationEngine::calculateWindRoseData(u"Bari (BA)"_qs, 2800, {}, {}, QString());
+    const SolarData solar = CalculationEngine::calculateOfflineSolarData({}, {}, QString());
+    for (const QSize size : {QSize(1, 1), QSize(10, 10), QSize(40, 30), QSize(2000, 20)}) {
+        render(size, [&](QPainter &p, const QRectF &r) { WindChart::paint(p, r, distribution); });
+        render(size, [&](QPainter &p, const QRectF &r) { WindRoseChart::paint(p, r, rose); });
+        render(size, [&](QPainter &p, const QRectF &r) { SolarChart::paint(p, r, solar); });
+    }
+}
+
+QTEST_MAIN(TestChartPainters)
+#include "tst_chartpainters.moc"

@@ -1,0 +1,295 @@
+#include "charts/DetailsNotebookView.h"
+#include "charts/SolarChartView.h"
+#include "charts/WindChartView.h"
+#include "charts/WindRoseChartView.h"
+#include "charts/WindTableView.h"
+#include "engine/CalculationEngine.h"
+#include "engine/WindRange.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString header = u"Velocità\tGen\tFeb\tMar\tApr\tMag\tGiu\tLug\tAgo\tSet\tOtt\tNov\tDic"_qs;
+
+QString zerosLine(const QString &label)
+{
+    return label + u"\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0"_qs;
+}
+
+QStringList labelTexts(const QWidget &widget)
+{
+    QStringList texts;
+    for (const QLabel *label : widget.findChildren<QLabel *>())
+        texts.append(label->text());
+    return texts;
+}
+
+} // namespace
+
+class TestChartViews : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void copyText_data();
+    void copyText();
+    void gridRowsFollowClassOrder();
+
+    void copyButtonReplacesClipboard();
+    void copiedNoticeEndsAfterTheFirstPress();
+
+    void tabChoosesContent_data();
+    void tabChoosesContent();
+    void arrangementFollowsWidth_data();
+    void arrangementFollowsWidth();
+    void dataChangesUpdateInPlace();
+};
+
+void TestChartViews::copyText_data()
+{
+    QTest::addColumn<WindDistribution>("distribution");
+    QTest::addColumn<QString>("expected");
+
+    QStringList empty{header};
+    for (const QString &label : WindRange::labels())
+        empty.append(zerosLine(label));
+    QTest::newRow("empty: zeros") << WindDistribution{} << empty.join(u'\n');
+
+    QTest::newRow("missing months and classes are 0")
+        << WindDistribution{{u"Gen"_qs, {1, 2, 3, 4, 5, 6, 7}},
+                            {u"Lug"_qs, {31}},
+                            {u"Dic"_qs, {0, 0, 0, 0, 0, 0, 123456}}}
+        << header + u"\n"
+                    u"< 2 km/h\t1\t0\t0\t0\t0\t0\t31\t0\t0\t0\t0\t0\n"
+                    u"2-5 km/h\t2\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n"
+                    u"5-10 km/h\t3\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n"
+                    u"10-20 km/h\t4\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n"
+                    u"20-30 km/h\t5\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n"
+                    u"30-40 km/h\t6\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n"
+                    u"40-50 km/h\t7\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t123456"_qs;
+
+    const WindDistribution offline =
+        CalculationEngine::calculateMonthlyWindDistribution(2800, {}, {}, QString());
+    QStringList lines = WindTable::copyText(offline).split(u'\n');
+    QTest::newRow("offline 2800 kWh")
+        << offline
+        << QStringList{header,         u"< 2 km/h\t1\t1\t1\t1\t2\t2\t2\t2\t2\t1\t1\t1"_qs,
+                       lines.value(2), lines.value(3),
+                       lines.value(4), lines.value(5),
+                       lines.value(6), zerosLine(u"40-50 km/h"_qs)}
+               .join(u'\n');
+}
+
+void TestChartViews::copyText()
+{
+    QFETCH(WindDistribution, distribution);
+    QFETCH(QString, expected);
+    const QString text = WindTable::copyText(distribution);
+    QCOMPARE(text, expected);
+    QVERIFY(!text.endsWith(u'\n'));
+    QCOMPARE(text.count(u'\n'), 7);
+}
+
+void TestChartViews::gridRowsFollowClassOrder()
+{
+    const QSizeF size = WindTable::gridSize({});
+    QImage image(size.toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    WindTable::paint(painter, QRectF(QPointF(0, 0), size), {}, Qt::black);
+    painter.end();
+    // The dots of the first column, from top to bottom, are the seven class colours in order.
+    QList<int> order;
+    const int dotCentreX = 8 + 4;
+    for (int y = 0; y < image.height(); ++y) {
+        const QColor c = image.pixelColor(dotCentreX, y);
+        const int k = WindRange::colors().indexOf(c);
+        if (k >= 0 && (order.isEmpty() || order.last() != k))
+            order.append(k);
+    }
+    QCOMPARE(order, (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+void TestChartViews::copyButtonReplacesClipboard()
+{
+    auto *html = new QMimeData;
+    html->setHtml(u"<b>old</b>"_qs);
+    html->setText(u"old"_qs);
+    QGuiApplication::clipboard()->setMimeData(html);
+
+    const WindDistribution distribution{{u"Feb"_qs, {3, 4, 5, 6, 7, 2, 1}}};
+    WindTableView table(distribution);
+    QCOMPARE(table.copyButton()->text(), u"Copia Dati Tabella"_qs);
+    QTest::mouseClick(table.copyButton(), Qt::LeftButton);
+
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QCOMPARE(data->text(), WindTable::copyText(distribution));
+    QVERIFY(!data->hasHtml());
+    QVERIFY(table.copiedNotice());
+    QCOMPARE(table.copyButton()->text(), u"Copiato!"_qs);
+}
+
+void TestChartViews::copiedNoticeEndsAfterTheFirstPress()
+{
+    WindTableView table;
+    QCOMPARE(WindTableView::defaultCopiedNoticeDuration, 2000ms);
+    table.setCopiedNoticeDuration(800ms);
+    QSignalSpy spy(&table, &WindTableView::copiedNoticeChanged);
+
+    QTest::mouseClick(table.copyButton(), Qt::LeftButton);
+    QTest::qWait(400);
+    QVERIFY(table.copiedNotice());
+    QTest::mouseClick(table.copyButton(), Qt::LeftButton);
+    QElapsedTimer sinceSecondPress;
+    sinceSecondPress.start();
+
+    // The reset of the first press is not cancelled by the second one.
+    QTRY_VERIFY_WITH_TIMEOUT(!table.copiedNotice(), 5000);
+    QVERIFY(sinceSecondPress.elapsed() < 800);
+    QCOMPARE(table.copyButton()->text(), u"Copia Dati Tabella"_qs);
+    QTest::qWait(600);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(0).at(0).toBool(), true);
+    QCOMPARE(spy.at(1).at(0).toBool(), false);
+}
+
+void TestChartViews::tabChoosesContent_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("wind");
+    QTest::newRow("0: wind") << 0 << true;
+    QTest::newRow("1: solar") << 1 << false;
+    QTest::newRow("2: solar") << 2 << false;
+    QTest::newRow("-1: solar") << -1 << false;
+}
+
+void TestChartViews::tabChoosesContent()
+{
+    QFETCH(int, tab);
+    QFETCH(bool, wind);
+    DetailsNotebookView view(tab, {}, {}, {}, u"Dettagli FV"_qs, u"Risultato FV"_qs);
+    view.resize(1000, 400);
+    view.show();
+    QCOMPARE(view.showsWindTab(), wind);
+    QCOMPARE(view.findChild<WindTableView *>() != nullptr, wind);
+    QCOMPARE(view.findChild<WindChartView *>() != nullptr, wind);
+    QCOMPARE(view.findChild<WindRoseChartView *>() != nullptr, wind);
+    QCOMPARE(view.findChild<SolarChartView *>() != nullptr, !wind);
+    const QStringList texts = labelTexts(view);
+    QCOMPARE(texts.contains(u"Risultato FV"_qs), !wind);
+    QCOMPARE(texts.contains(u"Rosa dei Venti"_qs), wind);
+
+    // Switching the tab rebuilds the content.
+    view.setActiveDetailsTab(wind ? 1 : 0);
+    QCOMPARE(view.findChild<SolarChartView *>() != nullptr, wind);
+    QCOMPARE(view.findChild<WindTableView *>() != nullptr, !wind);
+}
+
+void TestChartViews::arrangementFollowsWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("compact");
+    QTest::addColumn<int>("windChartHeight");
+    QTest::addColumn<int>("roseHeight");
+    QTest::addColumn<int>("solarHeight");
+    const int threshold = DetailsNotebookView::compactWidthThreshold;
+    QTest::newRow("narrow") << 500 << true << 200 << 220 << 220;
+    QTest::newRow("just below") << threshold - 1 << true << 200 << 220 << 220;
+    QTest::newRow("at the threshold") << threshold << false << 160 << 160 << 180;
+    QTest::newRow("wide") << 1200 << false << 160 << 160 << 180;
+}
+
+void TestChartViews::arrangementFollowsWidth()
+{
+    QFETCH(int, width);
+    QFETCH(bool, compact);
+    QFETCH(int, windChartHeight);
+    QFETCH(int, roseHeight);
+    QFETCH(int, solarHeight);
+    const auto expected = compact ? DetailsNotebookView::Arrangement::Compact
+                                  : DetailsNotebookView::Arrangement::SideBySide;
+    QCOMPARE(DetailsNotebookView::arrangementForWidth(width), expected);
+
+    // Built wide or narrow first, then resized across the threshold and back.
+    DetailsNotebookView view(0, {}, {}, {}, QString(), QString());
+    view.resize(compact ? 1200 : 400, 900);
+    view.show();
+    view.resize(width, 900);
+    QApplication::processEvents();
+    QCOMPARE(view.arrangement(), expected);
+
+    const auto *chart = view.findChild<WindChartView *>();
+    const auto *rose = view.findChild<WindRoseChartView *>();
+    const auto *table = view.findChild<WindTableView *>();
+    QVERIFY(chart && rose && table);
+    QCOMPARE(chart->height(), windChartHeight);
+    QCOMPARE(rose->height(), roseHeight);
+    const QPoint chartAt = chart->mapTo(&view, QPoint(0, 0));
+    const QPoint roseAt = rose->mapTo(&view, QPoint(0, 0));
+    const QPoint tableAt = table->mapTo(&view, QPoint(0, 0));
+    if (compact) {
+        QVERIFY(tableAt.y() < chartAt.y() && chartAt.y() < roseAt.y());
+        QCOMPARE(chartAt.x(), roseAt.x());
+    } else {
+        QVERIFY(tableAt.x() < chartAt.x() && chartAt.x() < roseAt.x());
+        // Equal shares of the width.
+        QVERIFY(std::abs(chart->width() - rose->width()) <= 1);
+        QVERIFY(std::abs(table->width() - chart->width()) <= 1);
+    }
+
+    view.setActiveDetailsTab(1);
+    QApplication::processEvents();
+    const auto *solar = view.findChild<SolarChartView *>();
+    QVERIFY(solar);
+    QCOMPARE(solar->height(), solarHeight);
+}
+
+void TestChartViews::dataChangesUpdateInPlace()
+{
+    DetailsNotebookView view(0, {}, {}, {}, QString(), QString());
+    view.resize(1000, 400);
+    view.show();
+    auto *table = view.findChild<WindTableView *>();
+    QVERIFY(table);
+    table->setCopiedNoticeDuration(60s);
+    QTest::mouseClick(table->copyButton(), Qt::LeftButton);
+
+    // New data reach the same views, so the table keeps its copy notice.
+    const WindDistribution distribution =
+        CalculationEngine::calculateMonthlyWindDistribution(3000, {}, {}, QString());
+    const WindRoseData rose =
+        CalculationEngine::calculateWindRoseData(u"Roma (RM)"_qs, 3000, {}, {}, QString());
+    view.setCurrentDistribution(distribution);
+    view.setCurrentRoseData(rose);
+    QCOMPARE(view.findChild<WindTableView *>(), table);
+    QVERIFY(table->copiedNotice());
+    QCOMPARE(table->distribution(), distribution);
+    QCOMPARE(view.findChild<WindChartView *>()->distribution(), distribution);
+    QCOMPARE(view.findChild<WindRoseChartView *>()->roseData(), rose);
+
+    // Values set while the other tab shows are there when it is built.
+    const SolarData solar = CalculationEngine::calculateOfflineSolarData({}, {}, QString());
+    view.setCurrentSolarData(solar);
+    view.setPvResultText(u"Produzione Solare Lorda: 1 kWh/anno"_qs);
+    view.setActiveDetailsTab(1);
+    QCOMPARE(view.findChild<SolarChartView *>()->solarData(), solar);
+    QVERIFY(labelTexts(view).contains(u"Produzione Solare Lorda: 1 kWh/anno"_qs));
+    view.setPvDetailsText(u"Stima produzione solare"_qs);
+    QVERIFY(labelTexts(view).contains(u"Stima produzione solare"_qs));
+}
+
+QTEST_MAIN(TestChartViews)
+#include "tst_chartviews.moc"
