@@ -25,8 +25,10 @@ class DetailsNotebookView : public QWidget
 public:
     enum class Arrangement { Compact, SideBySide };
 
-    // Below this width of the panel (the detail column) the sections are stacked.
-    static constexpr int compactWidthThreshold = 720;
+    // Below this width of the panel (the detail column) the sections are stacked. Side by
+    // side, each of the three wind columns then gets about 290 pixels, enough for the monthly
+    // chart's twelve month labels not to run into each other.
+    static constexpr int compactWidthThreshold = 920;
     static Arrangement arrangementForWidth(int width);
 
     explicit DetailsNotebookView(QWidget *parent = nullptr);

@@ -265,11 +265,7 @@ WindTableView::WindTableView(WindDistribution distribution, QWidget *parent)
     m_copyButton->setObjectName(u"copyTableButton"_qs);
     m_copyButton->setFont(Theme::font(Theme::TextStyle::Caption));
     m_copyButton->setCursor(Qt::PointingHandCursor);
-    // The prominent style: filled with the accent colour.
-    QPalette buttonPalette = m_copyButton->palette();
-    buttonPalette.setColor(QPalette::Button, Theme::color(Theme::ColorName::Accent));
-    buttonPalette.setColor(QPalette::ButtonText, Theme::color(Theme::ColorName::AccentText));
-    m_copyButton->setPalette(buttonPalette);
+    m_copyButton->setStyleSheet(Theme::prominentButtonStyleSheet());
     buttonRow->addWidget(m_copyButton);
     buttonRow->addStretch(1);
     layout->addLayout(buttonRow);

@@ -133,4 +133,20 @@ QColor color(ColorName name, qreal opacity)
     return c;
 }
 
+QString prominentButtonStyleSheet()
+{
+    const QColor accent = color(ColorName::Accent);
+    const QString fill = accent.name();
+    const QString pressed = accent.darker(125).name();
+    const QString text = color(ColorName::AccentText).name();
+    const QString disabled = color(ColorName::Gray, 0.5).name(QColor::HexArgb);
+    return u"QPushButton { background-color: "_qs + fill + u"; color: "_qs + text +
+           u"; border: none; border-radius: 5px; padding: 4px 10px; }"
+           u" QPushButton:pressed { background-color: "_qs +
+           pressed +
+           u"; }"
+           u" QPushButton:disabled { background-color: "_qs +
+           disabled + u"; }"_qs;
+}
+
 } // namespace Theme

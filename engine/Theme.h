@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 
 // The interface's colours and text styles, in one table. Every view takes its fonts and
 // colours from here, so the look changes in one place.
@@ -52,5 +53,10 @@ QColor color(ColorName name, qreal opacity);
 
 // True when the application palette has a dark window background.
 bool isDarkPalette();
+
+// Style sheet of the prominent (filled) button style: accent fill, white label, rounded.
+// The desktop styles draw a palette-coloured button as a pale gradient, too faint for a
+// white label, hence a style sheet.
+QString prominentButtonStyleSheet();
 
 } // namespace Theme
