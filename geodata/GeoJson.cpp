@@ -53,18 +53,24 @@ QJsonArray requiredArray(const QJsonObject &object, QLatin1StringView key, const
     return value.toArray();
 }
 
-AnyCodable decodeNode(const QJsonValue &value)
+// Takes the array element by reference: converting every element to a QJsonValue first
+// costs a noticeable share of decoding a large outline file.
+AnyCodable decodeNode(QJsonValueConstRef value)
 {
-    if (value.isDouble())
+    switch (value.type()) {
+    case QJsonValue::Double:
         return AnyCodable(value.toDouble());
-    if (!value.isArray())
+    case QJsonValue::Array: {
+        const QJsonArray elements = value.toArray();
+        AnyCodable::Array nodes;
+        nodes.reserve(elements.size());
+        for (const QJsonValueConstRef element : elements)
+            nodes.append(decodeNode(element));
+        return AnyCodable(std::move(nodes));
+    }
+    default:
         fail(u"Invalid geometry element"_qs);
-    const QJsonArray elements = value.toArray();
-    AnyCodable::Array nodes;
-    nodes.reserve(elements.size());
-    for (const QJsonValue &element : elements)
-        nodes.append(decodeNode(element));
-    return AnyCodable(std::move(nodes));
+    }
 }
 
 // Shortest text that reads back as the same double. `fixed` asks for plain positional digits.
@@ -109,7 +115,7 @@ GeoGeometry decodeGeometry(const QJsonObject &object, const QString &path)
     geometry.type = type.toString();
     const QJsonArray coordinates = requiredArray(object, QLatin1StringView("coordinates"), path);
     geometry.coordinates.reserve(coordinates.size());
-    for (const QJsonValue &element : coordinates)
+    for (const QJsonValueConstRef element : coordinates)
         geometry.coordinates.append(decodeNode(element));
     return geometry;
 }
