@@ -277,6 +277,11 @@ QMap<QString, Location> LocationParser::loadLocations()
     return parseLocationTable(text);
 }
 
+QMap<QString, Location> LocationParser::parseLocations(QStringView text)
+{
+    return parseLocationTable(text);
+}
+
 std::optional<GeoMapData> LocationParser::loadGeoJSON(const QString &named)
 {
     QString resource = named;

@@ -29,6 +29,9 @@ public:
     // The municipality table, keyed by label. Empty on any failure.
     QMap<QString, Location> loadLocations();
 
+    // The rows of a municipality table already read as text, keyed by label.
+    static QMap<QString, Location> parseLocations(QStringView text);
+
     // One GeoJSON document by resource name ("regioni.json" or "regioni").
     std::optional<GeoMapData> loadGeoJSON(const QString &named);
 
