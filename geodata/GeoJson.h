@@ -68,5 +68,8 @@ struct GeoMapData
     // Decodes a document from its JSON bytes. On failure returns nothing and, when `error`
     // is given, stores a description there ("Invalid geometry element" for a bad coordinate).
     static std::optional<GeoMapData> decode(const QByteArray &json, QString *error = nullptr);
+    // Writes the same shape back as compact UTF-8 JSON: property values as strings,
+    // coordinates as numbers and arrays. A number JSON cannot hold (infinite or NaN, which no
+    // decoded document contains) is written as null.
     QByteArray encode() const;
 };
