@@ -28,6 +28,8 @@ template <typename T>
 class ScraperResult
 {
 public:
+    // Neither a value nor an error; exists so that QCoro::waitFor can hold a result.
+    ScraperResult() = default;
     ScraperResult(T value) : m_value(std::move(value)) {}
     ScraperResult(ScraperError error) : m_error(std::move(error)) {}
 

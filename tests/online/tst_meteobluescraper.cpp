@@ -1,0 +1,629 @@
+#include "LocalHttpsServer.h"
+
+#include "engine/CalculationEngine.h"
+#include "online/MeteoblueScraper.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+using Reply = LocalHttpsServer::Reply;
+
+namespace {
+
+QByteArray testData(const char *name)
+{
+    QFile file(QStringLiteral(VENTORIA_TEST_DATA_DIR "/") + QString::fromLatin1(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing test data %s", name);
+    return file.readAll();
+}
+
+// What the process writes to its standard output while it lives.
+class StdoutCapture
+{
+public:
+    StdoutCapture()
+    {
+        m_file.open();
+        std::fflush(stdout);
+        m_saved = dup(STDOUT_FILENO);
+        dup2(m_file.handle(), STDOUT_FILENO);
+    }
+    ~StdoutCapture() { finish(); }
+
+    QByteArray finish()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stdout);
+            dup2(m_saved, STDOUT_FILENO);
+            close(m_saved);
+            m_saved = -1;
+            m_file.seek(0);
+            m_text = m_file.readAll();
+        }
+        return m_text;
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+    QByteArray m_text;
+};
+
+const QByteArray climatePath = "/en/weather/forecast/modelclimate/milano_italy_3173435";
+
+// The headers the HTTP stack adds by itself; anything else must come from the client.
+const QList<QByteArray> stackHeaders{"host", "connection", "accept-encoding", "accept-language"};
+
+} // namespace
+
+// The online client against a real HTTPS server on 127.0.0.1.
+class TestMeteoblueScraper : public QObject
+{
+    Q_OBJECT
+
+private:
+    ScraperSettings settingsFor(const QUrl &base) const
+    {
+        ScraperSettings settings;
+        settings.weatherBaseUrl = base;
+        settings.geocoderBaseUrl = base;
+        settings.extraTrustedCertificates = {m_server.certificate()};
+        return settings;
+    }
+
+    ScraperSettings settings() const { return settingsFor(m_server.baseUrl()); }
+
+    QByteArray climatePage() const
+    {
+        return testData("climate_page.html").replace("{{HOST}}", m_server.hostAndPort());
+    }
+
+    // The page, the three charts, each answer a little late so that overlapping requests
+    // would show in the recorded times.
+    void serveClimate(int delayMs = 0)
+    {
+        const std::pair<QByteArray, Reply> answers[] = {
+            {climatePath, Reply::html(climatePage())},
+            {"/charts/speeds", Reply::json(testData("chart_wind_speeds.json"))},
+            {"/charts/rose", Reply::json(testData("chart_wind_rose.json"))},
+            {"/charts/cloud", Reply::json(testData("chart_cloud_coverage.json"))},
+        };
+        for (auto [path, reply] : answers) {
+            reply.delayMs = delayMs;
+            m_server.setReply(path, reply);
+        }
+    }
+
+    static void verifyWeatherHeaders(const LocalHttpsServer::Request &request,
+                                     const QByteArray &referer)
+    {
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.header("User-Agent"),
+                 QByteArray("Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36"));
+        QCOMPARE(request.header("Referer"), referer);
+        QVERIFY(request.body.isEmpty());
+        for (const QByteArray &name : request.headerNames()) {
+            QVERIFY2(name == "user-agent" || name == "referer" || stackHeaders.contains(name),
+                     name.constData());
+        }
+    }
+
+    LocalHttpsServer m_server;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_server.start(), qPrintable(m_server.errorString())); }
+
+    void init()
+    {
+        m_server.clearReplies();
+        m_server.clearRequests();
+    }
+
+    // ---- What goes out ----
+
+    void searchRequest_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("blanks and accents")
+            << u"Città di Castello"_qs
+            << QByteArray("/en/server/search/query3?query=Citt%C3%A0%20di%20Castello");
+        QTest::newRow("ampersand stays in the value")
+            << u"Bosnia & Herzegovina"_qs
+            << QByteArray("/en/server/search/query3?query=Bosnia%20%26%20Herzegovina");
+        QTest::newRow("equals, plus, hash")
+            << u"a=b+c#d"_qs << QByteArray("/en/server/search/query3?query=a%3Db%2Bc%23d");
+        QTest::newRow("not trimmed")
+            << u" Roma "_qs << QByteArray("/en/server/search/query3?query=%20Roma%20");
+        QTest::newRow("empty") << QString() << QByteArray("/en/server/search/query3?query=");
+    }
+
+    void searchRequest()
+    {
+        QFETCH(QString, query);
+        QFETCH(QByteArray, target);
+        MeteoblueScraper::configureShared(settings());
+        m_server.setReply("/en/server/search/query3", Reply::json(R"({"results":[]})"));
+
+        const auto result = QCoro::waitFor(
+            MeteoblueScraper::shared().searchLocations(query, std::nullopt, std::nullopt));
+        QVERIFY(result);
+        QVERIFY(result.value().isEmpty());
+        QCOMPARE(m_server.requests().size(), 1);
+        const auto request = m_server.requests().first();
+        QCOMPARE(request.target, target);
+        verifyWeatherHeaders(request, m_server.baseUrl().toEncoded() + '/');
+    }
+
+    void sharedInstanceKeepsItsSession()
+    {
+        MeteoblueScraper &first = MeteoblueScraper::shared();
+        MeteoblueScraper::configureShared(settingsFor(QUrl(u"https://other.invalid"_qs)));
+        QCOMPARE(&MeteoblueScraper::shared(), &first);
+        QCOMPARE(first.settings().weatherBaseUrl, QUrl(u"https://other.invalid"_qs));
+    }
+
+    void climateAndChartRequests()
+    {
+        serveClimate(100);
+        MeteoblueScraper scraper(settings());
+        const auto result = QCoro::waitFor(scraper.fetchClimateData(u"milano_italy_3173435"_qs));
+        QVERIFY2(result, qPrintable(result.error().description));
+
+        const auto requests = m_server.requests();
+        QCOMPARE(requests.size(), 4);
+        const QByteArray host = m_server.hostAndPort();
+        QCOMPARE(requests[0].target, climatePath);
+        QCOMPARE(requests[1].target,
+                 QByteArray("/charts/speeds?type=wind_speeds&lat=45.46&lon=9.19&asl=120"));
+        QCOMPARE(requests[2].target, QByteArray("/charts/rose?type=wind_rose&lat=45.46&lon=9.19"));
+        QCOMPARE(requests[3].target,
+                 QByteArray("/charts/cloud?type=cloud_coverage&lat=45.46&lon=9.19"));
+        for (qsizetype i = 0; i < requests.size(); ++i) {
+            verifyWeatherHeaders(requests[i], "https://" + host + '/');
+            // Each exchange starts only after the previous answer went out.
+            if (i > 0)
+                QVERIFY(requests[i].receivedAtMs >= requests[i - 1].answeredAtMs);
+        }
+    }
+
+    void reverseGeocodeRequest_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("whole degrees")
+            << 45.0 << 9.0
+            << QByteArray("/reverse?lat=45.0&lon=9.0&format=json&accept-language=it&zoom=10");
+        QTest::newRow("negative zero and tiny")
+            << -0.0 << 1e-05
+            << QByteArray("/reverse?lat=-0.0&lon=1e-05&format=json&accept-language=it&zoom=10");
+        QTest::newRow("shortest text")
+            << 41.89193 << -12.51133
+            << QByteArray(
+                   "/reverse?lat=41.89193&lon=-12.51133&format=json&accept-language=it&zoom=10");
+    }
+
+    void reverseGeocodeRequest()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(QByteArray, target);
+        m_server.setReply("/reverse", Reply::json(R"({"address":{"city":"Milano"}})"));
+        MeteoblueScraper scraper(settings());
+        QCOMPARE(QCoro::waitFor(scraper.reverseGeocode(lat, lon, u"Località Globale"_qs)),
+                 u"Milano"_qs);
+        QCOMPARE(m_server.requests().size(), 1);
+        const auto request = m_server.requests().first();
+        QCOMPARE(request.target, target);
+        QCOMPARE(request.header("User-Agent"),
+                 QByteArray("Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) Orvane-Tool/1.0"));
+        QVERIFY(!request.hasHeader("Referer"));
+        for (const QByteArray &name : request.headerNames())
+            QVERIFY2(name == "user-agent" || stackHeaders.contains(name), name.constData());
+    }
+
+    // ---- Location search ----
+
+    void searchParsing_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("labels");
+
+        QTest::newRow("service answer")
+            << testData("query3_bern_response.json") << 200
+            << QStringList{u"Bern (Switzerland) [lat: 46.948101, lon: 7.44744]"_qs,
+                           u"Muri bei Bern (Switzerland) [lat: 46.931198, lon: 7.48658]"_qs,
+                           u"Bernau (Germany) [lat: 47.800201, lon: 8.0383]"_qs,
+                           u"Bernau im Schwarzwald (Germany) [lat: 47.799999, lon: 8.03333]"_qs,
+                           u"Bernburg (Germany) [lat: 51.794601, lon: 11.7401]"_qs,
+                           u"Bernwiller (France) [lat: 47.691399, lon: 7.19083]"_qs,
+                           u"Brno (Czech Republic) [lat: 49.195202, lon: 16.608]"_qs,
+                           u"Bernwiller (France) [lat: 47.693401, lon: 7.19057]"_qs,
+                           u"Bernex (Switzerland) [lat: 46.176498, lon: 6.07544]"_qs,
+                           u"Bernay (France) [lat: 49.088902, lon: 0.59858]"_qs};
+        QTest::newRow("unusable hits skipped")
+            << QByteArray(R"({"results":[{"name":"Str","lat":"45.1","lon":9,"url":"a"},)"
+                          R"({"name":"NoUrl","lat":45,"lon":9},)"
+                          R"({"name":7,"lat":45,"lon":9,"url":"b"},)"
+                          R"({"name":"NullLon","lat":45,"lon":null,"url":"c"},)"
+                          R"({"name":"Kept","lat":45,"lon":-0.5,"url":"d","country":3}]})")
+            << 200 << QStringList{u"Kept () [lat: 45.0, lon: -0.5]"_qs};
+        QTest::newRow("empty results") << QByteArray(R"({"results":[]})") << 200 << QStringList();
+        QTest::newRow("results not all objects")
+            << QByteArray(R"({"results":[{"name":"A","lat":1,"lon":2,"url":"a"},1]})") << 200
+            << QStringList();
+        QTest::newRow("results missing") << QByteArray(R"({"count":0})") << 200 << QStringList();
+        QTest::newRow("top-level array")
+            << QByteArray(R"([{"name":"A","lat":1,"lon":2,"url":"a"}])") << 200 << QStringList();
+        QTest::newRow("server error page")
+            << QByteArray("<html><body><h1>500 Internal Server Error</h1></body></html>") << 500
+            << QStringList();
+        QTest::newRow("JSON hits with an error status")
+            << QByteArray(R"({"results":[{"name":"A","lat":1,"lon":2,"url":"a"}]})") << 404
+            << QStringList{u"A () [lat: 1.0, lon: 2.0]"_qs};
+    }
+
+    void searchParsing()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QStringList, labels);
+        m_server.setReply("/en/server/search/query3", Reply::json(body, status));
+        MeteoblueScraper scraper(settings());
+        const auto result =
+            QCoro::waitFor(scraper.searchLocations(u"Bern"_qs, std::nullopt, std::nullopt));
+        QVERIFY(result);
+        QStringList found;
+        for (const MeteoblueSearchResult &hit : result.value()) {
+            QCOMPARE(hit.id(), hit.label);
+            found.append(hit.label);
+        }
+        QCOMPARE(found, labels);
+    }
+
+    void searchHitFields()
+    {
+        m_server.setReply("/en/server/search/query3",
+                          Reply::json(testData("query3_bern_response.json")));
+        MeteoblueScraper scraper(settings());
+        const auto result =
+            QCoro::waitFor(scraper.searchLocations(u"Bern"_qs, std::nullopt, std::nullopt));
+        QVERIFY(result);
+        const MeteoblueSearchResult expected{u"Bernau"_qs,
+                                             u"Germany"_qs,
+                                             47.800201,
+                                             8.0383,
+                                             u"bernau_germany_2950099"_qs,
+                                             u"DE"_qs,
+                                             u"Bernau (Germany) [lat: 47.800201, lon: 8.0383]"_qs};
+        QCOMPARE(result.value().value(2), expected);
+
+        m_server.setReply("/en/server/search/query3",
+                          Reply::json(R"({"results":[{"name":"Tórshavn","lat":62,"lon":-6.77,)"
+                                      R"("url":"torshavn_faroe-islands_2611396"}]})"));
+        const auto bare =
+            QCoro::waitFor(scraper.searchLocations(u"T"_qs, std::nullopt, std::nullopt));
+        QCOMPARE(bare.value().value(0).country, QString());
+        QCOMPARE(bare.value().value(0).iso2, QString());
+        QCOMPARE(bare.value().value(0).label, u"Tórshavn () [lat: 62.0, lon: -6.77]"_qs);
+    }
+
+    void searchOrdering_data()
+    {
+        QTest::addColumn<QVariant>("clickLat");
+        QTest::addColumn<QVariant>("clickLon");
+        QTest::addColumn<QStringList>("names");
+        const QStringList service{u"Bern"_qs, u"Muri bei Bern"_qs, u"Bernau"_qs, u"Bernex"_qs,
+                                  u"Bernay"_qs};
+        QTest::newRow("no point") << QVariant() << QVariant() << service;
+        QTest::newRow("only the latitude") << QVariant(47.8) << QVariant() << service;
+        QTest::newRow("only the longitude") << QVariant() << QVariant(8.0) << service;
+        QTest::newRow("point near Bernay") << QVariant(49.0) << QVariant(0.6)
+                                           << QStringList{u"Bernay"_qs, u"Bernex"_qs, u"Bern"_qs,
+                                                          u"Muri bei Bern"_qs, u"Bernau"_qs};
+        QTest::newRow("equal distances keep the service order")
+            << QVariant(0.0) << QVariant(0.0) << service;
+    }
+
+    void searchOrdering()
+    {
+        QFETCH(QVariant, clickLat);
+        QFETCH(QVariant, clickLon);
+        QFETCH(QStringList, names);
+        const bool equalDistances = clickLat == QVariant(0.0);
+        // Five hits; with the point at 0,0 they are all one distance apart from it.
+        const QByteArray body =
+            equalDistances
+                ? QByteArray(R"({"results":[{"name":"Bern","lat":3,"lon":4,"url":"a"},)"
+                             R"({"name":"Muri bei Bern","lat":-4,"lon":3,"url":"b"},)"
+                             R"({"name":"Bernau","lat":5,"lon":0,"url":"c"},)"
+                             R"({"name":"Bernex","lat":0,"lon":-5,"url":"d"},)"
+                             R"({"name":"Bernay","lat":-3,"lon":-4,"url":"e"}]})")
+                : QByteArray(
+                      R"({"results":[{"name":"Bern","lat":46.948101,"lon":7.44744,"url":"a"},)"
+                      R"({"name":"Muri bei Bern","lat":46.931198,"lon":7.48658,"url":"b"},)"
+                      R"({"name":"Bernau","lat":47.800201,"lon":8.0383,"url":"c"},)"
+                      R"({"name":"Bernex","lat":46.176498,"lon":6.07544,"url":"d"},)"
+                      R"({"name":"Bernay","lat":49.088902,"lon":0.59858,"url":"e"}]})");
+        m_server.setReply("/en/server/search/query3", Reply::json(body));
+        MeteoblueScraper scraper(settings());
+        const auto toOptional = [](const QVariant &value) {
+            return value.isValid() ? std::optional<double>(value.toDouble()) : std::nullopt;
+        };
+        const auto result = QCoro::waitFor(
+            scraper.searchLocations(u"Bern"_qs, toOptional(clickLat), toOptional(clickLon)));
+        QStringList found;
+        for (const MeteoblueSearchResult &hit : result.value())
+            found.append(hit.name);
+        QCOMPARE(found, names);
+    }
+
+    // ---- Climate data ----
+
+    void climateData()
+    {
+        serveClimate();
+        MeteoblueScraper scraper(settings());
+        const auto result = QCoro::waitFor(scraper.fetchClimateData(u"milano_italy_3173435"_qs));
+        QVERIFY2(result, qPrintable(result.error().description));
+        const ClimateData &data = result.value();
+
+        QCOMPARE(data.distribution.keys().size(), 12);
+        QCOMPARE(data.distribution.value(u"Gen"_qs), QList<int>({1, 2, 5, 10, 8, 4, 1}));
+        QCOMPARE(data.distribution.value(u"Feb"_qs), QList<int>({1, 2, 5, 9, 6, 4, 1}));
+        QCOMPARE(data.distribution.value(u"Nov"_qs), QList<int>({1, 2, 5, 10, 7, 4, 1}));
+
+        QCOMPARE(data.rose.keys().size(), 16);
+        for (int sector = 0; sector < 16; ++sector) {
+            for (int speed = 0; speed < 7; ++speed)
+                QCOMPARE(data.rose.value(sector).value(speed), sector * 10 + speed);
+        }
+
+        QVERIFY(data.solar);
+        QCOMPARE(data.solar->sunny.value(0), 10.5);
+        QCOMPARE(data.solar->partlyCloudy.value(11), 12.5);
+        QCOMPARE(data.solar->overcast.value(0), 8.5);
+        QCOMPARE(data.solar->precip.value(0), 7.2);
+        QCOMPARE(data.solar->sunny.size(), 12);
+    }
+
+    void climatePageQuotesAndStatus()
+    {
+        // Single quotes, and an error status on a page that still holds the charts.
+        const QByteArray page = "<html><div id='blooimage' data-url='//" + m_server.hostAndPort() +
+                                "/charts/speeds?wind_speeds'></div><div id='blooimage' "
+                                "class='x' data-url='//" +
+                                m_server.hostAndPort() + "/charts/rose?wind_rose'></div></html>";
+        serveClimate();
+        m_server.setReply(climatePath, Reply::html(page, 500));
+        MeteoblueScraper scraper(settings());
+        const auto result = QCoro::waitFor(scraper.fetchClimateData(u"milano_italy_3173435"_qs));
+        QVERIFY2(result, qPrintable(result.error().description));
+        QCOMPARE(result.value().distribution.value(u"Gen"_qs), QList<int>({1, 2, 5, 10, 8, 4, 1}));
+        QVERIFY(!result.value().solar); // the page has no cloud chart
+        QCOMPARE(m_server.requests().size(), 3);
+    }
+
+    void cloudDataMissingOrFailing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("error page") << 0;
+        QTest::newRow("JSON array") << 1;
+        QTest::newRow("no series") << 2;
+        QTest::newRow("connection closed") << 3;
+        QTest::newRow("never answers") << 4;
+    }
+
+    void cloudDataMissingOrFailing()
+    {
+        QFETCH(int, kind);
+        serveClimate();
+        const Reply cloud[] = {Reply::html("<html>Not Found</html>", 404), Reply::json("[1,2]"),
+                               Reply::json(R"({"title":"no series"})"), Reply::closeConnection(),
+                               Reply::neverAnswer()};
+        m_server.setReply("/charts/cloud", cloud[kind]);
+        ScraperSettings shortWait = settings();
+        shortWait.jsonTimeoutMs = 300;
+        MeteoblueScraper scraper(shortWait);
+        const auto result = QCoro::waitFor(scraper.fetchClimateData(u"milano_italy_3173435"_qs));
+        QVERIFY2(result, qPrintable(result.error().description));
+        QVERIFY(!result.value().solar);
+        QCOMPARE(result.value().rose.value(3).value(2), 32);
+    }
+
+    void climateFailures_data()
+    {
+        QTest::addColumn<QString>("slug");
+        QTest::addColumn<QByteArray>("failingPath"); // empty: none
+        QTest::addColumn<int>("failure");            // what that path does, see below
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("requests");
+
+        const QString slug = u"milano_italy_3173435"_qs;
+        QTest::newRow("slug not valid in an address")
+            << u"milano italy"_qs << QByteArray() << 0 << u"InvalidURL"_qs << 400 << 0;
+        QTest::newRow("page not UTF-8")
+            << slug << climatePath << 0 << u"InvalidData"_qs << 404 << 1;
+        QTest::newRow("no wind rose on the page")
+            << slug << climatePath << 1 << u"EndpointsNotFound"_qs << 404 << 1;
+        QTest::newRow("page never answers")
+            << slug << climatePath << 2 << u"TimeoutError"_qs << 4 << 1;
+        QTest::newRow("wind speeds as a JSON array")
+            << slug << QByteArray("/charts/speeds") << 3 << u"InvalidJSON"_qs << 500 << 2;
+        QTest::newRow("wind speeds as an error page")
+            << slug << QByteArray("/charts/speeds") << 4 << u"JSONParseError"_qs << -1 << 2;
+        QTest::newRow("wind rose never answers")
+            << slug << QByteArray("/charts/rose") << 2 << u"TimeoutError"_qs << 4 << 3;
+        QTest::newRow("wind rose connection closed")
+            << slug << QByteArray("/charts/rose") << 5 << u"RemoteHostClosedError"_qs << 2 << -1;
+        QTest::newRow("wind rose body cut short")
+            << slug << QByteArray("/charts/rose") << 6 << u"RemoteHostClosedError"_qs << 2 << -1;
+        QTest::newRow("wind data address not valid")
+            << slug << climatePath << 7 << u"InvalidURL"_qs << 400 << 1;
+    }
+
+    void climateFailures()
+    {
+        QFETCH(QString, slug);
+        QFETCH(QByteArray, failingPath);
+        QFETCH(int, failure);
+        QFETCH(QString, identifier);
+        QFETCH(int, code);
+        QFETCH(int, requests);
+
+        serveClimate();
+        const QByteArray host = m_server.hostAndPort();
+        Reply cut = Reply::json(testData("chart_wind_rose.json"));
+        cut.action = LocalHttpsServer::Action::TruncateBody;
+        const Reply failures[] = {
+            Reply::html("<html>Citt\xe0</html>"),
+            Reply::html("<div id=\"blooimage\" data-url=\"//" + host +
+                        "/charts/speeds?wind_speeds\">"),
+            Reply::neverAnswer(),
+            Reply::json("[{\"series\":[]}]"),
+            Reply::html("<html><body>502 Bad Gateway</body></html>", 502),
+            Reply::closeConnection(),
+            cut,
+            Reply::html("<div id=\"blooimage\" data-url=\"//" + host +
+                        "/charts/speeds?wind_speeds bad\"></div><div id=\"blooimage\" "
+                        "data-url=\"//" +
+                        host + "/charts/rose?wind_rose\"></div>"),
+        };
+        if (!failingPath.isEmpty())
+            m_server.setReply(failingPath, failures[failure]);
+
+        ScraperSettings shortWait = settings();
+        shortWait.climatePageTimeoutMs = 300;
+        shortWait.jsonTimeoutMs = 300;
+        MeteoblueScraper scraper(shortWait);
+        const auto result = QCoro::waitFor(scraper.fetchClimateData(slug));
+        QVERIFY(!result);
+        QCOMPARE(result.error().identifier, identifier);
+        if (code >= 0)
+            QCOMPARE(result.error().code, code);
+        QVERIFY(!result.error().description.isEmpty());
+        if (requests >= 0)
+            QCOMPARE(m_server.requests().size(), requests);
+        // Nothing is downloaded after a failure.
+        QVERIFY(m_server.requestsFor("/charts/cloud").isEmpty());
+    }
+
+    void refusedConnection()
+    {
+        MeteoblueScraper scraper(settingsFor(LocalHttpsServer::unusedLocalUrl()));
+        const auto search =
+            QCoro::waitFor(scraper.searchLocations(u"Roma"_qs, std::nullopt, std::nullopt));
+        QVERIFY(!search);
+        QCOMPARE(search.error().identifier, u"ConnectionRefusedError"_qs);
+        QCOMPARE(search.error().description, u"Connection refused"_qs);
+        const auto climate = QCoro::waitFor(scraper.fetchClimateData(u"roma"_qs));
+        QVERIFY(!climate);
+        QCOMPARE(climate.error().identifier, u"ConnectionRefusedError"_qs);
+
+        StdoutCapture capture;
+        const QString name = QCoro::waitFor(scraper.reverseGeocode(1, 2, u"Località Globale"_qs));
+        const QByteArray output = capture.finish();
+        QCOMPARE(name, u"Località Globale"_qs);
+        QCOMPARE(output, QByteArray("Reverse geocode error: Connection refused\n"));
+    }
+
+    void searchTimesOut()
+    {
+        m_server.setReply("/en/server/search/query3", Reply::neverAnswer());
+        ScraperSettings shortWait = settings();
+        shortWait.searchTimeoutMs = 300;
+        MeteoblueScraper scraper(shortWait);
+        const auto result =
+            QCoro::waitFor(scraper.searchLocations(u"Roma"_qs, std::nullopt, std::nullopt));
+        QVERIFY(!result);
+        QCOMPARE(result.error().identifier, u"TimeoutError"_qs);
+        QVERIFY(result.error().description.startsWith(u"The request timed out"_qs));
+    }
+
+    // ---- Reverse geocoding ----
+
+    void reverseGeocodeAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("name");
+        const QString fallback = u"Località Globale"_qs;
+
+        QTest::newRow("service answer with village and state")
+            << testData("nominatim_reverse_jsonv2_docs_example_argentina.json") << 200
+            << u"El Triángulo"_qs;
+        QTest::newRow("city first")
+            << QByteArray(R"({"address":{"state":"S","hamlet":"H","village":"V","town":"T",)"
+                          R"("city":"C"}})")
+            << 200 << u"C"_qs;
+        QTest::newRow("town before state")
+            << QByteArray(R"({"address":{"town":"Gubbio","state":"Umbria"}})") << 200
+            << u"Gubbio"_qs;
+        QTest::newRow("city not a string")
+            << QByteArray(R"({"address":{"city":42,"village":"Borgo"}})") << 200 << u"Borgo"_qs;
+        QTest::newRow("hamlet before state")
+            << QByteArray(R"({"address":{"hamlet":"Frazione","state":"Lazio"}})") << 200
+            << u"Frazione"_qs;
+        QTest::newRow("state last")
+            << QByteArray(R"({"address":{"state":"Sardegna"}})") << 200 << u"Sardegna"_qs;
+        QTest::newRow("empty city is a name")
+            << QByteArray(R"({"address":{"city":"","town":"T"}})") << 200 << QString();
+        QTest::newRow("none of the five")
+            << QByteArray(R"({"address":{"country":"Italia","county":"Roma"}})") << 200 << fallback;
+        QTest::newRow("nothing found")
+            << testData("nominatim_error_unable_to_geocode.json") << 200 << fallback;
+        QTest::newRow("error status with error object")
+            << testData("nominatim_error_http400_lon_missing.json") << 400 << fallback;
+        QTest::newRow("error status with a name")
+            << QByteArray(R"({"address":{"city":"Napoli"}})") << 503 << u"Napoli"_qs;
+        QTest::newRow("address nested elsewhere")
+            << testData("nominatim_reverse_geojson_docs_example_bologna.json") << 200 << fallback;
+        QTest::newRow("address not an object")
+            << QByteArray(R"({"address":"Via Roma 1"})") << 200 << fallback;
+        QTest::newRow("top-level array")
+            << QByteArray(R"([{"address":{"city":"C"}}])") << 200 << fallback;
+        QTest::newRow("not JSON") << QByteArray("<html>Bad Gateway</html>") << 502 << fallback;
+        QTest::newRow("not UTF-8")
+            << QByteArray("{\"address\":{\"city\":\"Citt\xe0\"}}") << 200 << fallback;
+    }
+
+    void reverseGeocodeAnswers()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, name);
+        m_server.setReply("/reverse", Reply::json(body, status));
+        MeteoblueScraper scraper(settings());
+        StdoutCapture capture;
+        const QString found = QCoro::waitFor(scraper.reverseGeocode(45, 9, u"Località Globale"_qs));
+        const QByteArray output = capture.finish();
+        QCOMPARE(found, name);
+        QCOMPARE(output, QByteArray()); // only a failed exchange is reported
+    }
+
+    void reverseGeocodeWaitsFourSeconds()
+    {
+        m_server.setReply("/reverse", Reply::neverAnswer());
+        MeteoblueScraper scraper(settings()); // the real 4 s time-out
+        StdoutCapture capture;
+        const QString found = QCoro::waitFor(scraper.reverseGeocode(45, 9, u"Località Globale"_qs));
+        const QByteArray output = capture.finish();
+        QCOMPARE(found, u"Località Globale"_qs);
+        QVERIFY2(output.startsWith("Reverse geocode error: The request timed out"),
+                 output.constData());
+        QCOMPARE(output.count('\n'), 1);
+        QCOMPARE(m_server.requests().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMeteoblueScraper)
+#include "tst_meteobluescraper.moc"
