@@ -1,0 +1,579 @@
+#include "ControllerTestSupport.h"
+
+#include "engine/CalculationEngine.h"
+#include "geodata/ResourceLocator.h"
+#include "mainwindow/ContentView.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+const QString online = u"Altre località online"_qs;
+const QString placeholder =
+    u"Utilizza la barra di ricerca o il Globo per trovare città online..."_qs;
+const QString chooseMessage = u"Seleziona una località valida."_qs;
+const QString quantityMessage = u"Inserisci una quantità valida."_qs;
+const QString cefaluDecomposed = u"Cefalu\u0300 (PA)"_qs;
+
+QString fixtureDir()
+{
+    return QStringLiteral(VENTORIA_TEST_DATA_DIR);
+}
+
+QString shippedDir()
+{
+    return QStringLiteral(VENTORIA_SOURCE_DIR "/resources");
+}
+
+// The Italian labels of the fixture table in their display order.
+QStringList fixtureItaly()
+{
+    return {u"Acqui Terme (AL)"_qs,
+            u"Ancona (AN) - Colle Alto"_qs,
+            u"Catania (CT)"_qs,
+            cefaluDecomposed,
+            u"Negativa (NG)"_qs,
+            u"Roma (RM)"_qs,
+            u"Senza Coordinate (PZ)"_qs,
+            u"Senza Resa (NR)"_qs,
+            u"Tivoli (RM)"_qs,
+            u"Zafferana Etnea (ct)"_qs,
+            u"aosta (AO)"_qs,
+            u"Éntracque (CN)"_qs};
+}
+
+} // namespace
+
+class TestContentView : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A controller started on the fixture table, as when the window is first shown.
+    std::unique_ptr<ContentView> started(const QString &country = QString())
+    {
+        auto view = std::make_unique<ContentView>();
+        view->initializeDatabase();
+        if (!country.isEmpty())
+            view->setSelectedCountry(country);
+        return view;
+    }
+
+private Q_SLOTS:
+    void init() { ResourceLocator::setDirectory(fixtureDir()); }
+    void cleanup() { ResourceLocator::setDirectory(QString()); }
+
+    void initialState()
+    {
+        ContentView view;
+        QCOMPARE(view.selectedCountry(), online);
+        QCOMPARE(view.countries(),
+                 (QStringList{online, u"Italia"_qs, u"San Marino"_qs, u"Città del Vaticano"_qs}));
+        QCOMPARE(view.isOnlineMode(), false);
+        QCOMPARE(view.selectedTurbineKW(), 2);
+        QCOMPARE(view.quantityString(), u"1"_qs);
+        QVERIFY(view.searchText().isEmpty());
+        QVERIFY(view.selectedLocationLabel().isEmpty());
+        QVERIFY(view.allLocations().isEmpty());
+        QVERIFY(view.filteredLocationNames().isEmpty());
+        QVERIFY(view.resultText().isEmpty());
+        QVERIFY(view.detailsText().isEmpty());
+        QVERIFY(view.pvResultText().isEmpty());
+        QVERIFY(view.pvDetailsText().isEmpty());
+        QCOMPARE(view.globeCenterLat(), 0.35);
+        QCOMPARE(view.globeCenterLon(), 0.0);
+        QVERIFY(!view.targetLat() && !view.targetLon() && !view.targetName());
+        QVERIFY(!view.regionMapData() && !view.provinceMapData());
+        QCOMPARE(view.activeTab(), 0);
+        QCOMPARE(view.activeDetailsTab(), 0);
+        QVERIFY(!view.isFetchingOnline() && !view.showInfoSheet());
+        QCOMPARE(view.currentDistribution(), CalculationEngine::calculateMonthlyWindDistribution(
+                                                 3200.0, std::nullopt, std::nullopt, QString()));
+        QCOMPARE(view.currentRoseData(),
+                 CalculationEngine::calculateWindRoseData(u"Default"_qs, 3200.0, std::nullopt,
+                                                          std::nullopt, QString()));
+        QCOMPARE(view.currentSolarData(),
+                 CalculationEngine::calculateOfflineSolarData(42.0, std::nullopt, u"Italia"_qs));
+    }
+
+    void startUp()
+    {
+        const auto view = started();
+        QCOMPARE(view->allLocations().size(), 15);
+        QVERIFY(view->filteredLocationNames().isEmpty());
+        QVERIFY(view->selectedLocationLabel().isEmpty());
+        QCOMPARE(view->resultText(), chooseMessage);
+        QVERIFY(view->detailsText().isEmpty());
+        QVERIFY(view->pvResultText().isEmpty());
+        QVERIFY(view->pvDetailsText().isEmpty());
+        QVERIFY(!view->regionMapData() && !view->provinceMapData());
+        QVERIFY(!view->provinceWindMap().isEmpty());
+        QCOMPARE(view->currentDistribution(), CalculationEngine::calculateMonthlyWindDistribution(
+                                                  3200.0, std::nullopt, std::nullopt, QString()));
+    }
+
+    void missingTable()
+    {
+        ResourceLocator::setDirectory(fixtureDir() + u"/nowhere"_qs);
+        StdoutCapture out;
+        ContentView view;
+        view.initializeDatabase();
+        view.setSelectedCountry(u"Italia"_qs);
+        QCOMPARE(out.finish(), QStringList{u"comuni_italia.csv not found in bundle!"_qs});
+        QVERIFY(view.allLocations().isEmpty());
+        QVERIFY(view.filteredLocationNames().isEmpty());
+        QCOMPARE(view.resultText(), chooseMessage);
+    }
+
+    void provinceWindMap()
+    {
+        const auto view = started();
+        const ProvinceWindMap expected{{u"AL"_qs, 2500.0},  {u"AN"_qs, 3150.0}, {u"AO"_qs, 2800.0},
+                                       {u"CN"_qs, 2700.0},  {u"CT"_qs, 3300.0}, {u"NG"_qs, 0.0},
+                                       {u"PA"_qs, 3250.0},  {u"PZ"_qs, 3000.0}, {u"RM"_qs, 3100.0},
+                                       {u"RSM"_qs, 3060.0}, {u"SCV"_qs, 3047.0}};
+        QCOMPARE(view->provinceWindMap(), expected);
+
+        // The map covers every country whichever is chosen.
+        view->setSelectedCountry(u"San Marino"_qs);
+        QCOMPARE(view->provinceWindMap(), expected);
+    }
+
+    void chooseCountry_data()
+    {
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("hasMaps");
+        QTest::newRow("Italia") << u"Italia"_qs << fixtureItaly() << true;
+        QTest::newRow("San Marino")
+            << u"San Marino"_qs << QStringList{u"Borgo Maggiore (RSM)"_qs, u"Serravalle (RSM)"_qs}
+            << true;
+        // No Vatican outlines in the fixture: absent results replace the previous maps.
+        QTest::newRow("Città del Vaticano")
+            << u"Città del Vaticano"_qs << QStringList{u"Città del Vaticano (SCV)"_qs} << false;
+    }
+
+    void chooseCountry()
+    {
+        QFETCH(QString, country);
+        QFETCH(QStringList, names);
+        QFETCH(bool, hasMaps);
+
+        const auto view = started(u"Italia"_qs);
+        view->setSelectedCountry(country);
+        QCOMPARE(view->getFilteredLocationNames(), names);
+        QCOMPARE(view->filteredLocationNames(), names);
+        QCOMPARE(view->selectedLocationLabel(), names.first());
+        QCOMPARE(bool(view->regionMapData()), hasMaps);
+        QCOMPARE(bool(view->provinceMapData()), hasMaps);
+        QVERIFY(view->resultText().startsWith(u"Produzione Lorda: "_qs));
+        const Location place = view->allLocations().value(names.first());
+        QCOMPARE(view->targetName(), OptionalText(place.city));
+        QVERIFY(view->detailsText().startsWith(place.region + u" - produzione singola turbina"_qs));
+
+        // Back to the online entry: the placeholder, the old outlines kept in memory.
+        const OptionalGeoMap regions = view->regionMapData();
+        view->setSelectedCountry(online);
+        QCOMPARE(view->filteredLocationNames(), QStringList{placeholder});
+        QCOMPARE(view->selectedLocationLabel(), placeholder);
+        QCOMPARE(view->resultText(), chooseMessage);
+        QCOMPARE(view->regionMapData(), regions);
+        QVERIFY(view->getFilteredLocationNames().isEmpty());
+    }
+
+    void outlinesOfItaly()
+    {
+        const auto view = started(u"Italia"_qs);
+        QCOMPARE(view->regionMapData()->features.size(), 2);
+        QCOMPARE(view->provinceMapData()->features.value(0).properties.value(u"sigla"_qs).value,
+                 u"RM"_qs);
+        QVERIFY(!view->selectedRegion() && !view->selectedProvince());
+    }
+
+    void labelOrder_data()
+    {
+        QTest::addColumn<QString>("smaller");
+        QTest::addColumn<QString>("larger");
+        QTest::newRow("capital before small") << u"Zeta"_qs << u"alfa"_qs;
+        QTest::newRow("accent after alphabet") << u"zeta"_qs << u"Èze"_qs;
+        QTest::newRow("decomposed like composed") << u"Cefalu\u0300 (PA)"_qs << u"Cefalù (TO)"_qs;
+        QTest::newRow("prefix first") << u"Roma"_qs << u"Roma (RM)"_qs;
+        QTest::newRow("code points, not UTF-16 units") << u"\uFF21"_qs << u"\U0001F600"_qs;
+    }
+
+    void labelOrder()
+    {
+        QFETCH(QString, smaller);
+        QFETCH(QString, larger);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+        QVERIFY(ContentView::labelLess(smaller, larger));
+        QVERIFY(!ContentView::labelLess(larger, smaller));
+        QLocale::setDefault(saved);
+    }
+
+    void filtering_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("blanks and capitals")
+            << u" \t ROMA (rm)\n"_qs << QStringList{u"Roma (RM)"_qs};
+        QTest::newRow("contiguous substring")
+            << u"(rm)"_qs << QStringList{u"Roma (RM)"_qs, u"Tivoli (RM)"_qs};
+        QTest::newRow("lower-cased province")
+            << u"(CT)"_qs << QStringList{u"Catania (CT)"_qs, u"Zafferana Etnea (ct)"_qs};
+        QTest::newRow("canonical equivalence") << u"CEFALÙ"_qs << QStringList{cefaluDecomposed};
+        QTest::newRow("no accent folding") << u"cefalu"_qs << QStringList{};
+        QTest::newRow("accented capital") << u"ÉNTR"_qs << QStringList{u"Éntracque (CN)"_qs};
+        QTest::newRow("no match") << u"Milano"_qs << QStringList{};
+        QTest::newRow("empty") << QString() << fixtureItaly();
+        QTest::newRow("only blanks") << u"   "_qs << fixtureItaly();
+    }
+
+    void filtering()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, names);
+
+        const auto view = started(u"Italia"_qs);
+        view->setSelectedLocationLabel(u"Tivoli (RM)"_qs);
+        const QString tivoliResult = view->detailsText();
+        view->setSearchText(u"x"_qs); // a text that matches nothing, so the next one is a change
+        view->setSearchText(query);
+
+        QCOMPARE(view->filteredLocationNames(), names);
+        if (names.isEmpty()) {
+            QCOMPARE(view->selectedLocationLabel(), u"Tivoli (RM)"_qs);
+            QCOMPARE(view->detailsText(), tivoliResult);
+        } else {
+            QCOMPARE(view->selectedLocationLabel(), names.first());
+            const Location place = view->allLocations().value(names.first());
+            QCOMPARE(view->targetName(), OptionalText(place.city));
+        }
+    }
+
+    void onlineEntryIgnoresTyping()
+    {
+        const auto view = started();
+        view->setSearchText(u"Roma"_qs);
+        QVERIFY(view->filteredLocationNames().isEmpty());
+        QVERIFY(view->selectedLocationLabel().isEmpty());
+        QCOMPARE(view->resultText(), chooseMessage);
+
+        // Nothing is searched for an empty field.
+        view->setSearchText(QString());
+        view->performOnlineSearch();
+        QVERIFY(!view->isFetchingOnline());
+        QCOMPARE(view->runningTaskCount(), 0);
+    }
+
+    void quantityParsing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("quantity");
+        QTest::newRow("plain") << u"3"_qs << qint64(3);
+        QTest::newRow("plus sign") << u"+2"_qs << qint64(2);
+        QTest::newRow("leading zeros") << u"007"_qs << qint64(7);
+        QTest::newRow("zero") << u"0"_qs << qint64(0);
+        QTest::newRow("minus zero") << u"-0"_qs << qint64(0);
+        QTest::newRow("negative") << u"-4"_qs << qint64(-4);
+        QTest::newRow("empty") << QString() << qint64(1);
+        QTest::newRow("sign only") << u"-"_qs << qint64(1);
+        QTest::newRow("letters") << u"due"_qs << qint64(1);
+        QTest::newRow("fraction") << u"1.5"_qs << qint64(1);
+        QTest::newRow("blank before") << u" 2"_qs << qint64(1);
+        QTest::newRow("blank after") << u"2 "_qs << qint64(1);
+        QTest::newRow("grouping") << u"1.000"_qs << qint64(1);
+        QTest::newRow("non-ASCII digits") << u"\u0663"_qs << qint64(1);
+        QTest::newRow("largest") << u"9223372036854775807"_qs << std::numeric_limits<qint64>::max();
+        QTest::newRow("overflow") << u"9223372036854775808"_qs << qint64(1);
+        QTest::newRow("smallest") << u"-9223372036854775808"_qs
+                                  << std::numeric_limits<qint64>::min();
+        QTest::newRow("underflow") << u"-9223372036854775809"_qs << qint64(1);
+    }
+
+    void quantityParsing()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, quantity);
+        QCOMPARE(ContentView::parseQuantity(text), quantity);
+    }
+
+    void validationMessages_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("zero") << u"0"_qs << u"Roma (RM)"_qs << quantityMessage;
+        QTest::newRow("negative") << u"-2"_qs << u"Roma (RM)"_qs << quantityMessage;
+        QTest::newRow("quantity before place") << u"0"_qs << u"Nessuna"_qs << quantityMessage;
+        QTest::newRow("unknown label") << u"1"_qs << u"Nessuna"_qs << chooseMessage;
+        QTest::newRow("empty label") << u"1"_qs << QString() << chooseMessage;
+    }
+
+    void validationMessages()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, label);
+        QFETCH(QString, message);
+
+        const auto view = started(u"Italia"_qs);
+        view->setSelectedLocationLabel(u"Tivoli (RM)"_qs);
+        const QString details = view->detailsText();
+        const QString pvResult = view->pvResultText();
+        const QString pvDetails = view->pvDetailsText();
+        const WindDistribution distribution = view->currentDistribution();
+        const OptionalDegrees lat = view->targetLat();
+
+        view->setQuantityString(quantity);
+        view->setSelectedLocationLabel(label);
+        view->calculate();
+        QCOMPARE(view->resultText(), message);
+        QCOMPARE(view->detailsText(), details);
+        QCOMPARE(view->pvResultText(), pvResult);
+        QCOMPARE(view->pvDetailsText(), pvDetails);
+        QCOMPARE(view->currentDistribution(), distribution);
+        QCOMPARE(view->targetLat(), lat);
+
+        // The wind line, an empty line and the message go to the clipboard.
+        view->copyResult();
+        QCOMPARE(QGuiApplication::clipboard()->text(), details + u"\n\n"_qs + message);
+    }
+
+    void quantityMultiplies_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<int>("factor");
+        QTest::newRow("empty counts as one") << QString() << 1;
+        QTest::newRow("letters count as one") << u"abc"_qs << 1;
+        QTest::newRow("blank counts as one") << u" 3"_qs << 1;
+        QTest::newRow("plus sign") << u"+3"_qs << 3;
+        QTest::newRow("three") << u"3"_qs << 3;
+    }
+
+    void quantityMultiplies()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(int, factor);
+        const auto view = started(u"Italia"_qs);
+        view->setSelectedLocationLabel(u"Roma (RM)"_qs);
+        view->setQuantityString(quantity);
+        const double single =
+            CalculationEngine::calculateProductionFromDistribution(view->currentDistribution(), 2);
+        const double total = single * factor;
+        QCOMPARE(view->resultText(),
+                 u"Produzione Lorda: "_qs + CalculationEngine::formatKWh(total) +
+                     u" kWh/anno\nCoeff. di Correzione: 70%\nProduzione "
+                     u"Attesa: "_qs +
+                     CalculationEngine::formatKWh(0.7 * total) + u" kWh/anno"_qs);
+    }
+
+    void knownPlaceTexts()
+    {
+        const auto view = started(u"Italia"_qs);
+        view->setSelectedLocationLabel(u"Roma (RM)"_qs);
+        QCOMPARE(view->resultText(), u"Produzione Lorda: 3.054 kWh/anno\nCoeff. di "
+                                     u"Correzione: 70%\nProduzione Attesa: 2.138 kWh/anno"_qs);
+        QCOMPARE(view->detailsText(),
+                 u"Lazio - produzione singola turbina 2 kW: 3.054 kWh/anno (Stime Centraline)"_qs);
+        QCOMPARE(view->pvResultText(), u"Produzione Solare Lorda: 2.579 kWh/anno\nCoefficiente "
+                                       u"di Correzione: 70%\nProduzione Solare Attesa: 1.805 "
+                                       u"kWh/anno"_qs);
+        QCOMPARE(view->pvDetailsText(), u"Stima produzione solare per impianto 2 kWp:\n• 1 kWp: "
+                                        u"1.289 kWh/anno\n• 2 kWp: 2.579 kWh/anno\n• 3 kWp: "
+                                        u"3.868 kWh/anno"_qs);
+
+        view->copyResult();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 view->detailsText() + u"\n\n"_qs + view->resultText());
+
+        // Three turbines of 3 kW and the 3 kWp installation times two.
+        view->setSelectedTurbineKW(3);
+        view->setQuantityString(u"2"_qs);
+        QCOMPARE(view->detailsText(),
+                 u"Lazio - produzione singola turbina 3 kW: 4.464 kWh/anno (Stime Centraline)"_qs);
+        QCOMPARE(view->resultText(), u"Produzione Lorda: 8.928 kWh/anno\nCoeff. di "
+                                     u"Correzione: 70%\nProduzione Attesa: 6.250 "
+                                     u"kWh/anno"_qs);
+        QCOMPARE(view->pvResultText(), u"Produzione Solare Lorda: 7.736 kWh/anno\n"
+                                       u"Coefficiente di Correzione: 70%\nProduzione Solare "
+                                       u"Attesa: 5.415 kWh/anno"_qs);
+        QVERIFY(view->pvDetailsText().startsWith(
+            u"Stima produzione solare per impianto 3 kWp:\n• 1 kWp: "_qs));
+        QCOMPARE(view->resultText().count(u'\n'), 2);
+        QCOMPARE(view->pvResultText().count(u'\n'), 2);
+        QCOMPARE(view->pvDetailsText().count(u'\n'), 3);
+        QCOMPARE(view->detailsText().count(u'\n'), 0);
+    }
+
+    void placeMovesMarkersAndGlobe()
+    {
+        const auto view = started(u"Italia"_qs);
+        view->setSelectedLocationLabel(u"Roma (RM)"_qs);
+        QCOMPARE(view->targetLat(), OptionalDegrees(41.9));
+        QCOMPARE(view->targetLon(), OptionalDegrees(12.5));
+        QCOMPARE(view->targetName(), OptionalText(u"Roma"_qs));
+        QCOMPARE(view->globeCenterLat(), 41.9 * 3.141592653589793 / 180);
+        QCOMPARE(view->globeCenterLon(), 12.5 * 3.141592653589793 / 180);
+
+        // Without coordinates the markers go, the globe stays, the estimate has no position.
+        view->setSelectedLocationLabel(u"Senza Coordinate (PZ)"_qs);
+        QVERIFY(!view->targetLat() && !view->targetLon());
+        QCOMPARE(view->targetName(), OptionalText(u"Senza Coordinate"_qs));
+        QCOMPARE(view->globeCenterLat(), 41.9 * 3.141592653589793 / 180);
+        QCOMPARE(view->currentSolarData(), CalculationEngine::calculateOfflineSolarData(
+                                               std::nullopt, std::nullopt, u"Basilicata"_qs));
+        QCOMPARE(view->currentDistribution(),
+                 CalculationEngine::calculateMonthlyWindDistribution(
+                     3000.0, std::nullopt, std::nullopt, u"Basilicata"_qs));
+    }
+
+    // The generators get the yield per kW, so the turbine size does not change the wind.
+    void windDoesNotDependOnSize_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<double>("perKW");
+        QTest::newRow("Roma") << u"Roma (RM)"_qs << 2900.0;
+        QTest::newRow("no 2 kW yield: 6000 default") << u"Acqui Terme (AL)"_qs << 2500.0;
+        QTest::newRow("no yields at all") << u"Senza Resa (NR)"_qs << 3000.0;
+    }
+
+    void windDoesNotDependOnSize()
+    {
+        QFETCH(QString, label);
+        QFETCH(double, perKW);
+        const auto view = started(u"Italia"_qs);
+        view->setSelectedLocationLabel(label);
+        const Location place = view->allLocations().value(label);
+        for (int kw : {1, 2, 3}) {
+            view->setSelectedTurbineKW(kw);
+            const double expectedPerKW = (label == u"Acqui Terme (AL)"_qs && kw == 2)
+                                             ? 3000.0 // 6000 / 2 from the default
+                                             : perKW;
+            QCOMPARE(view->currentDistribution(),
+                     CalculationEngine::calculateMonthlyWindDistribution(
+                         expectedPerKW, place.latitude, place.longitude, place.region));
+            QCOMPARE(view->currentRoseData(), CalculationEngine::calculateWindRoseData(
+                                                  place.label, expectedPerKW, place.latitude,
+                                                  place.longitude, place.region));
+        }
+    }
+
+    void triggersRunAfterTheOperation()
+    {
+        const auto view = started();
+        QStringList log;
+        connect(view.get(), &ContentView::selectedLocationLabelChanged, this,
+                [&] { log << u"label"_qs; });
+        connect(view.get(), &ContentView::provinceMapDataChanged, this,
+                [&] { log << u"outlines"_qs; });
+        connect(view.get(), &ContentView::targetLatChanged, this, [&] { log << u"marker"_qs; });
+        view->setSelectedCountry(u"Italia"_qs);
+        // The label's change waits for the country change, which loads the outlines and then
+        // calculates (the first marker write) before the triggered calculation runs.
+        QCOMPARE(log, (QStringList{u"label"_qs, u"outlines"_qs, u"marker"_qs}));
+        QCOMPARE(view->selectedLocationLabel(), u"Acqui Terme (AL)"_qs);
+    }
+
+    void noTriggerWithoutChange()
+    {
+        const auto view = started(u"Italia"_qs);
+        view->setSelectedLocationLabel(u"Roma (RM)"_qs);
+        view->setResultText(u"sentinel"_qs);
+        view->setSelectedLocationLabel(u"Roma (RM)"_qs);
+        view->setQuantityString(u"1"_qs);
+        view->setSelectedTurbineKW(2);
+        view->setSelectedCountry(u"Italia"_qs);
+        QCOMPARE(view->resultText(), u"sentinel"_qs);
+        QCOMPARE(view->selectedLocationLabel(), u"Roma (RM)"_qs);
+
+        // Each of the three calculation fields, changed, calculates.
+        view->setQuantityString(u"0"_qs);
+        QCOMPARE(view->resultText(), quantityMessage);
+        view->setResultText(u"sentinel"_qs);
+        view->setQuantityString(u"1"_qs);
+        QVERIFY(view->resultText().startsWith(u"Produzione Lorda: "_qs));
+        view->setResultText(u"sentinel"_qs);
+        view->setSelectedTurbineKW(1);
+        QVERIFY(view->resultText().startsWith(u"Produzione Lorda: "_qs));
+        QVERIFY(view->detailsText().contains(u" 1 kW: "_qs));
+    }
+
+    void offlineToggleWithoutHits()
+    {
+        // Online mode without a matching hit estimates offline.
+        const auto view = started(u"Italia"_qs);
+        view->setIsOnlineMode(true);
+        view->setSelectedLocationLabel(u"Roma (RM)"_qs);
+        QVERIFY(!view->isFetchingOnline());
+        QVERIFY(view->detailsText().endsWith(u"(Stime Centraline)"_qs));
+    }
+
+    void images()
+    {
+        ResourceLocator::setDirectory(fixtureDir());
+        ContentView view;
+        QVERIFY(!view.loadLogoImage());
+        QVERIFY(!view.flagImage(u"Italia"_qs));
+
+        if (!QFileInfo::exists(shippedDir() + u"/flag_it.png"_qs))
+            QSKIP("the shipped images are not there yet");
+        ResourceLocator::setDirectory(shippedDir());
+        QVERIFY(view.loadLogoImage());
+        for (const QString &country : {u"Italia"_qs, u"San Marino"_qs, u"Città del Vaticano"_qs})
+            QVERIFY2(view.flagImage(country) && !view.flagImage(country)->isNull(),
+                     qPrintable(country));
+        QVERIFY(!view.flagImage(online));
+        QVERIFY(!view.flagImage(u"Vaticano"_qs));
+        QVERIFY(!view.flagImage(u"Francia"_qs));
+    }
+
+    void shippedTable()
+    {
+        if (!QFileInfo::exists(shippedDir() + u"/comuni_italia.csv"_qs))
+            QSKIP("the shipped table is not there yet");
+        ResourceLocator::setDirectory(shippedDir());
+        const auto view = started(u"Italia"_qs);
+
+        qsizetype italian = 0;
+        for (const Location &place : view->allLocations())
+            italian += place.region != u"San Marino"_qs && place.region != u"Vaticano"_qs;
+        const QStringList names = view->filteredLocationNames();
+        QCOMPARE(names.size(), italian);
+        QVERIFY(std::is_sorted(names.cbegin(), names.cend(), &ContentView::labelLess));
+        QCOMPARE(view->selectedLocationLabel(), names.first());
+        QVERIFY(view->regionMapData() && view->provinceMapData());
+        for (auto it = view->provinceWindMap().cbegin(); it != view->provinceWindMap().cend(); ++it)
+            QCOMPARE(it.key(), it.key().toUpper());
+
+        view->setSearchText(u"  ROMA (rm)"_qs);
+        QVERIFY(view->filteredLocationNames().contains(u"Roma (RM)"_qs));
+        QCOMPARE(view->selectedLocationLabel(), view->filteredLocationNames().first());
+        view->setSelectedLocationLabel(u"Roma (RM)"_qs);
+        QCOMPARE(view->detailsText(), u"Lazio - produzione singola turbina 2 kW: 3.507 "
+                                      u"kWh/anno (Stime Centraline)"_qs);
+        QCOMPARE(view->resultText(), u"Produzione Lorda: 3.507 kWh/anno\nCoeff. di Correzione: "
+                                     u"70%\nProduzione Attesa: 2.455 kWh/anno"_qs);
+        QCOMPARE(view->pvResultText(), u"Produzione Solare Lorda: 2.579 kWh/anno\nCoefficiente "
+                                       u"di Correzione: 70%\nProduzione Solare Attesa: 1.805 "
+                                       u"kWh/anno"_qs);
+        QCOMPARE(view->pvDetailsText(), u"Stima produzione solare per impianto 2 kWp:\n• 1 kWp: "
+                                        u"1.289 kWh/anno\n• 2 kWp: 2.579 kWh/anno\n• 3 kWp: "
+                                        u"3.868 kWh/anno"_qs);
+
+        view->setSelectedCountry(u"San Marino"_qs);
+        QCOMPARE(view->filteredLocationNames().size(), 9);
+        view->setSelectedCountry(u"Città del Vaticano"_qs);
+        QCOMPARE(view->filteredLocationNames(), QStringList{u"Città del Vaticano (SCV)"_qs});
+        QVERIFY(view->regionMapData() && view->provinceMapData());
+    }
+};
+
+QTEST_MAIN(TestContentView)
+#include "tst_contentview.moc"

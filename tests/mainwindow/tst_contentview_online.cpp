@@ -1,0 +1,444 @@
+#include "ControllerTestSupport.h"
+#include "LocalHttpsServer.h"
+
+#include "engine/CalculationEngine.h"
+#include "geodata/ResourceLocator.h"
+#include "mainwindow/ContentView.h"
+#include "online/MeteoblueScraper.h"
+
+#include <QHash>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+using Reply = LocalHttpsServer::Reply;
+
+const QByteArray searchPath = "/en/server/search/query3";
+const QByteArray pagePrefix = "/en/weather/forecast/modelclimate/";
+const QString bernLabel = u"Bern (Switzerland) [lat: 46.94809, lon: 7.44744]"_qs;
+const QString newBernLabel = u"New Bern (United States) [lat: 35.10849, lon: -77.04411]"_qs;
+
+// Two hits, the farther one from Switzerland first.
+const QByteArray twoHits = R"({"results":[
+ {"name":"New Bern","country":"United States","iso2":"US","lat":35.10849,"lon":-77.04411,
+  "url":"new-bern_united-states_4465088"},
+ {"name":"Bern","country":"Switzerland","iso2":"CH","lat":46.94809,"lon":7.44744,
+  "url":"bern_switzerland_2661552"}]})";
+
+// Every day of every month in the 10-20 km/h class.
+const QByteArray windSpeeds =
+    R"({"series":[{"name":"10-20 km/h","data":[31,28,31,30,31,30,31,31,30,31,30,31]}]})";
+const QByteArray windRose =
+    R"({"series":[{"name":"<2 km/h","data":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16]}]})";
+const QByteArray cloudCoverage = R"({"series":[
+ {"name":"Sunny days","data":[10,10,10,10,10,10,10,10,10,10,10,10]},
+ {"name":"Partly cloudy days","data":[8,8,8,8,8,8,8,8,8,8,8,8]},
+ {"name":"Overcast days","data":[7,7,7,7,7,7,7,7,7,7,7,7]},
+ {"name":"Precipitation days","data":[5,5,5,5,5,5,5,5,5,5,5,5]}]})";
+
+SolarData cloudSolar()
+{
+    return SolarData(QList<double>(12, 10.0), QList<double>(12, 8.0), QList<double>(12, 7.0),
+                     QList<double>(12, 5.0));
+}
+
+QString query(const LocalHttpsServer::Request &request)
+{
+    return QUrlQuery(QString::fromLatin1(request.query))
+        .queryItemValue(u"query"_qs, QUrl::FullyDecoded);
+}
+
+} // namespace
+
+class TestContentViewOnline : public QObject
+{
+    Q_OBJECT
+
+private:
+    LocalHttpsServer m_server;
+    QHash<QByteArray, Reply> m_routes;
+    // Decides a request before the routes when it gives an answer.
+    std::function<std::optional<Reply>(const LocalHttpsServer::Request &)> m_override;
+
+    void route(const QByteArray &path, const Reply &reply) { m_routes.insert(path, reply); }
+
+    // A climate page whose charts point back at this server; without cloud data on request.
+    QByteArray page(const QByteArray &chartPrefix, bool withClouds = true) const
+    {
+        const QByteArray host = "//" + m_server.hostAndPort();
+        QByteArray html = "<html><body>"
+                          "<div id=\"blooimage\" class=\"chart\" data-url=\"" +
+                          host + chartPrefix +
+                          "/wind_speeds?lat=1&amp;lon=2\"></div>"
+                          "<div id='blooimage' data-url='" +
+                          host + chartPrefix + "/wind_rose?lat=1&amp;lon=2'></div>";
+        if (withClouds)
+            html += "<div id=\"blooimage\" data-url=\"" + host + chartPrefix +
+                    "/cloud_coverage\"></div>";
+        return html + "</body></html>";
+    }
+
+    void serveCharts(const QByteArray &chartPrefix)
+    {
+        route(chartPrefix + "/wind_speeds", Reply::json(windSpeeds));
+        route(chartPrefix + "/wind_rose", Reply::json(windRose));
+        route(chartPrefix + "/cloud_coverage", Reply::json(cloudCoverage));
+    }
+
+    // Both places' climate pages and charts answer at once.
+    void serveBothPlaces()
+    {
+        route(searchPath, Reply::json(twoHits));
+        route(pagePrefix + "bern_switzerland_2661552", Reply::html(page("/ch")));
+        route(pagePrefix + "new-bern_united-states_4465088", Reply::html(page("/us")));
+        serveCharts("/ch");
+        serveCharts("/us");
+    }
+
+    int pageRequests(const QByteArray &slug) const
+    {
+        return int(m_server.requestsFor(pagePrefix + slug).size());
+    }
+
+    static std::unique_ptr<ContentView> started()
+    {
+        auto view = std::make_unique<ContentView>();
+        view->initializeDatabase();
+        return view;
+    }
+
+    static bool settle(ContentView &view)
+    {
+        return QTest::qWaitFor([&] { return view.runningTaskCount() == 0; }, 15000);
+    }
+
+    static void search(ContentView &view, const QString &text)
+    {
+        view.setSearchText(text);
+        view.performOnlineSearch();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+        ScraperSettings settings = ScraperSettings::defaults();
+        settings.weatherBaseUrl = m_server.baseUrl();
+        settings.geocoderBaseUrl = m_server.baseUrl();
+        settings.extraTrustedCertificates = {m_server.certificate()};
+        MeteoblueScraper::configureShared(settings);
+        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_TEST_DATA_DIR));
+    }
+
+    void init()
+    {
+        m_routes.clear();
+        m_override = {};
+        m_server.clearRequests();
+        m_server.setHandler([this](const LocalHttpsServer::Request &request) {
+            if (m_override) {
+                if (std::optional<Reply> reply = m_override(request))
+                    return *reply;
+            }
+            return m_routes.value(request.path, Reply::html("not found", 404));
+        });
+    }
+
+    void searchDownloadAndTexts()
+    {
+        serveBothPlaces();
+        const auto view = started();
+        search(*view, u"Bern"_qs);
+        QVERIFY(view->isFetchingOnline());
+        QVERIFY(settle(*view));
+        QVERIFY(!view->isFetchingOnline());
+
+        QCOMPARE(query(m_server.requestsFor(searchPath).value(0)), u"Bern"_qs);
+        QCOMPARE(view->onlineSearchResults().size(), 2);
+        QCOMPARE(view->filteredLocationNames(), (QStringList{newBernLabel, bernLabel}));
+        QCOMPARE(view->selectedLocationLabel(), newBernLabel);
+        QVERIFY(view->isOnlineMode());
+        const Location bern = view->onlineLocations().value(bernLabel);
+        QCOMPARE(bern,
+                 Location(bernLabel, u"Bern"_qs, u"Switzerland"_qs, u"CH"_qs, 3000.0, 6000.0,
+                          9000.0, 46.94809, 7.44744, QString(), QString(), u"Meteoblue Online"_qs));
+
+        // The search calculates, and the change of selection calculates once more.
+        QCOMPARE(pageRequests("new-bern_united-states_4465088"), 2);
+        QCOMPARE(view->targetName(), OptionalText(u"New Bern"_qs));
+        QCOMPARE(view->globeCenterLon(), -77.04411 * 3.141592653589793 / 180);
+
+        const SolarData solar = cloudSolar();
+        QCOMPARE(view->currentSolarData(), solar);
+        QCOMPARE(view->currentDistribution().value(u"Feb"_qs), (QList<int>{0, 0, 0, 28, 0, 0, 0}));
+        QCOMPARE(view->currentRoseData().value(15), (QList<int>{16, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(view->detailsText(),
+                 u"US - produzione singola turbina 2 kW: 8.760 kWh/anno (Meteoblue Online)"_qs);
+        QCOMPARE(view->resultText(), u"Produzione Lorda: 8.760 kWh/anno\nCoeff. di Correzione: "
+                                     u"70%\nProduzione Attesa: 6.132 kWh/anno"_qs);
+        using CalculationEngine::formatKWh;
+        const double pv2 = CalculationEngine::calculateSolarProduction(solar, 2);
+        QCOMPARE(view->pvResultText(), u"Produzione Solare Lorda: "_qs + formatKWh(pv2) +
+                                           u" kWh/anno\nCoefficiente di Correzione: 70%\n"
+                                           u"Produzione Solare Attesa: "_qs +
+                                           formatKWh(pv2 * 0.7) + u" kWh/anno"_qs);
+
+        // Each change of size or quantity downloads again, with the size current at the end.
+        view->setSelectedTurbineKW(3);
+        view->setQuantityString(u"2"_qs);
+        QVERIFY(settle(*view));
+        QCOMPARE(pageRequests("new-bern_united-states_4465088"), 4);
+        QCOMPARE(view->detailsText(),
+                 u"US - produzione singola turbina 3 kW: 13.140 kWh/anno (Meteoblue Online)"_qs);
+        QCOMPARE(view->resultText(), u"Produzione Lorda: 26.280 kWh/anno\nCoeff. di Correzione: "
+                                     u"70%\nProduzione Attesa: 18.396 kWh/anno"_qs);
+    }
+
+    void downloadWithoutCloudData()
+    {
+        serveBothPlaces();
+        route(pagePrefix + "new-bern_united-states_4465088", Reply::html(page("/us", false)));
+        const auto view = started();
+        search(*view, u"Bern"_qs);
+        QVERIFY(settle(*view));
+        QCOMPARE(view->currentSolarData(),
+                 CalculationEngine::calculateOfflineSolarData(35.10849, -77.04411, u"US"_qs));
+        QVERIFY(view->detailsText().endsWith(u"(Meteoblue Online)"_qs));
+    }
+
+    void downloadFailureFallsBack()
+    {
+        serveBothPlaces();
+        route(pagePrefix + "new-bern_united-states_4465088", Reply::html("<html>no charts</html>"));
+        const auto view = started();
+        StdoutCapture out;
+        search(*view, u"Bern"_qs);
+        QVERIFY(settle(*view));
+        const QStringList lines = out.finish();
+        QCOMPARE(lines.size(), 2);
+        for (const QString &line : lines) {
+            QVERIFY2(line.startsWith(u"Meteoblue online fetch failed: "_qs), qPrintable(line));
+            QVERIFY2(line.endsWith(u", fallback offline"_qs), qPrintable(line));
+        }
+
+        // The fixed 6000 kWh of a 2 kW turbine, per kW, at the hit's point and country code.
+        QCOMPARE(view->currentDistribution(), CalculationEngine::calculateMonthlyWindDistribution(
+                                                  3000.0, 35.10849, -77.04411, u"US"_qs));
+        QCOMPARE(view->currentRoseData(), CalculationEngine::calculateWindRoseData(
+                                              newBernLabel, 3000.0, 35.10849, -77.04411, u"US"_qs));
+        QCOMPARE(view->currentSolarData(),
+                 CalculationEngine::calculateOfflineSolarData(35.10849, -77.04411, u"US"_qs));
+        const double single =
+            CalculationEngine::calculateProductionFromDistribution(view->currentDistribution(), 2);
+        QCOMPARE(view->detailsText(), u"US - produzione singola turbina 2 kW: "_qs +
+                                          CalculationEngine::formatKWh(single) +
+                                          u" kWh/anno (Stime Centraline)"_qs);
+        QVERIFY(!view->isFetchingOnline());
+    }
+
+    void searchWithoutHits()
+    {
+        serveBothPlaces();
+        const auto view = started();
+        search(*view, u"Bern"_qs);
+        QVERIFY(settle(*view));
+        const QString details = view->detailsText();
+
+        route(searchPath, Reply::json(R"({"results":[]})"));
+        search(*view, u"Nowhere"_qs);
+        QVERIFY(settle(*view));
+        QVERIFY(view->onlineSearchResults().isEmpty());
+        QVERIFY(view->onlineLocations().isEmpty());
+        QCOMPARE(view->filteredLocationNames(), (QStringList{newBernLabel, bernLabel}));
+        QCOMPARE(view->selectedLocationLabel(), newBernLabel);
+        QCOMPARE(view->detailsText(), details);
+
+        // The old labels are still listed, but their records are gone.
+        view->setSelectedLocationLabel(bernLabel);
+        QCOMPARE(view->resultText(), u"Seleziona una località valida."_qs);
+    }
+
+    void searchFailure()
+    {
+        route(searchPath, Reply::closeConnection());
+        const auto view = started();
+        StdoutCapture out;
+        search(*view, u"Bern"_qs);
+        QVERIFY(settle(*view));
+        const QStringList lines = out.finish();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.value(0).startsWith(u"Online search error: "_qs),
+                 qPrintable(lines.value(0)));
+        QVERIFY(view->filteredLocationNames().isEmpty());
+        QVERIFY(!view->isOnlineMode());
+        QVERIFY(!view->isFetchingOnline());
+        QCOMPARE(view->resultText(), u"Seleziona una località valida."_qs);
+    }
+
+    void onlineModeWithOfflinePlaces()
+    {
+        serveBothPlaces();
+        const auto view = started();
+        search(*view, u"Bern"_qs);
+        QVERIFY(settle(*view));
+        m_server.clearRequests();
+
+        // An offline place in online mode has no hit: estimated offline, nothing downloaded.
+        view->setSelectedCountry(u"Italia"_qs);
+        view->setSelectedLocationLabel(u"Roma (RM)"_qs);
+        QVERIFY(view->isOnlineMode());
+        QVERIFY(!view->isFetchingOnline());
+        QVERIFY(view->detailsText().startsWith(u"Lazio - "_qs));
+        QVERIFY(view->detailsText().endsWith(u"(Stime Centraline)"_qs));
+        // A change of country keeps the online results.
+        QCOMPARE(view->onlineSearchResults().size(), 2);
+
+        // "Offline (Stime)" with a place found online: its fixed yields, no download.
+        view->setSelectedCountry(u"Altre località online"_qs);
+        view->setSelectedLocationLabel(bernLabel);
+        QVERIFY(settle(*view));
+        m_server.clearRequests();
+        view->setIsOnlineMode(false);
+        view->calculate();
+        QVERIFY(!view->isFetchingOnline());
+        QVERIFY(m_server.requests().isEmpty());
+        QCOMPARE(view->currentDistribution(), CalculationEngine::calculateMonthlyWindDistribution(
+                                                  3000.0, 46.94809, 7.44744, u"CH"_qs));
+        QVERIFY(view->detailsText().startsWith(u"CH - produzione singola turbina 2 kW: "_qs));
+        QVERIFY(view->detailsText().endsWith(u"(Stime Centraline)"_qs));
+    }
+
+    void staleSearchIsDropped_data()
+    {
+        QTest::addColumn<bool>("slowFails");
+        QTest::newRow("slow search succeeds") << false;
+        QTest::newRow("slow search fails") << true;
+    }
+
+    void staleSearchIsDropped()
+    {
+        QFETCH(bool, slowFails);
+        serveBothPlaces();
+        m_override = [slowFails](const LocalHttpsServer::Request &request) -> std::optional<Reply> {
+            if (request.path == searchPath && query(request) == u"Lenta"_qs) {
+                Reply reply = slowFails ? Reply::closeConnection(800) : Reply::json(R"({"results":[
+                    {"name":"Lenta","country":"Italy","iso2":"IT","lat":45.5,"lon":9.0,
+                     "url":"lenta_italy_1"}]})");
+                reply.delayMs = 800;
+                return reply;
+            }
+            return std::nullopt;
+        };
+        const auto view = started();
+        StdoutCapture out;
+        search(*view, u"Lenta"_qs);
+        search(*view, u"Bern"_qs);
+
+        // The newer search lists its hits while the older one still runs: the window stays busy.
+        QVERIFY(QTest::qWaitFor([&] { return view->runningTaskCount() == 1; }, 10000));
+        QCOMPARE(view->filteredLocationNames(), (QStringList{newBernLabel, bernLabel}));
+        QVERIFY(view->isFetchingOnline());
+
+        QVERIFY(settle(*view));
+        QVERIFY(!view->isFetchingOnline());
+        QCOMPARE(view->filteredLocationNames(), (QStringList{newBernLabel, bernLabel}));
+        QCOMPARE(view->onlineSearchResults().size(), 2);
+        QCOMPARE(view->selectedLocationLabel(), newBernLabel);
+        const QStringList lines = out.finish();
+        QCOMPARE(lines.size(), slowFails ? 1 : 0);
+        if (slowFails)
+            QVERIFY(lines.value(0).startsWith(u"Online search error: "_qs));
+    }
+
+    void staleDownloadIsDropped()
+    {
+        serveBothPlaces();
+        // The first hit's page comes late and without charts; the second's at once.
+        Reply late = Reply::html("<html>no charts</html>");
+        late.delayMs = 800;
+        route(pagePrefix + "new-bern_united-states_4465088", late);
+
+        const auto view = started();
+        StdoutCapture out;
+        search(*view, u"Bern"_qs);
+        QVERIFY(QTest::qWaitFor([&] { return view->isOnlineMode(); }, 10000));
+        view->setSelectedLocationLabel(bernLabel);
+
+        QVERIFY(
+            QTest::qWaitFor([&] { return view->detailsText().startsWith(u"CH - "_qs); }, 10000));
+        QVERIFY(view->isFetchingOnline()); // the late downloads still run
+        QVERIFY(settle(*view));
+        QVERIFY(!view->isFetchingOnline());
+        QCOMPARE(view->detailsText(),
+                 u"CH - produzione singola turbina 2 kW: 8.760 kWh/anno (Meteoblue Online)"_qs);
+        QCOMPARE(view->targetName(), OptionalText(u"Bern"_qs));
+        QCOMPARE(view->currentSolarData(), cloudSolar());
+        // The superseded downloads still report their failure.
+        const QStringList lines = out.finish();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.value(0).startsWith(u"Meteoblue online fetch failed: "_qs));
+    }
+
+    void globeTap()
+    {
+        serveBothPlaces();
+        route("/reverse", Reply::json(R"({"address":{"town":"Bern","state":"BE"}})"));
+        const auto view = started();
+        view->onGlobeTapped(46.9, 7.4);
+        // The marker jumps at once and drops the previous caption; nothing is fetching yet.
+        QCOMPARE(view->targetLat(), OptionalDegrees(46.9));
+        QCOMPARE(view->targetLon(), OptionalDegrees(7.4));
+        QCOMPARE(view->targetName(), OptionalText());
+        QVERIFY(!view->isFetchingOnline());
+
+        QVERIFY(settle(*view));
+        QCOMPARE(view->searchText(), u"Bern"_qs);
+        const LocalHttpsServer::Request sent = m_server.requestsFor(searchPath).value(0);
+        QCOMPARE(query(sent), u"Bern"_qs);
+        // The hits come nearest first, and the nearest is calculated.
+        QCOMPARE(view->filteredLocationNames(), (QStringList{bernLabel, newBernLabel}));
+        QCOMPARE(view->selectedLocationLabel(), bernLabel);
+        QCOMPARE(view->targetName(), OptionalText(u"Bern"_qs));
+        QCOMPARE(view->targetLat(), OptionalDegrees(46.94809));
+        QCOMPARE(view->globeCenterLat(), 46.94809 * 3.141592653589793 / 180);
+        QVERIFY(view->detailsText().endsWith(u"(Meteoblue Online)"_qs));
+    }
+
+    void globeTapCaptionClearedAfterAPlace()
+    {
+        serveBothPlaces();
+        const auto view = started();
+        search(*view, u"Bern"_qs);
+        QVERIFY(settle(*view));
+        QCOMPARE(view->targetName(), OptionalText(u"New Bern"_qs));
+        route("/reverse", Reply::json(R"({"address":{"country":"Nowhere"}})"));
+        route(searchPath, Reply::json(R"({"results":[]})"));
+        view->onGlobeTapped(10.0, 20.0);
+        QCOMPARE(view->targetName(), OptionalText());
+        QVERIFY(settle(*view));
+        // No name at the point: the fallback text is searched; nothing found keeps the marker.
+        QCOMPARE(view->searchText(), u"Località Globale"_qs);
+        QCOMPARE(query(m_server.requestsFor(searchPath).last()), u"Località Globale"_qs);
+        QCOMPARE(view->targetLat(), OptionalDegrees(10.0));
+        QCOMPARE(view->targetName(), OptionalText());
+    }
+
+    void globeTapWithEmptyName()
+    {
+        route("/reverse", Reply::json(R"({"address":{"city":""}})"));
+        const auto view = started();
+        view->onGlobeTapped(1.0, 2.0);
+        QVERIFY(settle(*view));
+        QVERIFY(view->searchText().isEmpty());
+        QVERIFY(m_server.requestsFor(searchPath).isEmpty());
+        QCOMPARE(view->targetLat(), OptionalDegrees(1.0));
+        QCOMPARE(view->resultText(), u"Seleziona una località valida."_qs);
+    }
+};
+
+QTEST_MAIN(TestContentViewOnline)
+#include "tst_contentview_online.moc"
