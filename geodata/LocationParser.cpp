@@ -7,10 +7,10 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
+// newlocale and strtod_l: numbers are read with a locale of their own, never the process's.
 #include <locale.h>
+#include <stdlib.h>
 
 namespace {
 
