@@ -228,8 +228,10 @@ std::uint64_t roseSeed(const QString &cityLabel)
 
 WindRoseData calculateWindRoseDataWithSeed(std::uint64_t seed, double kwh, const QString &region)
 {
-    const auto [a, b] = prevailingSectors(region);
-    const auto isPrevailing = [a, b](int sector) { return sector == a || sector == b; };
+    const PrevailingSectors prevailing = prevailingSectors(region);
+    const auto isPrevailing = [prevailing](int sector) {
+        return sector == prevailing.a || sector == prevailing.b;
+    };
 
     RoseRandom random(seed);
     std::array<double, sectorCount> weights{};

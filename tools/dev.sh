@@ -47,9 +47,10 @@ case "${1:-}" in
     ;;
   fuzz)
     seconds=${2:-60}
-    configure_and_build "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    # Only the fuzz targets are built (the script does it): clang warns where gcc does not.
+    cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_COMPILER=clang++ -DVENTORIA_BUILD_FUZZERS=ON -DVENTORIA_BUILD_TESTS=OFF \
-      -DVENTORIA_BUILD_BENCHMARKS=OFF
+      -DVENTORIA_BUILD_BENCHMARKS=OFF >/dev/null
     "$root/fuzz/run-fuzzers.sh" "$root/build-fuzz" "$seconds"
     ;;
   format)

@@ -1,0 +1,77 @@
+// GeoJSON outlines: decoding, the globe's world rings and the maps' bounds and polygons.
+#include "FuzzSupport.h"
+#include "geodata/GeoJson.h"
+#include "geodata/LocationParser.h"
+#include "geodata/ResourceLocator.h"
+#include "globe_maps/MapView.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The world rings are read from "world_countries.json" of the resource directory.
+QTemporaryDir &resourceDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void checkWorldRings(const QByteArray &input)
+{
+    QFile file(resourceDir().filePath(u"world_countries.json"_qs));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    file.write(input);
+    file.close();
+    LocationParser::shared().resetWorldRingCacheForTesting();
+    const QList<GeoRing> rings = LocationParser::shared().loadWorldCountryRings();
+    for (const GeoRing &ring : rings)
+        FuzzSupport::check(ring.size() >= 3 && ring.size() <= 79,
+                           "a world ring keeps 3 to 79 points");
+}
+
+void checkMap(const GeoMapData &document)
+{
+    const MapBounds bounds = calculateBounds(document.features);
+    FuzzSupport::check(bounds.minLng <= bounds.maxLng && bounds.minLat <= bounds.maxLat,
+                       "the bounds are a box");
+    for (const QSizeF size : {QSizeF(600, 400), QSizeF(20, 20), QSizeF(0, 0)}) {
+        const MapLayout layout = MapLayout::make(bounds, size);
+        FuzzSupport::check(std::isfinite(layout.scale), "the projection factor is finite");
+        for (const GeoFeature &feature : document.features) {
+            for (const AnyCodable &element : feature.geometry.coordinates)
+                extractPolygons(element, layout);
+            geometryPaths(feature.geometry, layout);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    FuzzSupport::silenceStandardOutput();
+    if (!resourceDir().isValid())
+        std::abort();
+    ResourceLocator::setDirectory(resourceDir().path());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input = FuzzSupport::bytes(data, size);
+    QString error;
+    const std::optional<GeoMapData> document = GeoMapData::decode(input, &error);
+    if (document) {
+        document->encode();
+        checkMap(*document);
+    } else {
+        FuzzSupport::check(!error.isEmpty(), "a failed decoding says why");
+    }
+    checkWorldRings(input);
+    return 0;
+}

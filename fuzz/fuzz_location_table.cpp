@@ -1,0 +1,24 @@
+// The municipality table: any bytes a user may put in place of the shipped file.
+#include "FuzzSupport.h"
+#include "geodata/LocationParser.h"
+
+#include <QStringDecoder>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input = FuzzSupport::bytes(data, size);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(input);
+    // The loader refuses text that is not UTF-8 before parsing it.
+    if (decoder.hasError())
+        return 0;
+    const QMap<QString, Location> table = LocationParser::parseLocations(text);
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        FuzzSupport::check(it.key() == it->label, "a row is stored under its own label");
+        FuzzSupport::check(it->label.startsWith(it->city + u" ("_qs),
+                           "the label starts with the city");
+        FuzzSupport::check(it->source == u"comuni_italia.csv"_qs, "the source is the table");
+        FuzzSupport::check(it->stationOwner.isEmpty(), "offline rows have no station owner");
+    }
+    return 0;
+}

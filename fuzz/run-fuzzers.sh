@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of a fuzz build for a given time and prints its executions.
+#   fuzz/run-fuzzers.sh BUILD_DIR [SECONDS] [JOBS]
+# BUILD_DIR is configured with clang++ and -DVENTORIA_BUILD_FUZZERS=ON (tools/dev.sh fuzz does
+# that). The targets run side by side, at most JOBS at a time (default: the number of cores).
+# Each grows its own corpus in BUILD_DIR/fuzz-corpus/<target>, seeded from fuzz/corpus; any
+# finding is kept in BUILD_DIR/fuzz-findings/<target> and makes the script fail.
+set -euo pipefail
+
+if [[ $# -lt 1 ]]; then
+  sed -n '2,7p' "$0"
+  exit 2
+fi
+build=$(cd "$1" && pwd)
+seconds=${2:-60}
+jobs=${3:-$(nproc)}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+cmake --build "$build" --target fuzz_all
+
+targets=(fuzz_location_table fuzz_geojson fuzz_search_answer fuzz_climate_page fuzz_reverse_geocode)
+logs="$build/fuzz-logs"
+mkdir -p "$logs"
+
+run_one() { # target
+  local target=$1 name=${1#fuzz_}
+  local corpus="$build/fuzz-corpus/$target" findings="$build/fuzz-findings/$target"
+  mkdir -p "$corpus" "$findings"
+  # Small inputs find parser faults fastest; 64 KiB still holds a whole climate page.
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    QT_QPA_PLATFORM=offscreen \
+    "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
+    "$corpus" "$here/corpus/$name" >"$logs/$target.log" 2>&1 && echo 0 >"$logs/$target.rc" ||
+    echo $? >"$logs/$target.rc"
+}
+
+for target in "${targets[@]}"; do
+  while (($(jobs -rp | wc -l) >= jobs)); do
+    wait -n || true
+  done
+  rm -f "$logs/$target.rc"
+  run_one "$target" &
+done
+wait
+
+status=0
+
+printf '%-24s %8s %14s %12s  %s\n' target seconds executions exec/s result
+for target in "${targets[@]}"; do
+  log="$logs/$target.log"
+  result=ok
+  [[ $(cat "$logs/$target.rc" 2>/dev/null) == 0 ]] || result="FINDING (see $log)"
+  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  [[ $result == ok ]] || status=1
+  printf '%-24s %8s %14s %12s  %s\n' "$target" "$seconds" "${executions:-?}" "${rate:-?}" "$result"
+done
+exit $status
