@@ -44,7 +44,14 @@ struct ScraperSettings
 };
 
 // The one place where the application talks to the weather service and the
-// reverse-geocoding service. Main thread only. One shared instance.
+// reverse-geocoding service. One shared instance. Every operation continues on the
+// application's thread before it does anything, so it may be started from any thread.
+//
+// Failures: the client's own errors are "InvalidURL" (400), "InvalidData" (404),
+// "EndpointsNotFound" (404) and "InvalidJSON" (500); a failed exchange gives the name of its
+// QNetworkReply::NetworkError ("ConnectionRefusedError", ...), a time-out "TimeoutError"; a
+// body that is not JSON gives "JSONParseError" with the reader's message. HTTP status codes
+// are never looked at: an error page is read like any other body.
 class MeteoblueScraper
 {
 public:
@@ -57,12 +64,16 @@ public:
     explicit MeteoblueScraper(ScraperSettings settings);
     ~MeteoblueScraper();
 
+    // Fails only when the exchange fails; any unusable answer gives an empty list. With both
+    // coordinates given, the hits are sorted by distance from them.
     QCoro::Task<ScraperResult<QList<MeteoblueSearchResult>>>
     searchLocations(QString query, std::optional<double> clickLat, std::optional<double> clickLon);
 
+    // Climate page, then wind speeds, wind rose and cloud coverage, one after the other.
     QCoro::Task<ScraperResult<ClimateData>> fetchClimateData(QString slug);
 
-    // Never fails: the place name, or `countryName` when none is found.
+    // Never fails: the place name, or `countryName` when none is found. A failed exchange
+    // writes "Reverse geocode error: " and its description on standard output.
     QCoro::Task<QString> reverseGeocode(double lat, double lon, QString countryName);
 
     const ScraperSettings &settings() const { return m_settings; }

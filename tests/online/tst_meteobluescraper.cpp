@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QThread>
 
 #include <cstdio>
+#include <thread>
 #include <unistd.h>
 
 using Reply = LocalHttpsServer::Reply;
@@ -227,6 +229,27 @@ private Q_SLOTS:
         QVERIFY(!request.hasHeader("Referer"));
         for (const QByteArray &name : request.headerNames())
             QVERIFY2(name == "user-agent" || stackHeaders.contains(name), name.constData());
+    }
+
+    void operationsMoveToTheMainThread()
+    {
+        m_server.setReply("/en/server/search/query3",
+                          Reply::json(R"({"results":[{"name":"A","lat":1,"lon":2,"url":"a"}]})"));
+        MeteoblueScraper scraper(settings());
+        qsizetype found = -1;
+        QThread *finishedOn = nullptr;
+        // Started on another thread; the session lives on this one, so the exchange only
+        // works if the operation moved here first.
+        std::thread worker([&] {
+            QCoro::connect(scraper.searchLocations(u"A"_qs, std::nullopt, std::nullopt), this,
+                           [&](const ScraperResult<QList<MeteoblueSearchResult>> &result) {
+                               found = result ? result.value().size() : 0;
+                               finishedOn = QThread::currentThread();
+                           });
+        });
+        worker.join();
+        QTRY_COMPARE(found, qsizetype(1));
+        QCOMPARE(finishedOn, thread());
     }
 
     // ---- Location search ----
