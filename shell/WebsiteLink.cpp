@@ -19,9 +19,11 @@ QString displayText(const QString &address)
     const QUrl link = url(address);
     if (!link.isValid())
         return address;
-    QString text = link.toDisplayString(QUrl::RemoveScheme | QUrl::StripTrailingSlash);
+    QString text = link.toDisplayString(QUrl::RemoveScheme);
     while (text.startsWith(u'/'))
         text.remove(0, 1);
+    while (text.endsWith(u'/'))
+        text.chop(1);
     return text;
 }
 

@@ -12,6 +12,7 @@ packages=(
   clang clang-format libclang-rt-14-dev
   python3 openssl ca-certificates librsvg2-bin
   fonts-dejavu-core
+  desktop-file-utils appstream
   locales
 )
 

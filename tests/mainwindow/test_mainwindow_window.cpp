@@ -1,0 +1,203 @@
+#include "charts/DetailsNotebookView.h"
+#include "geodata/ResourceLocator.h"
+#include "globe_maps/GlobeView.h"
+#include "globe_maps/MapView.h"
+#include "mainwindow/ContentView.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MapAreaView.h"
+#include "mainwindow/NotificationCenter.h"
+#include "mainwindow/SegmentedControl.h"
+#include "mainwindow/SidebarView.h"
+
+#include <QPointer>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QSpontaneKeyEvent>
+#include <QTest>
+
+namespace {
+
+const QString online = u"Altre località online"_qs;
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MainWindow> m_window;
+    ContentView *m_controller = nullptr;
+
+    void click(SegmentedControl *picker, int segment)
+    {
+        QTest::mouseClick(picker, Qt::LeftButton, {}, picker->segmentRect(segment).center());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_TEST_DATA_DIR));
+        m_window = std::make_unique<MainWindow>(new ContentView);
+        m_controller = m_window->controller();
+        m_window->show();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        ResourceLocator::setDirectory(QString());
+    }
+
+    void layout()
+    {
+        QSplitter *splitter = m_window->splitter();
+        QCOMPARE(m_window->centralWidget(), splitter);
+        QCOMPARE(splitter->count(), 2);
+        QCOMPARE(splitter->widget(0), static_cast<QWidget *>(m_window->sidebar()));
+        QVERIFY(splitter->widget(1)->isAncestorOf(m_window->mapArea()));
+        QVERIFY(splitter->widget(1)->isAncestorOf(m_window->notebook()));
+        QCOMPARE(m_window->mapArea()->picker()->segments(),
+                 (QStringList{u"Mappa Regioni"_qs, u"Mappa Province"_qs, u"Mappa Vento"_qs}));
+        QCOMPARE(m_window->detailsPicker()->segments(),
+                 (QStringList{u"Analisi Impianto Eolico"_qs, u"Analisi Impianto Solare FV"_qs}));
+        // Map area above the details picker above the notebook.
+        const auto top = [this](QWidget *w) { return w->mapTo(m_window.get(), QPoint()).y(); };
+        QVERIFY(top(m_window->mapArea()) < top(m_window->detailsPicker()));
+        QVERIFY(top(m_window->detailsPicker()) < top(m_window->notebook()));
+        QVERIFY(m_window->mapArea()->findChild<QWidget *>(u"mapFrame"_qs)->height() >= 280);
+    }
+
+    void initializesOnEveryShowByTheProgram()
+    {
+        // Showing the window loaded the table.
+        QVERIFY(!m_controller->allLocations().isEmpty());
+        m_controller->setSelectedCountry(u"Italia"_qs);
+        const QStringList places = m_controller->filteredLocationNames();
+        m_controller->setSelectedLocationLabel(places.at(2));
+
+        // A restore by the window system keeps the chosen place...
+        QShowEvent restored;
+        QSpontaneKeyEvent::setSpontaneous(&restored);
+        // Sending would mark the event as the program's own; notify keeps it spontaneous.
+        QApplication::instance()->notify(m_window.get(), &restored);
+        QCOMPARE(m_controller->selectedLocationLabel(), places.at(2));
+
+        // ...while showing it again from the program loads the table afresh.
+        m_window->hide();
+        m_controller->setAllLocations({});
+        m_window->show();
+        QVERIFY(!m_controller->allLocations().isEmpty());
+        QCOMPARE(m_controller->selectedLocationLabel(), places.first());
+    }
+
+    void mapArea()
+    {
+        MapAreaView *area = m_window->mapArea();
+        QVERIFY(area->globe());
+        QVERIFY(!area->map());
+
+        m_controller->setSelectedCountry(u"Italia"_qs);
+        QVERIFY(!area->globe());
+        QVERIFY(area->map());
+        QCOMPARE(area->map()->inputs().mapType, MapType::region);
+        QCOMPARE(area->map()->inputs().geoData, m_controller->regionMapData());
+        QVERIFY(area->map()->inputs().provinceWindMap.isEmpty());
+        QCOMPARE(area->map()->inputs().targetLat, m_controller->targetLat());
+
+        click(area->picker(), 1);
+        QCOMPARE(m_controller->activeTab(), 1);
+        QCOMPARE(area->map()->inputs().mapType, MapType::province);
+        QCOMPARE(area->map()->inputs().geoData, m_controller->provinceMapData());
+        QVERIFY(area->map()->inputs().provinceWindMap.isEmpty());
+
+        click(area->picker(), 2);
+        QCOMPARE(m_controller->activeTab(), 2);
+        QCOMPARE(area->map()->inputs().mapType, MapType::wind);
+        QCOMPARE(area->map()->inputs().geoData, m_controller->provinceMapData());
+        QCOMPARE(area->map()->inputs().provinceWindMap, m_controller->provinceWindMap());
+        QVERIFY(!m_controller->provinceWindMap().isEmpty());
+
+        // Any other value also shows the wind map; no segment is chosen for it.
+        m_controller->setActiveTab(7);
+        QCOMPARE(area->map()->inputs().mapType, MapType::wind);
+        QCOMPARE(area->picker()->currentIndex(), -1);
+
+        // Back online the globe comes back, turned to the controller's centre of view, and
+        // its turning is written back.
+        m_controller->setSelectedCountry(online);
+        QVERIFY(area->globe());
+        QVERIFY(!area->map());
+        QCOMPARE(area->globe()->centerLat(), m_controller->globeCenterLat());
+        area->globe()->setCenterLon(1.25);
+        QCOMPARE(m_controller->globeCenterLon(), 1.25);
+        m_controller->setGlobeCenterLat(0.5);
+        QCOMPARE(area->globe()->centerLat(), 0.5);
+    }
+
+    void freshMapOnEverySwitch()
+    {
+        m_controller->setSelectedCountry(u"Italia"_qs);
+        QPointer<MapView> regions = m_window->mapArea()->map();
+        m_controller->setActiveTab(1);
+        QVERIFY(!regions);
+        QVERIFY(m_window->mapArea()->map());
+    }
+
+    void detailsPicker()
+    {
+        DetailsNotebookView *notebook = m_window->notebook();
+        QCOMPARE(notebook->activeDetailsTab(), 0);
+        click(m_window->detailsPicker(), 1);
+        QCOMPARE(m_controller->activeDetailsTab(), 1);
+        QVERIFY(!notebook->showsWindTab());
+
+        m_controller->setSelectedCountry(u"Italia"_qs);
+        QCOMPARE(notebook->pvResultText(), m_controller->pvResultText());
+        QCOMPARE(notebook->pvDetailsText(), m_controller->pvDetailsText());
+        QCOMPARE(notebook->currentDistribution(), m_controller->currentDistribution());
+        QCOMPARE(notebook->currentRoseData(), m_controller->currentRoseData());
+        QCOMPARE(notebook->currentSolarData(), m_controller->currentSolarData());
+
+        // Every value but 0 is the solar tab.
+        m_controller->setActiveDetailsTab(-1);
+        QVERIFY(!notebook->showsWindTab());
+        m_controller->setActiveDetailsTab(0);
+        QVERIFY(notebook->showsWindTab());
+        QCOMPARE(m_window->detailsPicker()->currentIndex(), 0);
+    }
+
+    void mapNotifications_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("activeTab");
+        QTest::newRow("SelectTab0") << u"SelectTab0"_qs << qint64(0);
+        QTest::newRow("SelectTab1") << u"SelectTab1"_qs << qint64(1);
+        QTest::newRow("SelectTab2") << u"SelectTab2"_qs << qint64(2);
+        QTest::newRow("other name") << u"SelectTab3"_qs << qint64(1);
+    }
+
+    void mapNotifications()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, activeTab);
+        m_controller->setActiveTab(1);
+        NotificationCenter::defaultCenter().post(name);
+        QCOMPARE(m_controller->activeTab(), activeTab);
+    }
+
+    void notificationsReachTheWindowInUse()
+    {
+        // With one window active, only that one switches.
+        MainWindow other(new ContentView);
+        other.show();
+        m_window->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            QSKIP("the platform activates no window");
+        NotificationCenter::defaultCenter().post(u"SelectTab2"_qs);
+        QCOMPARE(m_controller->activeTab(), 2);
+        QCOMPARE(other.controller()->activeTab(), 0);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow_window.moc"

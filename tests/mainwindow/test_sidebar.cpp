@@ -1,0 +1,322 @@
+#include "geodata/ResourceLocator.h"
+#include "mainwindow/ContentView.h"
+#include "mainwindow/SegmentedControl.h"
+#include "mainwindow/SidebarView.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString online = u"Altre località online"_qs;
+
+// The controller's fixture table with a flag image for Italy only, so that a country with and
+// one without a flag can be told apart.
+class ResourceFolder
+{
+public:
+    ResourceFolder()
+    {
+        const QDir source(QStringLiteral(VENTORIA_TEST_DATA_DIR));
+        for (const QString &name : source.entryList(QDir::Files))
+            QFile::copy(source.filePath(name), m_dir.filePath(name));
+        QImage flag(24, 16, QImage::Format_RGB32);
+        flag.fill(Qt::darkGreen);
+        flag.save(m_dir.filePath(u"flag_it.png"_qs));
+        ResourceLocator::setDirectory(m_dir.path());
+    }
+    ~ResourceFolder() { ResourceLocator::setDirectory(QString()); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+template <typename T>
+T *child(QWidget &parent, const char *name)
+{
+    T *found = parent.findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
+// Chooses an entry of a pop-up picker the way a keyboard user does.
+void choose(QComboBox *picker, const QString &text)
+{
+    const int target = picker->findText(text, Qt::MatchExactly);
+    QVERIFY2(target >= 0, qPrintable(text));
+    picker->setFocus();
+    while (picker->currentIndex() < target)
+        QTest::keyClick(picker, Qt::Key_Down);
+    while (picker->currentIndex() > target)
+        QTest::keyClick(picker, Qt::Key_Up);
+}
+
+QStringList itemsOf(QComboBox *picker)
+{
+    QStringList items;
+    for (int i = 0; i < picker->count(); ++i)
+        items.append(picker->itemText(i));
+    return items;
+}
+
+} // namespace
+
+class TestSidebar : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ResourceFolder> m_resources;
+    std::unique_ptr<ContentView> m_controller;
+    std::unique_ptr<SidebarView> m_sidebar;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_resources = std::make_unique<ResourceFolder>();
+        m_controller = std::make_unique<ContentView>();
+        m_sidebar = std::make_unique<SidebarView>(m_controller.get());
+        m_sidebar->resize(340, 900);
+        m_sidebar->setFooterText(u"© Esempio"_qs);
+        m_sidebar->show();
+        m_controller->initializeDatabase();
+    }
+
+    void cleanup()
+    {
+        m_sidebar.reset();
+        m_controller.reset();
+        m_resources.reset();
+    }
+
+    void itemsInOrder()
+    {
+        // Every caption and title once, top to bottom in the order of the window.
+        const QStringList order{u"ORVANE WIND & SOLAR"_qs,
+                                u"Calcolo Produzione Annua"_qs,
+                                u"Nazione"_qs,
+                                u"Sorgente Dati"_qs,
+                                u"Tipo Turbina"_qs,
+                                u"Quantità Turbine"_qs,
+                                u"Cerca Località"_qs,
+                                u"Località Selezionata"_qs,
+                                u"Risultato Calcolo"_qs,
+                                u"Stima Solare FTV"_qs,
+                                u"© Esempio"_qs};
+        int previousY = -1;
+        for (const QString &text : order) {
+            QList<QLabel *> matches;
+            for (QLabel *label : m_sidebar->findChildren<QLabel *>()) {
+                if (label->text() == text)
+                    matches.append(label);
+            }
+            QVERIFY2(matches.size() == 1, qPrintable(text));
+            const int y = matches.first()->mapTo(m_sidebar->widget(), QPoint(0, 0)).y();
+            QVERIFY2(y >= previousY, qPrintable(text));
+            previousY = y;
+        }
+
+        QCOMPARE(itemsOf(child<QComboBox>(*m_sidebar, "countryPicker")), m_controller->countries());
+        QCOMPARE(child<QPushButton>(*m_sidebar, "offlineToggle")->text(), u"Offline (Stime)"_qs);
+        QCOMPARE(child<QPushButton>(*m_sidebar, "onlineToggle")->text(), u"Online (Meteoblue)"_qs);
+        QCOMPARE(child<SegmentedControl>(*m_sidebar, "turbinePicker")->segments(),
+                 (QStringList{u"1 kW"_qs, u"2 kW"_qs, u"3 kW"_qs}));
+        QCOMPARE(child<QLineEdit>(*m_sidebar, "quantityField")->placeholderText(), u"Quantità"_qs);
+        QCOMPARE(child<QLineEdit>(*m_sidebar, "searchField")->placeholderText(),
+                 u"Digita comune o città..."_qs);
+        QCOMPARE(child<QPushButton>(*m_sidebar, "searchButton")->text(),
+                 u"Cerca Online su Meteoblue"_qs);
+        QCOMPARE(child<QPushButton>(*m_sidebar, "copyButton")->text(), u"Copia Risultato"_qs);
+        QCOMPARE(child<QPushButton>(*m_sidebar, "calculateButton")->text(), u"Calcola"_qs);
+        QVERIFY(child<QPushButton>(*m_sidebar, "infoButton")->text().isEmpty());
+        QVERIFY(!child<QPushButton>(*m_sidebar, "infoButton")->icon().isNull());
+    }
+
+    void startUp()
+    {
+        // The online entry: search button, an empty place menu, the message in the green box,
+        // an empty yellow box, no flag.
+        QCOMPARE(child<QComboBox>(*m_sidebar, "countryPicker")->currentText(), online);
+        QVERIFY(child<QPushButton>(*m_sidebar, "searchButton")->isVisible());
+        QCOMPARE(child<QComboBox>(*m_sidebar, "placePicker")->count(), 0);
+        QCOMPARE(child<QLabel>(*m_sidebar, "resultBox")->text(),
+                 u"Seleziona una località valida."_qs);
+        QVERIFY(child<QLabel>(*m_sidebar, "pvResultBox")->isVisible());
+        QCOMPARE(child<QLabel>(*m_sidebar, "pvResultBox")->text(), QString());
+        QVERIFY(!child<QWidget>(*m_sidebar, "flag")->isVisible());
+        QVERIFY(!child<QWidget>(*m_sidebar, "progressRow")->isVisible());
+        QCOMPARE(child<QLineEdit>(*m_sidebar, "quantityField")->text(), u"1"_qs);
+        QCOMPARE(child<SegmentedControl>(*m_sidebar, "turbinePicker")->currentIndex(), 1);
+    }
+
+    void choosingCountry_data()
+    {
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<bool>("searchButton");
+        QTest::addColumn<bool>("flag");
+        QTest::newRow("Italia") << u"Italia"_qs << false << true;
+        QTest::newRow("San Marino, no flag image") << u"San Marino"_qs << false << false;
+        QTest::newRow("back online") << online << true << false;
+    }
+
+    void choosingCountry()
+    {
+        QFETCH(QString, country);
+        QFETCH(bool, searchButton);
+        QFETCH(bool, flag);
+        auto *countryPicker = child<QComboBox>(*m_sidebar, "countryPicker");
+        if (country == online)
+            choose(countryPicker, u"Italia"_qs);
+        choose(countryPicker, country);
+
+        QCOMPARE(m_controller->selectedCountry(), country);
+        QCOMPARE(child<QPushButton>(*m_sidebar, "searchButton")->isVisible(), searchButton);
+        QCOMPARE(child<QWidget>(*m_sidebar, "flag")->isVisible(), flag);
+        auto *placePicker = child<QComboBox>(*m_sidebar, "placePicker");
+        QCOMPARE(itemsOf(placePicker), m_controller->filteredLocationNames());
+        QVERIFY(!m_controller->filteredLocationNames().isEmpty());
+        QCOMPARE(placePicker->currentText(), m_controller->selectedLocationLabel());
+        QCOMPARE(child<QLabel>(*m_sidebar, "resultBox")->text(), m_controller->resultText());
+        QCOMPARE(child<QLabel>(*m_sidebar, "pvResultBox")->text(), m_controller->pvResultText());
+    }
+
+    void choosingPlaceAndFilter()
+    {
+        choose(child<QComboBox>(*m_sidebar, "countryPicker"), u"Italia"_qs);
+        auto *placePicker = child<QComboBox>(*m_sidebar, "placePicker");
+        choose(placePicker, u"Roma (RM)"_qs);
+        QCOMPARE(m_controller->selectedLocationLabel(), u"Roma (RM)"_qs);
+        QVERIFY(m_controller->resultText().contains(u"kWh"_qs));
+        QCOMPARE(child<QLabel>(*m_sidebar, "resultBox")->text(), m_controller->resultText());
+        QCOMPARE(child<QLabel>(*m_sidebar, "detailsText")->text(), m_controller->detailsText());
+
+        auto *search = child<QLineEdit>(*m_sidebar, "searchField");
+        QTest::keyClicks(search, u"tivo"_qs);
+        QCOMPARE(m_controller->searchText(), u"tivo"_qs);
+        QCOMPARE(itemsOf(placePicker), m_controller->filteredLocationNames());
+        QCOMPARE(itemsOf(placePicker), QStringList{u"Tivoli (RM)"_qs});
+        QCOMPARE(placePicker->currentText(), u"Tivoli (RM)"_qs);
+
+        // A text written by the controller shows in the field.
+        m_controller->setSearchText(u"Roma"_qs);
+        QCOMPARE(search->text(), u"Roma"_qs);
+    }
+
+    void turbineAndQuantity()
+    {
+        choose(child<QComboBox>(*m_sidebar, "countryPicker"), u"Italia"_qs);
+        auto *turbine = child<SegmentedControl>(*m_sidebar, "turbinePicker");
+        QTest::mouseClick(turbine, Qt::LeftButton, {}, turbine->segmentRect(2).center());
+        QCOMPARE(m_controller->selectedTurbineKW(), 3);
+        QTest::mouseClick(turbine, Qt::LeftButton, {}, turbine->segmentRect(0).center());
+        QCOMPARE(m_controller->selectedTurbineKW(), 1);
+        m_controller->setSelectedTurbineKW(2);
+        QCOMPARE(turbine->currentIndex(), 1);
+
+        auto *quantity = child<QLineEdit>(*m_sidebar, "quantityField");
+        const QString forOne = m_controller->resultText();
+        quantity->selectAll();
+        QTest::keyClicks(quantity, u"4"_qs);
+        QCOMPARE(m_controller->quantityString(), u"4"_qs);
+        QVERIFY(m_controller->resultText() != forOne);
+        QTest::keyClick(quantity, Qt::Key_Backspace);
+        QCOMPARE(m_controller->quantityString(), QString());
+        QCOMPARE(m_controller->resultText(), forOne);
+        QTest::keyClicks(quantity, u"0"_qs);
+        QCOMPARE(child<QLabel>(*m_sidebar, "resultBox")->text(),
+                 u"Inserisci una quantità valida."_qs);
+        m_controller->setQuantityString(u"7"_qs);
+        QCOMPARE(quantity->text(), u"7"_qs);
+    }
+
+    void dataSourceToggles_data()
+    {
+        QTest::addColumn<bool>("startOnline");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<bool>("online");
+        QTest::newRow("offline on, click offline") << false << u"offlineToggle"_qs << false;
+        QTest::newRow("offline on, click online") << false << u"onlineToggle"_qs << true;
+        QTest::newRow("online on, click online") << true << u"onlineToggle"_qs << true;
+        QTest::newRow("online on, click offline") << true << u"offlineToggle"_qs << false;
+    }
+
+    void dataSourceToggles()
+    {
+        QFETCH(bool, startOnline);
+        QFETCH(QString, clicked);
+        QFETCH(bool, online);
+        choose(child<QComboBox>(*m_sidebar, "countryPicker"), u"Italia"_qs);
+        m_controller->setIsOnlineMode(startOnline);
+        const QString resultBefore = m_controller->resultText();
+
+        auto *offline = child<QPushButton>(*m_sidebar, "offlineToggle");
+        auto *onlineToggle = child<QPushButton>(*m_sidebar, "onlineToggle");
+        QTest::mouseClick(clicked == u"offlineToggle"_qs ? offline : onlineToggle, Qt::LeftButton);
+
+        QCOMPARE(m_controller->isOnlineMode(), online);
+        QCOMPARE(offline->isChecked(), !online);
+        QCOMPARE(onlineToggle->isChecked(), online);
+        // An offline place gives the same estimate from either source.
+        QCOMPARE(m_controller->resultText(), resultBefore);
+    }
+
+    void progressRow()
+    {
+        auto *progress = child<QWidget>(*m_sidebar, "progressRow");
+        auto *results = child<QWidget>(*m_sidebar, "resultColumn");
+        m_controller->setIsFetchingOnline(true);
+        QVERIFY(progress->isVisible());
+        QVERIFY(!results->isVisible());
+        QVERIFY(child<QPushButton>(*m_sidebar, "calculateButton")->isVisible());
+        QVERIFY(progress->findChild<QLabel *>());
+        QCOMPARE(progress->findChild<QLabel *>()->text(), u"Scaricamento dati Meteoblue..."_qs);
+        m_controller->setIsFetchingOnline(false);
+        QVERIFY(!progress->isVisible());
+        QVERIFY(results->isVisible());
+    }
+
+    void buttons()
+    {
+        QTest::mouseClick(child<QPushButton>(*m_sidebar, "infoButton"), Qt::LeftButton);
+        QVERIFY(m_controller->showInfoSheet());
+
+        choose(child<QComboBox>(*m_sidebar, "countryPicker"), u"Italia"_qs);
+        m_controller->setResultText(QString());
+        QTest::mouseClick(child<QPushButton>(*m_sidebar, "calculateButton"), Qt::LeftButton);
+        QVERIFY(!m_controller->resultText().isEmpty());
+    }
+
+    void logoFallback()
+    {
+        // Without a logo image the header shows the green symbol.
+        LogoView logo;
+        logo.setLogo(std::nullopt);
+        QVERIFY(logo.showsSymbol());
+        QImage canvas(logo.size(), QImage::Format_ARGB32);
+        canvas.fill(Qt::white);
+        logo.render(&canvas);
+        int greenish = 0;
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = 0; x < canvas.width(); ++x) {
+                const QColor c = canvas.pixelColor(x, y);
+                greenish += c.green() > c.red() + 40 && c.green() > c.blue() + 40;
+            }
+        }
+        QVERIFY(greenish > 20);
+
+        QImage image(10, 10, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        logo.setLogo(image);
+        QVERIFY(!logo.showsSymbol());
+    }
+};
+
+QTEST_MAIN(TestSidebar)
+#include "test_sidebar.moc"

@@ -1,0 +1,350 @@
+#include "geodata/ResourceLocator.h"
+#include "mainwindow/ContentView.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/NotificationCenter.h"
+#include "shell/BuildSettings.h"
+#include "shell/InfoSheetView.h"
+#include "shell/Orvane_VentoriaApp.h"
+#include "shell/WebsiteLink.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImageWriter>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// A menu text as the user reads it: a single "&" marks the mnemonic, "&&" is a plain "&".
+QString shown(const QString &menuText)
+{
+    QString text;
+    for (qsizetype i = 0; i < menuText.size(); ++i) {
+        if (menuText[i] == u'&' && i + 1 < menuText.size())
+            ++i;
+        text.append(menuText[i]);
+    }
+    return text;
+}
+
+QMenu *menuTitled(QMainWindow &window, const QString &title)
+{
+    for (QAction *action : window.menuBar()->actions()) {
+        if (action->menu() && shown(action->text()) == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+QColor iconColour(const QIcon &icon)
+{
+    return icon.pixmap(QSize(16, 16)).toImage().pixelColor(8, 8);
+}
+
+// Opens addresses handed to the browser by recording them instead.
+class BrowserStandIn : public QObject
+{
+    Q_OBJECT
+
+public:
+    BrowserStandIn()
+    {
+        QDesktopServices::setUrlHandler(u"https"_qs, this, "open");
+        QDesktopServices::setUrlHandler(u"http"_qs, this, "open");
+    }
+    ~BrowserStandIn() override
+    {
+        QDesktopServices::unsetUrlHandler(u"https"_qs);
+        QDesktopServices::unsetUrlHandler(u"http"_qs);
+    }
+
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { ResourceLocator::setDirectory(QString()); }
+
+    void menus()
+    {
+        QMainWindow window;
+        int newWindows = 0;
+        Orvane_VentoriaApp::installMenus(&window, [&newWindows] { ++newWindows; });
+
+        QStringList titles;
+        for (QAction *action : window.menuBar()->actions())
+            titles.append(shown(action->text()));
+        QCOMPARE(titles, (QStringList{u"File"_qs, u"Visualizza & Mappe"_qs, u"Privacy & Info"_qs,
+                                      u"Aiuto"_qs}));
+
+        QMenu *maps = menuTitled(window, u"Visualizza & Mappe"_qs);
+        QVERIFY(maps);
+        const QList<QAction *> items = maps->actions();
+        QCOMPARE(items.size(), 3);
+        const QStringList names{u"Mappa Regioni"_qs, u"Mappa Province"_qs, u"Mappa del Vento"_qs};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(items[i]->text(), names[i]);
+            QCOMPARE(items[i]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
+        }
+
+        QMenu *privacy = menuTitled(window, u"Privacy & Info"_qs);
+        QVERIFY(privacy);
+        QCOMPARE(privacy->actions().size(), 1);
+        QCOMPARE(shown(privacy->actions().first()->text()),
+                 u"Visita "_qs + WebsiteLink::displayText(BuildSettings::makerWebsite()));
+
+        QMenu *help = menuTitled(window, u"Aiuto"_qs);
+        QVERIFY(help);
+        QAction *about = help->actions().value(0);
+        QVERIFY(about);
+        QCOMPARE(shown(about->text()), u"Informazioni su Orvane Wind & Solar"_qs);
+        QCOMPARE(about->menuRole(), QAction::AboutRole);
+        QVERIFY(about->shortcut().isEmpty());
+
+        QAction *newWindow = window.findChild<QAction *>(u"newWindowAction"_qs);
+        QCOMPARE(newWindow->text(), u"Nuova finestra"_qs);
+        QCOMPARE(newWindow->shortcut(), QKeySequence(QKeySequence::New));
+        newWindow->trigger();
+        QCOMPARE(newWindows, 1);
+    }
+
+    void mapItemsSwitchTheMap()
+    {
+        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/tests/mainwindow/data"));
+        MainWindow window(new ContentView);
+        Orvane_VentoriaApp::installMenus(&window, [] {});
+        window.show();
+        QSignalSpy posted(&NotificationCenter::defaultCenter(), &NotificationCenter::notified);
+
+        const QList<QAction *> items = menuTitled(window, u"Visualizza & Mappe"_qs)->actions();
+        for (int i : {2, 1, 0}) {
+            items[i]->trigger();
+            QCOMPARE(posted.takeLast().at(0).toString(), u"SelectTab%1"_qs.arg(i));
+            QCOMPARE(window.controller()->activeTab(), i);
+        }
+
+        // The shortcut reaches the item from the window.
+        window.activateWindow();
+        if (QTest::qWaitForWindowActive(&window)) {
+            QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
+            QCOMPARE(window.controller()->activeTab(), 2);
+        }
+    }
+
+    void websiteAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("https") << u"https://www.example.com"_qs << true << u"www.example.com"_qs;
+        QTest::newRow("trailing slash")
+            << u"https://www.example.com/"_qs << true << u"www.example.com"_qs;
+        QTest::newRow("http with path")
+            << u"http://example.org/privacy"_qs << true << u"example.org/privacy"_qs;
+        QTest::newRow("empty") << QString() << false << QString();
+        QTest::newRow("no scheme") << u"www.example.com"_qs << false << u"www.example.com"_qs;
+        QTest::newRow("blanks") << u"not an address"_qs << false << u"not an address"_qs;
+        QTest::newRow("no host") << u"https://"_qs << false << u"https://"_qs;
+        QTest::newRow("other scheme")
+            << u"javascript:alert(1)"_qs << false << u"javascript:alert(1)"_qs;
+        QTest::newRow("file") << u"file:///etc/passwd"_qs << false << u"file:///etc/passwd"_qs;
+    }
+
+    void websiteAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, valid);
+        QFETCH(QString, shown);
+        BrowserStandIn browser;
+        QCOMPARE(WebsiteLink::url(address).isValid(), valid);
+        QCOMPARE(WebsiteLink::displayText(address), shown);
+        QCOMPARE(WebsiteLink::menuTitle(address), u"Visita "_qs + shown);
+        QCOMPARE(WebsiteLink::open(address), valid);
+        QCOMPARE(browser.opened.size(), valid ? 1 : 0);
+        if (valid)
+            QCOMPARE(browser.opened.first(), QUrl(address));
+    }
+
+    void visitItemOpensTheSite()
+    {
+        BrowserStandIn browser;
+        QMainWindow window;
+        Orvane_VentoriaApp::installMenus(&window, [] {});
+        menuTitled(window, u"Privacy & Info"_qs)->actions().first()->trigger();
+        QCOMPARE(browser.opened, QList<QUrl>{WebsiteLink::url(BuildSettings::makerWebsite())});
+    }
+
+    void aboutPanel()
+    {
+        QString title;
+        QString text;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        });
+        QWidget parent;
+        Orvane_VentoriaApp::showAboutPanel(&parent);
+        QCOMPARE(title, u"Orvane Ventoria"_qs);
+        QCOMPARE(text, Orvane_VentoriaApp::aboutText());
+
+        QVERIFY(text.contains(u"<b>Orvane Ventoria</b>"_qs));
+        QVERIFY(text.contains(u"font-size: 11pt"_qs));
+        QVERIFY(text.contains(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()));
+        const QStringList credits = BuildSettings::creditsText().split(u'\n');
+        QCOMPARE(credits.size(), 3);
+        QCOMPARE(credits[0], BuildSettings::developerLine());
+        QCOMPARE(credits[1], BuildSettings::rightsNotice());
+        QVERIFY(credits[2].contains(WebsiteLink::displayText(BuildSettings::makerWebsite())));
+        for (const QString &line : credits)
+            QVERIFY(text.contains(line.toHtmlEscaped()));
+    }
+
+    void iconFallback_data()
+    {
+        QTest::addColumn<bool>("png");
+        QTest::addColumn<bool>("icns");
+        QTest::addColumn<bool>("pngReadable");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("png and icns") << true << true << true << QColor(Qt::red);
+        QTest::newRow("icns only") << false << true << true << QColor(Qt::blue);
+        QTest::newRow("neither") << false << false << true << QColor();
+        QTest::newRow("unreadable png") << true << true << false << QColor();
+    }
+
+    void iconFallback()
+    {
+        QFETCH(bool, png);
+        QFETCH(bool, icns);
+        QFETCH(bool, pngReadable);
+        QFETCH(QColor, expected);
+        QTemporaryDir dir;
+        if (png) {
+            if (pngReadable) {
+                QImage red(32, 32, QImage::Format_ARGB32);
+                red.fill(Qt::red);
+                QVERIFY(red.save(dir.filePath(u"logo_rounded.png"_qs)));
+            } else {
+                QFile broken(dir.filePath(u"logo_rounded.png"_qs));
+                QVERIFY(broken.open(QIODevice::WriteOnly));
+                broken.write("not an image");
+            }
+        }
+        if (icns) {
+            QImageWriter writer(dir.filePath(u"AppIcon.icns"_qs), "icns");
+            if (!writer.canWrite())
+                QSKIP("no icns image plug-in");
+            QImage blue(32, 32, QImage::Format_ARGB32);
+            blue.fill(Qt::blue);
+            QVERIFY(writer.write(blue));
+        }
+        ResourceLocator::setDirectory(dir.path());
+        const QIcon icon = Orvane_VentoriaApp::findApplicationIcon();
+        QCOMPARE(icon.isNull(), !expected.isValid());
+        if (expected.isValid())
+            QCOMPARE(iconColour(icon), expected);
+    }
+
+    void infoSheet()
+    {
+        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/tests/mainwindow/data"));
+        QMainWindow window;
+        window.resize(1000, 700);
+        ContentView controller;
+        Orvane_VentoriaApp::attachInfoSheet(&window, &controller);
+        window.show();
+
+        controller.setShowInfoSheet(true);
+        auto *sheet = window.findChild<InfoSheetView *>();
+        QVERIFY(sheet);
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+        QCOMPARE(sheet->size(), QSize(450, 350));
+
+        QStringList texts;
+        for (QLabel *label : sheet->findChildren<QLabel *>())
+            texts.append(label->text());
+        for (const QString &expected :
+             {u"Orvane Ventosità & Solare"_qs, u"Versione 1.0 (iOS 17 & macOS Sonoma)"_qs,
+              u"Informazioni sull'Applicazione"_qs, u"Informativa sulla Privacy"_qs,
+              u"Sviluppatore & Copyright"_qs,
+              QString(BuildSettings::developerLine() + u'\n' + BuildSettings::rightsNotice())})
+            QVERIFY2(texts.contains(expected), qPrintable(expected));
+        QVERIFY(std::any_of(texts.begin(), texts.end(), [](const QString &t) {
+            return t.startsWith(u"Lumeria Srl garantisce"_qs) &&
+                   t.endsWith(u"consultare "_qs +
+                              WebsiteLink::displayText(BuildSettings::makerWebsite()));
+        }));
+
+        // The body scrolls and the button stays below it.
+        QScrollArea *body = sheet->bodyScrollArea();
+        auto *close = sheet->findChild<QPushButton *>(u"closeButton"_qs);
+        QCOMPARE(close->text(), u"Chiudi"_qs);
+        QVERIFY(close->geometry().top() >= body->geometry().bottom());
+        QVERIFY(close->geometry().bottom() <= sheet->height());
+        body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
+
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!controller.showInfoSheet());
+        QTRY_VERIFY(!window.findChild<InfoSheetView *>());
+
+        // Opened again, it starts at the top.
+        controller.setShowInfoSheet(true);
+        sheet = window.findChild<InfoSheetView *>();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->bodyScrollArea()->verticalScrollBar()->value(), 0);
+
+        // Clearing the flag closes it as well; a second set opens just one sheet.
+        controller.setShowInfoSheet(false);
+        QTRY_VERIFY(!window.findChild<InfoSheetView *>());
+        controller.setShowInfoSheet(true);
+        controller.setShowInfoSheet(true);
+        QCOMPARE(window.findChildren<InfoSheetView *>().size(), 1);
+        window.findChild<InfoSheetView *>()->reject();
+        QVERIFY(!controller.showInfoSheet());
+    }
+
+    void newWindowsHaveTheirOwnController()
+    {
+        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/tests/mainwindow/data"));
+        Orvane_VentoriaApp app;
+        MainWindow *first = app.openWindow();
+        MainWindow *second = app.openWindow();
+        QCOMPARE(app.windows().size(), 2);
+        QVERIFY(first->controller() != second->controller());
+        first->controller()->setSelectedCountry(u"Italia"_qs);
+        QCOMPARE(second->controller()->selectedCountry(), u"Altre località online"_qs);
+        QVERIFY(first->isVisible());
+        first->close();
+        QTRY_COMPARE(app.windows().size(), 1);
+        second->close();
+        QTRY_COMPARE(app.windows().size(), 0);
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "test_shell.moc"
