@@ -244,7 +244,6 @@ VENTORIA_TRIGGER_SETTER(const QString &, setSelectedLocationLabel, m_selectedLoc
     }
 
 VENTORIA_SETTER(bool, setIsOnlineMode, m_isOnlineMode, isOnlineModeChanged)
-VENTORIA_SETTER(const LocationMap &, setAllLocations, m_allLocations, allLocationsChanged)
 VENTORIA_SETTER(const QStringList &, setFilteredLocationNames, m_filteredLocationNames,
                 filteredLocationNamesChanged)
 VENTORIA_SETTER(const SearchResultList &, setOnlineSearchResults, m_onlineSearchResults,
@@ -277,6 +276,15 @@ VENTORIA_SETTER(const ProvinceWindMap &, setProvinceWindMap, m_provinceWindMap,
                 provinceWindMapChanged)
 
 #undef VENTORIA_SETTER
+
+void ContentView::setAllLocations(const LocationMap &value)
+{
+    if (m_allLocations == value)
+        return;
+    m_allLocations = value;
+    rebuildLabelIndex();
+    Q_EMIT allLocationsChanged();
+}
 
 // ---- Helpers ----
 
@@ -317,7 +325,31 @@ bool ContentView::labelLess(const QString &a, const QString &b)
 
 // ---- Place lists, search and selection ----
 
-QStringList ContentView::getFilteredLocationNames() const
+// Every keystroke in the search field lists and filters the whole table, so the labels are
+// kept sorted, with their search forms, from the moment the table is loaded.
+void ContentView::rebuildLabelIndex()
+{
+    struct Keyed
+    {
+        QString key;
+        IndexedLabel entry;
+    };
+    QList<Keyed> keyed;
+    keyed.reserve(m_allLocations.size());
+    for (auto it = m_allLocations.cbegin(); it != m_allLocations.cend(); ++it)
+        keyed.append({it.key().normalized(QString::NormalizationForm_C),
+                      {it.key(), it->region, searchForm(it.key())}});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        const int order = compareCodePoints(a.key, b.key);
+        return order != 0 ? order < 0 : compareCodePoints(a.entry.label, b.entry.label) < 0;
+    });
+    m_labelIndex.clear();
+    m_labelIndex.reserve(keyed.size());
+    for (Keyed &k : keyed)
+        m_labelIndex.append(std::move(k.entry));
+}
+
+QList<const ContentView::IndexedLabel *> ContentView::countryEntries() const
 {
     enum class Rule { None, Italy, SanMarino, Vatican };
     Rule rule = Rule::None;
@@ -327,18 +359,13 @@ QStringList ContentView::getFilteredLocationNames() const
         rule = Rule::SanMarino;
     else if (m_selectedCountry == vatican())
         rule = Rule::Vatican;
-    if (rule == Rule::None)
-        return {};
 
-    struct Entry
-    {
-        QString key;
-        QString label;
-    };
-    QList<Entry> entries;
-    entries.reserve(m_allLocations.size());
-    for (auto it = m_allLocations.cbegin(); it != m_allLocations.cend(); ++it) {
-        const QString &region = it->region;
+    QList<const IndexedLabel *> entries;
+    if (rule == Rule::None)
+        return entries;
+    entries.reserve(m_labelIndex.size());
+    for (const IndexedLabel &entry : m_labelIndex) {
+        const QString &region = entry.region;
         bool belongs = false;
         switch (rule) {
         case Rule::Italy:
@@ -354,17 +381,18 @@ QStringList ContentView::getFilteredLocationNames() const
             break;
         }
         if (belongs)
-            entries.append({it.key().normalized(QString::NormalizationForm_C), it.key()});
+            entries.append(&entry);
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        const int order = compareCodePoints(a.key, b.key);
-        return order != 0 ? order < 0 : compareCodePoints(a.label, b.label) < 0;
-    });
+    return entries;
+}
 
+QStringList ContentView::getFilteredLocationNames() const
+{
+    const QList<const IndexedLabel *> entries = countryEntries();
     QStringList names;
     names.reserve(entries.size());
-    for (const Entry &entry : std::as_const(entries))
-        names.append(entry.label);
+    for (const IndexedLabel *entry : entries)
+        names.append(entry->label);
     return names;
 }
 
@@ -375,15 +403,10 @@ void ContentView::filterLocations(const QString &query)
         return;
 
     const QString needle = searchForm(query.trimmed());
-    const QStringList all = getFilteredLocationNames();
     QStringList names;
-    if (needle.isEmpty()) {
-        names = all;
-    } else {
-        for (const QString &label : all) {
-            if (searchForm(label).contains(needle))
-                names.append(label);
-        }
+    for (const IndexedLabel *entry : countryEntries()) {
+        if (needle.isEmpty() || entry->searchForm.contains(needle))
+            names.append(entry->label);
     }
 
     setFilteredLocationNames(names);

@@ -253,6 +253,16 @@ private:
     bool stillChanged(const PendingTrigger &change) const;
     void runTrigger(TriggerField field);
 
+    // An offline label with what the place list needs of it, kept in display order.
+    struct IndexedLabel
+    {
+        QString label;
+        QString region;
+        QString searchForm;
+    };
+    QList<const IndexedLabel *> countryEntries() const;
+    void rebuildLabelIndex();
+
     void computeOffline(const Location &place, double perKWYield);
     void beginFetch();
     void endFetch();
@@ -294,6 +304,7 @@ private:
     OptionalGeoMap m_provinceMapData;
     ProvinceWindMap m_provinceWindMap;
 
+    QList<IndexedLabel> m_labelIndex;
     int m_operationDepth = 0;
     bool m_runningTriggers = false;
     QList<PendingTrigger> m_pendingTriggers;
