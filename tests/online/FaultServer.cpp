@@ -22,8 +22,6 @@ protected:
             auto *tls = new QSslSocket(this);
             tls->setLocalCertificate(m_owner->m_keyPair->certificate);
             tls->setPrivateKey(m_owner->m_keyPair->key);
-            // A client that refuses the certificate just goes away.
-            connect(tls, &QSslSocket::sslErrors, tls, [tls] { tls->abort(); });
             socket = tls;
         } else {
             socket = new QTcpSocket(this);
@@ -53,12 +51,11 @@ std::optional<FaultServer::KeyPair> FaultServer::makeKeyPair(QString *error)
     const QString keyPath = dir.filePath(u"key.pem"_qs);
     QProcess openssl;
     openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(u"openssl"_qs,
-                  {u"req"_qs, u"-x509"_qs, u"-newkey"_qs, u"ec"_qs, u"-pkeyopt"_qs,
-                   u"ec_paramgen_curve:prime256v1"_qs, u"-nodes"_qs, u"-days"_qs, u"2"_qs,
-                   u"-subj"_qs, u"/CN=127.0.0.1"_qs, u"-addext"_qs,
-                   u"subjectAltName=IP:127.0.0.1,DNS:localhost"_qs, u"-keyout"_qs, keyPath,
-                   u"-out"_qs, certPath});
+    openssl.start(u"openssl"_qs, {u"req"_qs, u"-x509"_qs, u"-newkey"_qs, u"ec"_qs, u"-pkeyopt"_qs,
+                                  u"ec_paramgen_curve:prime256v1"_qs, u"-nodes"_qs, u"-days"_qs,
+                                  u"2"_qs, u"-subj"_qs, u"/CN=127.0.0.1"_qs, u"-addext"_qs,
+                                  u"subjectAltName=IP:127.0.0.1,DNS:localhost"_qs, u"-keyout"_qs,
+                                  keyPath, u"-out"_qs, certPath});
     if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
         *error = u"openssl failed: "_qs + QString::fromLocal8Bit(openssl.readAll());
         return std::nullopt;
@@ -140,13 +137,15 @@ void FaultServer::serve(QTcpSocket *socket)
 
         const QByteArray target = received->left(received->indexOf("\r\n")).split(' ').value(1);
         Route route = routeFor(target.left(target.indexOf('?')))
-                          .value_or(Route{Behaviour::Answer, "404 Not Found", "text/html", {},
+                          .value_or(Route{Behaviour::Answer,
+                                          "404 Not Found",
+                                          "text/html",
+                                          {},
                                           "<html><body>Not found</body></html>"});
         if (route.behaviour == Behaviour::NeverAnswer)
             return;
 
-        QByteArray header = "HTTP/1.1 " + route.status + "\r\nContent-Type: " +
-                            route.contentType +
+        QByteArray header = "HTTP/1.1 " + route.status + "\r\nContent-Type: " + route.contentType +
                             "\r\nContent-Length: " + QByteArray::number(route.body.size()) +
                             "\r\nConnection: close\r\n";
         if (!route.location.isEmpty())

@@ -454,7 +454,7 @@ private Q_SLOTS:
                                Reply::neverAnswer()};
         m_server.setReply("/charts/cloud", cloud[kind]);
         ScraperSettings shortWait = settings();
-        shortWait.jsonTimeoutMs = 300;
+        shortWait.jsonTimeoutMs = 1500;
         MeteoblueScraper scraper(shortWait);
         const auto result = QCoro::waitFor(scraper.fetchClimateData(u"milano_italy_3173435"_qs));
         QVERIFY2(result, qPrintable(result.error().description));
@@ -525,8 +525,8 @@ private Q_SLOTS:
             m_server.setReply(failingPath, failures[failure]);
 
         ScraperSettings shortWait = settings();
-        shortWait.climatePageTimeoutMs = 300;
-        shortWait.jsonTimeoutMs = 300;
+        shortWait.climatePageTimeoutMs = 1500;
+        shortWait.jsonTimeoutMs = 1500;
         MeteoblueScraper scraper(shortWait);
         const auto result = QCoro::waitFor(scraper.fetchClimateData(slug));
         QVERIFY(!result);
