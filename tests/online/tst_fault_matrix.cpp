@@ -326,7 +326,8 @@ private Q_SLOTS:
         case Kind::WindChart: {
             const auto result = QCoro::waitFor(scraper.fetchClimateData(slug));
             // A failure is what makes the calculation fall back to the offline estimate.
-            QCOMPARE(result.hasValue(), healthy);
+            QVERIFY2(result.hasValue() == healthy,
+                     qPrintable(result ? u"no failure"_qs : result.error().description));
             if (healthy)
                 QVERIFY(result.value().solar);
             break;

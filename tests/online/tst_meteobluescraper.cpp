@@ -169,6 +169,16 @@ private Q_SLOTS:
         MeteoblueScraper::configureShared(settingsFor(QUrl(u"https://other.invalid"_qs)));
         QCOMPARE(&MeteoblueScraper::shared(), &first);
         QCOMPARE(first.settings().weatherBaseUrl, QUrl(u"https://other.invalid"_qs));
+
+        const ScraperSettings defaults = ScraperSettings::defaults();
+        QCOMPARE(defaults.weatherBaseUrl.scheme(), u"https"_qs);
+        QCOMPARE(defaults.geocoderBaseUrl.scheme(), u"https"_qs);
+        QVERIFY(!defaults.weatherBaseUrl.toString().endsWith(u'/'));
+        QVERIFY(defaults.extraTrustedCertificates.isEmpty());
+        QCOMPARE(defaults.searchTimeoutMs, 8000);
+        QCOMPARE(defaults.climatePageTimeoutMs, 10000);
+        QCOMPARE(defaults.jsonTimeoutMs, 60000);
+        QCOMPARE(defaults.reverseGeocodeTimeoutMs, 4000);
     }
 
     void climateAndChartRequests()
