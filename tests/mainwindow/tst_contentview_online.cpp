@@ -312,6 +312,40 @@ private Q_SLOTS:
         QVERIFY(view->detailsText().endsWith(u"(Stime Centraline)"_qs));
     }
 
+    void hitsSharingALabel()
+    {
+        serveBothPlaces();
+        route(searchPath, Reply::json(R"({"results":[
+            {"name":"Bern","country":"Switzerland","iso2":"CH","lat":46.94809,"lon":7.44744,
+             "url":"bern_switzerland_2661552"},
+            {"name":"Bern","country":"Switzerland","iso2":"BE","lat":46.94809,"lon":7.44744,
+             "url":"bern_switzerland_other"}]})"));
+        const auto view = started();
+        search(*view, u"Bern"_qs);
+        QVERIFY(settle(*view));
+        // Listed twice; the later hit's record, the earlier hit's slug.
+        QCOMPARE(view->filteredLocationNames(), (QStringList{bernLabel, bernLabel}));
+        QCOMPARE(view->onlineLocations().size(), 1);
+        QCOMPARE(view->onlineLocations().value(bernLabel).region, u"BE"_qs);
+        QCOMPARE(pageRequests("bern_switzerland_2661552"), 2);
+        QCOMPARE(pageRequests("bern_switzerland_other"), 0);
+        QVERIFY(view->detailsText().startsWith(u"BE - "_qs));
+    }
+
+    void windowClosedWhileFetching()
+    {
+        serveBothPlaces();
+        Reply late = Reply::json(twoHits);
+        late.delayMs = 300;
+        route(searchPath, late);
+        auto view = started();
+        search(*view, u"Bern"_qs);
+        view.reset();
+        QVERIFY(m_server.waitForRequests(1));
+        QTest::qWait(600);
+        QVERIFY(m_server.requestsFor(pagePrefix + "new-bern_united-states_4465088").isEmpty());
+    }
+
     void staleSearchIsDropped_data()
     {
         QTest::addColumn<bool>("slowFails");
