@@ -1,5 +1,7 @@
 #include "mainwindow/SegmentedControl.h"
 
+#include "engine/Theme.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -80,7 +82,7 @@ void SegmentedControl::paintEvent(QPaintEvent *)
     for (int i = 0; i < m_segments.size(); ++i) {
         const QRect segment = segmentRect(i);
         if (i == m_currentIndex) {
-            QColor fill = pal.color(QPalette::Highlight);
+            QColor fill = Theme::color(Theme::ColorName::Accent);
             if (!enabled)
                 fill.setAlphaF(0.4);
             painter.fillRect(segment, fill);
@@ -105,7 +107,7 @@ void SegmentedControl::paintEvent(QPaintEvent *)
 
     for (int i = 0; i < m_segments.size(); ++i) {
         const QRect segment = segmentRect(i);
-        QColor text = i == m_currentIndex ? pal.color(QPalette::HighlightedText)
+        QColor text = i == m_currentIndex ? Theme::color(Theme::ColorName::AccentText)
                                           : pal.color(QPalette::ButtonText);
         if (!enabled)
             text = pal.color(QPalette::Disabled, QPalette::ButtonText);

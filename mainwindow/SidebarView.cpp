@@ -1,6 +1,7 @@
 #include "mainwindow/SidebarView.h"
 
 #include "engine/Theme.h"
+#include "mainwindow/ButtonStyle.h"
 #include "mainwindow/ContentView.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/Symbols.h"
@@ -57,49 +58,6 @@ QVBoxLayout *sectionLayout(QWidget *section)
     return layout;
 }
 
-// The two button styles of the sidebar: bordered (a framed button on the window colour; a
-// toggle that is on is tinted with the accent) and prominent (filled with the accent).
-enum class ButtonStyle { Bordered, Prominent };
-
-void setButtonStyle(QPushButton *button, ButtonStyle style)
-{
-    button->setProperty("buttonStyle",
-                        style == ButtonStyle::Prominent ? u"prominent"_qs : u"bordered"_qs);
-}
-
-QString buttonStyleSheet()
-{
-    const QColor accent = Theme::color(ColorName::Accent);
-    const QColor accentText = Theme::color(ColorName::AccentText);
-    QColor tint = accent;
-    tint.setAlphaF(0.16);
-    const auto rgba = [](const QColor &c) {
-        return u"rgba(%1, %2, %3, %4)"_qs.arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
-    };
-    return uR"(
-QPushButton[buttonStyle="bordered"], QPushButton[buttonStyle="prominent"] {
-    border-radius: 5px; padding: 4px 10px; min-height: 18px;
-}
-QPushButton[buttonStyle="bordered"] {
-    background-color: palette(button); color: palette(button-text);
-    border: 1px solid palette(mid);
-}
-QPushButton[buttonStyle="bordered"]:hover { background-color: palette(light); }
-QPushButton[buttonStyle="bordered"]:pressed { background-color: palette(midlight); }
-QPushButton[buttonStyle="bordered"]:checked {
-    background-color: %3; border: 1px solid %1; color: palette(button-text);
-}
-QPushButton[buttonStyle="prominent"] {
-    background-color: %1; color: %2; border: 1px solid %4;
-}
-QPushButton[buttonStyle="prominent"]:hover { background-color: %5; }
-QPushButton[buttonStyle="prominent"]:pressed { background-color: %4; }
-QPushButton[buttonStyle="prominent"]:disabled { background-color: %3; }
-QPushButton:focus { outline: none; }
-)"_qs.arg(accent.name(), accentText.name(), rgba(tint), accent.darker(115).name(),
-          accent.lighter(110).name());
-}
-
 } // namespace
 
 SidebarView::SidebarView(ContentView *controller, QWidget *parent)
@@ -113,7 +71,6 @@ SidebarView::SidebarView(ContentView *controller, QWidget *parent)
 
     auto *content = new QWidget(this);
     content->setObjectName(u"sidebarContent"_qs);
-    content->setStyleSheet(buttonStyleSheet());
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(sidebarMargin, sidebarMargin, sidebarMargin, sidebarMargin);
     stack->setSpacing(16);
@@ -233,7 +190,7 @@ QWidget *SidebarView::buildDataSourceSection()
     m_onlineToggle->setObjectName(u"onlineToggle"_qs);
     for (QPushButton *toggle : {m_offlineToggle, m_onlineToggle}) {
         toggle->setCheckable(true);
-        setButtonStyle(toggle, ButtonStyle::Bordered);
+        ButtonStyle::apply(toggle, ButtonStyle::Kind::Bordered);
         row->addWidget(toggle);
     }
     row->addStretch(1);
@@ -309,7 +266,7 @@ QWidget *SidebarView::buildSearchSection()
     m_searchButton->setFont(Theme::font(TextStyle::Caption));
     m_searchButton->setIcon(
         Symbols::icon(Symbols::Symbol::MagnifyingGlass, Theme::color(ColorName::AccentText)));
-    setButtonStyle(m_searchButton, ButtonStyle::Prominent);
+    ButtonStyle::apply(m_searchButton, ButtonStyle::Kind::Prominent);
     m_searchButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_searchButton, &QPushButton::clicked, m_controller, &ContentView::performOnlineSearch);
     layout->addWidget(m_searchButton, 0, Qt::AlignLeft);
@@ -390,18 +347,18 @@ QWidget *SidebarView::buildResultSection()
     auto *copy = new QPushButton(Symbols::icon(Symbols::Symbol::DocOnDoc, symbolColor),
                                  u"Copia Risultato"_qs, section);
     copy->setObjectName(u"copyButton"_qs);
-    setButtonStyle(copy, ButtonStyle::Bordered);
+    ButtonStyle::apply(copy, ButtonStyle::Kind::Bordered);
     connect(copy, &QPushButton::clicked, m_controller, &ContentView::copyResult);
     auto *calculate = new QPushButton(
         Symbols::icon(Symbols::Symbol::EqualCircle, Theme::color(ColorName::AccentText)),
         u"Calcola"_qs, section);
     calculate->setObjectName(u"calculateButton"_qs);
-    setButtonStyle(calculate, ButtonStyle::Prominent);
+    ButtonStyle::apply(calculate, ButtonStyle::Kind::Prominent);
     connect(calculate, &QPushButton::clicked, m_controller, &ContentView::calculate);
     auto *info = new QPushButton(Symbols::icon(Symbols::Symbol::InfoCircle, symbolColor), QString(),
                                  section);
     info->setObjectName(u"infoButton"_qs);
-    setButtonStyle(info, ButtonStyle::Bordered);
+    ButtonStyle::apply(info, ButtonStyle::Kind::Bordered);
     info->setAccessibleName(u"Informazioni"_qs);
     info->setToolTip(u"Informazioni"_qs);
     connect(info, &QPushButton::clicked, m_controller,

@@ -1,6 +1,7 @@
 #include "shell/InfoSheetView.h"
 
 #include "engine/Theme.h"
+#include "mainwindow/ButtonStyle.h"
 #include "shell/BuildSettings.h"
 #include "shell/WebsiteLink.h"
 
@@ -89,10 +90,8 @@ InfoSheetView::InfoSheetView(QWidget *parent) : QDialog(parent)
     auto *close = new QPushButton(u"Chiudi"_qs, this);
     close->setObjectName(u"closeButton"_qs);
     close->setDefault(true);
-    QPalette prominent = close->palette();
-    prominent.setColor(QPalette::Button, Theme::color(Theme::ColorName::Accent));
-    prominent.setColor(QPalette::ButtonText, Theme::color(Theme::ColorName::AccentText));
-    close->setPalette(prominent);
+    close->setMinimumWidth(96);
+    ButtonStyle::apply(close, ButtonStyle::Kind::Prominent);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     stack->addWidget(close, 0, Qt::AlignHCenter);
 }

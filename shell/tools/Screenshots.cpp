@@ -1,5 +1,5 @@
 // Builds the real main window, chooses a country and a place the way a user does, and saves
-// screenshots of the wind and the solar tab:
+// screenshots of the globe, the wind and the solar tab and the information sheet:
 //   orvane-ventoria-screenshots OUTDIR [COUNTRY] [PLACE]
 // Run it on the offscreen platform; QT_SCALE_FACTOR=2 gives the 200 % pictures.
 
@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -88,5 +89,10 @@ int main(int argc, char *argv[])
     ok = save(window, outDir + u"/wind"_qs + suffix + u".png"_qs) && ok;
     clickSegment(window->detailsPicker(), 1);
     ok = save(window, outDir + u"/solar"_qs + suffix + u".png"_qs) && ok;
+
+    window->controller()->setShowInfoSheet(true);
+    settle();
+    if (QWidget *sheet = window->findChild<QDialog *>())
+        ok = save(sheet, outDir + u"/info"_qs + suffix + u".png"_qs) && ok;
     return ok ? 0 : 1;
 }
