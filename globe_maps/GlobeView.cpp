@@ -81,6 +81,35 @@ void strokePolyline(QPainter &painter, const OrthographicFrame &frame,
     painter.drawPath(path);
 }
 
+// The same polyline, segment by segment, into the raster.
+void rasterPolyline(LineRaster &raster, const OrthographicFrame &frame,
+                    const QList<GlobeVector> &points)
+{
+    std::optional<QPointF> previous;
+    for (const GlobeVector &point : points) {
+        const std::optional<QPointF> projected =
+            projectOrthographic(frame, point, lineVisibilityCosine);
+        if (projected && previous)
+            raster.addSegment(*previous, *projected);
+        previous = projected;
+    }
+}
+
+// The disc filled, then its edge stroked 2 points wide: painted as the edge colour out to one
+// point past the radius and the fill up to one point inside it, the same picture without the
+// cost of stroking a large curve.
+void paintDisc(QPainter &painter, QPointF centre, double radius)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(globeStyle().discEdge);
+    painter.drawEllipse(centre, radius + 1.0, radius + 1.0);
+    if (radius > 1.0) {
+        painter.setBrush(globeStyle().disc);
+        painter.drawEllipse(centre, radius - 1.0, radius - 1.0);
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
 const QList<QList<GlobeVector>> &graticuleLines()
 {
     static const QList<QList<GlobeVector>> lines = [] {
@@ -348,6 +377,33 @@ const QList<QList<GlobeVector>> &GlobePainter::vectorsFor(const QList<GeoRing> &
     return m_ringVectors;
 }
 
+void GlobePainter::drawCachedDisc(QPainter &painter, const OrthographicFrame &frame,
+                                  qreal devicePixelRatio)
+{
+    // The disc only changes with the view's size, so it is painted once into an image, in
+    // device pixels at the same sub-pixel position it has on the device.
+    const double scale = devicePixelRatio > 0.0 ? devicePixelRatio : 1.0;
+    const double reach = frame.radius + 2.0;
+    const QPoint origin(int(std::floor((frame.centre.x() - reach) * scale)),
+                        int(std::floor((frame.centre.y() - reach) * scale)));
+    const int side = int(std::ceil(2.0 * reach * scale)) + 2;
+    if (m_disc.isNull() || m_discOrigin != origin || m_discScale != scale ||
+        m_discRadius != frame.radius || m_disc.width() != side) {
+        m_disc = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        m_disc.fill(Qt::transparent);
+        QPainter discPainter(&m_disc);
+        discPainter.setRenderHint(QPainter::Antialiasing, true);
+        discPainter.scale(scale, scale);
+        discPainter.translate(-QPointF(origin) / scale);
+        paintDisc(discPainter, frame.centre, frame.radius);
+        m_discOrigin = origin;
+        m_discScale = scale;
+        m_discRadius = frame.radius;
+    }
+    painter.drawImage(QRectF(QPointF(origin) / scale, QSizeF(side, side) / scale), m_disc,
+                      QRectF(m_disc.rect()));
+}
+
 void GlobePainter::paint(QPainter &painter, QSizeF size, const GlobeInputs &inputs,
                          const QList<GeoRing> &countryRings)
 {
@@ -359,24 +415,26 @@ void GlobePainter::paint(QPainter &painter, QSizeF size, const GlobeInputs &inpu
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
 
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colours.disc);
-    painter.drawEllipse(frame.centre, frame.radius, frame.radius);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(colours.discEdge, 2.0));
-    painter.drawEllipse(frame.centre, frame.radius, frame.radius);
+    if (LineRaster::suits(painter))
+        drawCachedDisc(painter, frame, painter.device()->devicePixelRatio());
+    else
+        paintDisc(painter, frame.centre, frame.radius);
 
     painter.setPen(QPen(colours.graticule, 1.0));
     for (const QList<GlobeVector> &line : graticuleLines())
         strokePolyline(painter, frame, line);
 
-    if (countryRings.isEmpty()) {
-        painter.setPen(QPen(colours.land, 1.5));
-        for (const QList<GlobeVector> &ring : fallbackVectors())
-            strokePolyline(painter, frame, ring);
+    const bool fallback = countryRings.isEmpty();
+    const QList<QList<GlobeVector>> &land = fallback ? fallbackVectors() : vectorsFor(countryRings);
+    const double landWidth = fallback ? 1.5 : 1.2;
+    if (m_useRaster && LineRaster::suits(painter)) {
+        m_landRaster.begin(size, painter.device()->devicePixelRatio(), colours.land, landWidth);
+        for (const QList<GlobeVector> &ring : land)
+            rasterPolyline(m_landRaster, frame, ring);
+        m_landRaster.finish(painter);
     } else {
-        painter.setPen(QPen(colours.land, 1.2));
-        for (const QList<GlobeVector> &ring : vectorsFor(countryRings))
+        painter.setPen(QPen(colours.land, landWidth));
+        for (const QList<GlobeVector> &ring : land)
             strokePolyline(painter, frame, ring);
     }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "geodata/LocationParser.h"
+#include "globe_maps/LineRaster.h"
 
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QSizeF>
@@ -135,12 +137,22 @@ public:
     void paint(QPainter &painter, QSizeF size, const GlobeInputs &inputs,
                const QList<GeoRing> &countryRings);
 
+    // Strokes the outlines as paths even on pixel devices (to compare the two ways).
+    void setUsesLineRaster(bool useRaster) { m_useRaster = useRaster; }
+
 private:
     const QList<QList<GlobeVector>> &vectorsFor(const QList<GeoRing> &rings);
+    void drawCachedDisc(QPainter &painter, const OrthographicFrame &frame, qreal devicePixelRatio);
 
     QList<GeoRing> m_sourceRings;
     QList<QList<GlobeVector>> m_ringVectors;
     bool m_hasVectors = false;
+    bool m_useRaster = true;
+    LineRaster m_landRaster;
+    QImage m_disc;
+    QPoint m_discOrigin;
+    double m_discScale = 0.0;
+    double m_discRadius = 0.0;
 };
 
 // ---- Widget ----

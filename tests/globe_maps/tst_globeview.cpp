@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,6 +120,8 @@ private Q_SLOTS:
     void fallbackOutlinesOnlyWithoutRings();
     void widgetDrawsFallbackWithoutWorldFile();
     void tinyViewsPaint();
+    void pixelDrawingMatchesVectorDrawing_data();
+    void pixelDrawingMatchesVectorDrawing();
 };
 
 void TestGlobeView::projectionVisibility_data()
@@ -469,6 +472,80 @@ void TestGlobeView::tinyViewsPaint()
         const QImage image = render(inputs, fallbackContinentOutlines(), size);
         QCOMPARE(image.size(), size);
     }
+}
+
+void TestGlobeView::pixelDrawingMatchesVectorDrawing_data()
+{
+    QTest::addColumn<qreal>("devicePixelRatio");
+    QTest::addColumn<bool>("withRings");
+
+    QTest::newRow("outlines") << qreal(1.0) << true;
+    QTest::newRow("fallback") << qreal(1.0) << false;
+    QTest::newRow("outlines, two pixels per point") << qreal(2.0) << true;
+}
+
+void TestGlobeView::pixelDrawingMatchesVectorDrawing()
+{
+    QFETCH(qreal, devicePixelRatio);
+    QFETCH(bool, withRings);
+
+    // Pixel devices get the outlines rasterised directly and the disc from a cached image;
+    // a recording device gets plain strokes. Both must show the same globe.
+    QList<GeoRing> rings;
+    if (withRings) {
+        for (int lat = -60; lat <= 60; lat += 15) {
+            GeoRing ring;
+            for (int lon = -40; lon <= 60; lon += 3)
+                ring.append(GeoPoint{lat + 8.0 * std::sin(lon * deg * 5.0), double(lon)});
+            rings.append(ring);
+        }
+    }
+    GlobeInputs inputs;
+    inputs.centerLat = 0.3;
+    inputs.centerLon = 0.2;
+    const QSize size(301, 251);
+    const QSize pixels = size * devicePixelRatio;
+
+    QImage direct(pixels, QImage::Format_ARGB32_Premultiplied);
+    direct.setDevicePixelRatio(devicePixelRatio);
+    direct.fill(Qt::black);
+    GlobePainter globe;
+    for (int frame = 0; frame < 2; ++frame) {
+        QPainter painter(&direct);
+        globe.paint(painter, size, inputs, rings);
+    }
+
+    QPicture recording;
+    {
+        QPainter painter(&recording);
+        GlobePainter().paint(painter, size, inputs, rings);
+    }
+    QImage vector(pixels, QImage::Format_ARGB32_Premultiplied);
+    vector.setDevicePixelRatio(devicePixelRatio);
+    vector.fill(Qt::black);
+    {
+        QPainter painter(&vector);
+        recording.play(&painter);
+    }
+
+    const int directGreen = countPixels(direct, isLandGreen);
+    const int vectorGreen = countPixels(vector, isLandGreen);
+    QVERIFY(vectorGreen > 100);
+    QVERIFY2(std::abs(directGreen - vectorGreen) < vectorGreen / 5,
+             qPrintable(u"%1 against %2"_qs.arg(directGreen).arg(vectorGreen)));
+    int differing = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QRgb a = direct.pixel(x, y);
+            const QRgb b = vector.pixel(x, y);
+            const int difference =
+                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+            differing += difference > 60 ? 1 : 0;
+        }
+    }
+    QVERIFY2(differing < pixels.width() * pixels.height() / 100,
+             qPrintable(QString::number(differing)));
 }
 
 QTEST_MAIN(TestGlobeView)

@@ -1,0 +1,127 @@
+#include "globe_maps/LineRaster.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+bool LineRaster::suits(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster &&
+           painter.worldTransform().type() <= QTransform::TxTranslate;
+}
+
+void LineRaster::begin(QSizeF size, qreal devicePixelRatio, const QColor &colour, qreal width)
+{
+    m_devicePixelRatio = devicePixelRatio > 0.0 ? devicePixelRatio : 1.0;
+    m_halfWidth = width * m_devicePixelRatio / 2.0;
+    const QSize pixels(std::max(0, int(std::ceil(size.width() * m_devicePixelRatio))),
+                       std::max(0, int(std::ceil(size.height() * m_devicePixelRatio))));
+    if (m_buffer.size() != pixels) {
+        m_buffer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_buffer.fill(Qt::transparent);
+    } else if (!m_dirty.isEmpty()) {
+        // Only the part the previous drawing touched needs clearing.
+        for (int y = m_dirty.top(); y <= m_dirty.bottom(); ++y) {
+            auto *row = reinterpret_cast<quint32 *>(m_buffer.scanLine(y));
+            std::fill(row + m_dirty.left(), row + m_dirty.right() + 1, 0u);
+        }
+    }
+    m_dirty = QRect();
+    // Taken once: scanLine() on a non-const image checks for sharing on every call.
+    m_pixels = reinterpret_cast<quint32 *>(m_buffer.bits());
+    m_stride = m_buffer.bytesPerLine() / qsizetype(sizeof(quint32));
+
+    // The buffer's alpha holds the coverage; the colour's own opacity is applied when drawn.
+    const QRgb rgb = colour.rgb();
+    m_opacity = colour.alphaF();
+    for (int level = 0; level < 256; ++level)
+        m_colours[std::size_t(level)] =
+            qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), level));
+}
+
+void LineRaster::addSegment(QPointF from, QPointF to)
+{
+    if (!m_pixels)
+        return;
+    double ax = from.x() * m_devicePixelRatio;
+    double ay = from.y() * m_devicePixelRatio;
+    double bx = to.x() * m_devicePixelRatio;
+    double by = to.y() * m_devicePixelRatio;
+    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by))
+        return;
+    const bool alongX = std::abs(bx - ax) >= std::abs(by - ay);
+    if (!alongX) {
+        std::swap(ax, ay);
+        std::swap(bx, by);
+    }
+    // From here on a is the major axis (walked one pixel at a time) and b the minor one.
+    if (bx < ax) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    const double da = bx - ax;
+    if (da <= 0.0)
+        return;
+    const double slope = (by - ay) / da;
+    // The band the line covers on each step across the minor axis.
+    const double halfThickness = m_halfWidth * std::sqrt(1.0 + slope * slope);
+    const int majorLimit = alongX ? m_buffer.width() : m_buffer.height();
+    const int minorLimit = alongX ? m_buffer.height() : m_buffer.width();
+    const double minorLimitF = double(minorLimit);
+
+    const int first = std::max(0, int(std::floor(ax)));
+    const int last = std::min(majorLimit - 1, int(std::floor(bx)));
+    int minorLow = minorLimit;
+    int minorHigh = -1;
+    for (int major = first; major <= last; ++major) {
+        // The part of this step the segment spans; the ends are cut square.
+        const double spanFrom = std::max(double(major), ax);
+        const double spanTo = std::min(double(major + 1), bx);
+        const double span = spanTo - spanFrom;
+        if (span <= 0.0)
+            continue;
+        const double centre = ay + ((spanFrom + spanTo) * 0.5 - ax) * slope;
+        const double top = std::clamp(centre - halfThickness, 0.0, minorLimitF);
+        const double bottom = std::clamp(centre + halfThickness, 0.0, minorLimitF);
+        const int low = int(top);
+        const int high = std::min(minorLimit - 1, int(bottom));
+        for (int minor = low; minor <= high; ++minor) {
+            // Box-filtered coverage: the share of the pixel under the band.
+            const double cover =
+                (std::min(bottom, double(minor + 1)) - std::max(top, double(minor))) * span;
+            const int level = int(cover * 255.0 + 0.5);
+            if (level <= 0)
+                continue;
+            const int x = alongX ? major : minor;
+            const int y = alongX ? minor : major;
+            quint32 &pixel = m_pixels[qsizetype(y) * m_stride + x];
+            // Coverage adds up, so the two segments that share a vertex fill it together.
+            pixel = m_colours[std::size_t(std::min(255, int(pixel >> 24) + level))];
+        }
+        if (low <= high) {
+            minorLow = std::min(minorLow, low);
+            minorHigh = std::max(minorHigh, high);
+        }
+    }
+    if (minorLow <= minorHigh) {
+        const QRect touched = alongX ? QRect(QPoint(first, minorLow), QPoint(last, minorHigh))
+                                     : QRect(QPoint(minorLow, first), QPoint(minorHigh, last));
+        m_dirty = m_dirty.united(touched);
+    }
+}
+
+void LineRaster::finish(QPainter &painter)
+{
+    if (m_dirty.isEmpty())
+        return;
+    const QRectF target(m_dirty.x() / m_devicePixelRatio, m_dirty.y() / m_devicePixelRatio,
+                        m_dirty.width() / m_devicePixelRatio,
+                        m_dirty.height() / m_devicePixelRatio);
+    const qreal opacity = painter.opacity();
+    painter.setOpacity(opacity * m_opacity);
+    painter.drawImage(target, m_buffer, QRectF(m_dirty));
+    painter.setOpacity(opacity);
+}
