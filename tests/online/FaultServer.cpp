@@ -136,7 +136,7 @@ void FaultServer::serve(QTcpSocket *socket)
         socket->setProperty("answered", true);
 
         const QByteArray target = received->left(received->indexOf("\r\n")).split(' ').value(1);
-        Route route = routeFor(target.left(target.indexOf('?')))
+        Route route = routeFor(target.split('?').constFirst())
                           .value_or(Route{Behaviour::Answer,
                                           "404 Not Found",
                                           "text/html",
