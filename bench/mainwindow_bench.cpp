@@ -1,17 +1,23 @@
+// The controller's flows on the shipped table and outlines, alone and with the main window
+// attached (shown on the offscreen platform, so every change repaints what it touches), each
+// beside the floor that the same work cannot go below.
 #include "geodata/GeoJson.h"
 #include "geodata/ResourceLocator.h"
 #include "mainwindow/ContentView.h"
+#include "mainwindow/MainWindow.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
-#include <QString>
+#include <QJsonDocument>
 
-// The controller's flows on the resources embedded in the application, as the window runs them.
+#include <algorithm>
+#include <memory>
+#include <random>
+
 namespace {
 
-const QString online = u"Altre località online"_qs;
 const QString italy = u"Italia"_qs;
 
 QByteArray readResource(const QString &name, const QString &extension)
@@ -22,45 +28,65 @@ QByteArray readResource(const QString &name, const QString &extension)
     return file.readAll();
 }
 
-// A keystroke in the search field with Italy's full list: filter, sort, list, selection and
-// the calculations it triggers.
-void searchKeystroke(benchmark::State &state)
+// A controller as the shown window leaves it: table loaded, "Altre località online" chosen.
+std::unique_ptr<ContentView> startedController()
 {
-    ContentView view;
-    view.initializeDatabase();
-    view.setSelectedCountry(italy);
-    if (view.filteredLocationNames().isEmpty()) {
-        state.SkipWithError("comuni_italia.csv not available");
-        return;
-    }
-    const QString texts[] = {u"ro"_qs, u"rom"_qs};
-    std::size_t i = 0;
-    for (auto _ : state) {
-        view.setSearchText(texts[i++ % 2]);
-        benchmark::DoNotOptimize(view.filteredLocationNames().size());
-    }
-    state.counters["places"] = double(view.allLocations().size());
+    auto controller = std::make_unique<ContentView>();
+    controller->initializeDatabase();
+    return controller;
 }
-BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond);
 
-// Choosing "Italia" from the online entry: place list, outlines, wind map and calculation.
-void chooseItalyFromOnline(benchmark::State &state)
+std::unique_ptr<ContentView> italyController()
 {
-    ContentView view;
-    view.initializeDatabase();
+    auto controller = startedController();
+    controller->setSelectedCountry(italy);
+    return controller;
+}
+
+// Lets the window handle what a change posted, its repaint of what changed included.
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// ---- Choosing "Italia": place list, both outline files, wind map, calculation ----
+
+void chooseItalia(benchmark::State &state)
+{
+    std::size_t places = 0;
     for (auto _ : state) {
-        view.setSelectedCountry(italy);
         state.PauseTiming();
-        view.setSelectedCountry(online);
+        std::unique_ptr<ContentView> controller = startedController();
+        state.ResumeTiming();
+        controller->setSelectedCountry(italy);
+        state.PauseTiming();
+        places = std::size_t(controller->filteredLocationNames().size());
+        controller.reset();
         state.ResumeTiming();
     }
-    if (!view.provinceMapData())
-        state.SkipWithError("outlines not available");
+    if (places == 0)
+        state.SkipWithError("comuni_italia.csv not available");
+    state.counters["places"] = double(places);
 }
-BENCHMARK(chooseItalyFromOnline)->Unit(benchmark::kMillisecond);
+BENCHMARK(chooseItalia)->Unit(benchmark::kMillisecond);
 
-// The floor under choosing "Italia": reading and decoding the same two outline files.
-void chooseItalyFloor(benchmark::State &state)
+// The floor: reading and parsing the two outline files the choice loads.
+void chooseItaliaFloor(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const QJsonDocument regions =
+            QJsonDocument::fromJson(readResource(u"regioni"_qs, u"json"_qs));
+        const QJsonDocument provinces =
+            QJsonDocument::fromJson(readResource(u"province"_qs, u"json"_qs));
+        benchmark::DoNotOptimize(regions.isObject());
+        benchmark::DoNotOptimize(provinces.isObject());
+    }
+}
+BENCHMARK(chooseItaliaFloor)->Unit(benchmark::kMillisecond);
+
+// Reading the two files and decoding them into the outline model, as the choice does.
+void chooseItaliaDecode(benchmark::State &state)
 {
     for (auto _ : state) {
         const auto regions = GeoMapData::decode(readResource(u"regioni"_qs, u"json"_qs));
@@ -69,32 +95,126 @@ void chooseItalyFloor(benchmark::State &state)
         benchmark::DoNotOptimize(provinces);
     }
 }
-BENCHMARK(chooseItalyFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(chooseItaliaDecode)->Unit(benchmark::kMillisecond);
 
-// Choosing an offline place until every text and chart data set is written.
-void chooseOfflinePlace(benchmark::State &state)
+// The same choice in the shown window, painted, coming from the globe each time.
+void chooseItaliaInWindow(benchmark::State &state)
 {
-    ContentView view;
-    view.initializeDatabase();
-    view.setSelectedCountry(italy);
-    const QString labels[] = {u"Roma (RM)"_qs, u"Milano (MI)"_qs};
-    if (!view.allLocations().contains(labels[0]) || !view.allLocations().contains(labels[1])) {
+    MainWindow window(startedController().release());
+    window.show();
+    settle();
+    ContentView *controller = window.controller();
+    for (auto _ : state) {
+        controller->setSelectedCountry(italy);
+        settle();
+        state.PauseTiming();
+        controller->setSelectedCountry(ContentView::onlineCountry());
+        settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(chooseItaliaInWindow)->Unit(benchmark::kMillisecond);
+
+// ---- Choosing an offline place until its texts and chart data are written ----
+
+void choosePlace(benchmark::State &state)
+{
+    std::unique_ptr<ContentView> controller = italyController();
+    const QString places[2] = {u"Roma (RM)"_qs, u"Milano (MI)"_qs};
+    if (!controller->allLocations().contains(places[0]) ||
+        !controller->allLocations().contains(places[1])) {
         state.SkipWithError("comuni_italia.csv not available");
         return;
     }
-    std::size_t i = 0;
+    int next = 0;
     for (auto _ : state) {
-        view.setSelectedLocationLabel(labels[i++ % 2]);
-        benchmark::DoNotOptimize(view.resultText().size());
+        controller->setSelectedLocationLabel(places[next]);
+        next = 1 - next;
+        benchmark::DoNotOptimize(controller->resultText().constData());
     }
 }
-BENCHMARK(chooseOfflinePlace)->Unit(benchmark::kMicrosecond);
+BENCHMARK(choosePlace)->Unit(benchmark::kMicrosecond);
+
+// The same in the shown window, with the sidebar, map and charts repainted.
+void choosePlaceInWindow(benchmark::State &state)
+{
+    MainWindow window(italyController().release());
+    window.show();
+    settle();
+    ContentView *controller = window.controller();
+    const QString places[2] = {u"Roma (RM)"_qs, u"Milano (MI)"_qs};
+    if (!controller->allLocations().contains(places[0]) ||
+        !controller->allLocations().contains(places[1])) {
+        state.SkipWithError("comuni_italia.csv not available");
+        return;
+    }
+    int next = 0;
+    for (auto _ : state) {
+        controller->setSelectedLocationLabel(places[next]);
+        next = 1 - next;
+        settle();
+    }
+}
+BENCHMARK(choosePlaceInWindow)->Unit(benchmark::kMillisecond);
+
+// ---- One keystroke in the search field with "Italia" chosen ----
+
+// Typing the third letter and deleting it again, one keystroke per iteration; each one
+// filters the whole table and calculates the first match.
+void keystroke(benchmark::State &state)
+{
+    std::unique_ptr<ContentView> controller = italyController();
+    const QString texts[2] = {u"ro"_qs, u"rom"_qs};
+    int next = 0;
+    for (auto _ : state) {
+        controller->setSearchText(texts[next]);
+        next = 1 - next;
+        benchmark::DoNotOptimize(controller->filteredLocationNames().constData());
+    }
+}
+BENCHMARK(keystroke)->Unit(benchmark::kMicrosecond);
+
+// The floor: sorting Italy's labels once, from a shuffled order.
+void keystrokeFloor(benchmark::State &state)
+{
+    QStringList labels = italyController()->filteredLocationNames();
+    std::shuffle(labels.begin(), labels.end(), std::mt19937(12));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QStringList sorted = labels;
+        sorted.detach();
+        state.ResumeTiming();
+        std::sort(sorted.begin(), sorted.end());
+        benchmark::DoNotOptimize(sorted.constData());
+    }
+    state.counters["labels"] = double(labels.size());
+}
+BENCHMARK(keystrokeFloor)->Unit(benchmark::kMicrosecond);
+
+// The same keystroke in the shown window, with the place picker refilled and repainted.
+void keystrokeInWindow(benchmark::State &state)
+{
+    MainWindow window(italyController().release());
+    window.show();
+    settle();
+    ContentView *controller = window.controller();
+    const QString texts[2] = {u"ro"_qs, u"rom"_qs};
+    int next = 0;
+    for (auto _ : state) {
+        controller->setSearchText(texts[next]);
+        next = 1 - next;
+        settle();
+    }
+}
+BENCHMARK(keystrokeInWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Runs every benchmark program of a build and prints the table of the README's Performance
+# section: each hot path beside its goal and the floor measured in the same run.
+#   run-benchmarks.sh BUILD_DIR [--smoke] [benchmark arguments...]
+# --smoke runs each benchmark for a moment only (a check that they all still run); no figure,
+# in either mode, ever makes this script fail.
+set -euo pipefail
+
+if [ $# -lt 1 ] || [ ! -d "$1/bench" ]; then
+  echo "usage: $0 BUILD_DIR [--smoke] [benchmark arguments...]" >&2
+  exit 2
+fi
+build=$(cd "$1" && pwd)
+shift
+smoke=0
+if [ "${1:-}" = "--smoke" ]; then
+  smoke=1
+  shift
+fi
+
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+export LC_ALL=C.UTF-8
+
+if [ $smoke -eq 1 ]; then
+  mode_args=(--benchmark_min_time=0.001)
+else
+  # The median of three runs of each benchmark, so that one disturbed run does not decide.
+  mode_args=(--benchmark_repetitions=3 --benchmark_report_aggregates_only=true)
+fi
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+status=0
+for program in "$build"/bench/*_bench; do
+  [ -x "$program" ] || continue
+  name=$(basename "$program")
+  echo "== $name"
+  if ! "$program" "${mode_args[@]}" --benchmark_out="$out/$name.json" \
+    --benchmark_out_format=json "$@"; then
+    echo "$name failed" >&2
+    status=1
+  fi
+done
+
+echo
+echo "Machine: $(nproc) logical CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+[ $smoke -eq 1 ] && echo "(smoke run: the figures below are not measurements)"
+echo
+
+python3 - "$out" <<'EOF'
+import glob, json, os, sys
+
+results = {}
+for path in glob.glob(os.path.join(sys.argv[1], "*.json")):
+    program = os.path.basename(path)[:-5]
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except ValueError:
+        continue
+    for b in data.get("benchmarks", []):
+        if b.get("error_occurred"):
+            continue
+        kind = b.get("aggregate_name")
+        if kind not in (None, "median"):
+            continue
+        name = b.get("run_name", b["name"])
+        results[(program, name)] = b
+
+SCALE = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+def value(program, name, counter=None):
+    b = results.get((program, name))
+    if b is None:
+        return None
+    if counter:
+        return b.get(counter)
+    return b["real_time"] * SCALE[b.get("time_unit", "ns")]
+
+def fmt(v, unit):
+    if v is None:
+        return "n/a"
+    if unit == "ms":
+        return f"{v:.3f} ms" if v < 1 else f"{v:.1f} ms"
+    if unit == "MB":
+        return f"{v:.1f} MB"
+    return f"{v:.1f} %"
+
+rows = [
+    ("start of the application to the first painted main window", "≤ 1.2× floor", "ms",
+     ("app_bench", "startup/app/real_time"), ("app_bench", "startup/emptyWindow/real_time"),
+     lambda m, f: m <= 1.2 * f),
+    ("choosing \"Italia\" (table, two outline files, wind map, calculation)", "≤ 1.5× floor", "ms",
+     ("mainwindow_bench", "chooseItalia"), ("mainwindow_bench", "chooseItaliaFloor"),
+     lambda m, f: m <= 1.5 * f),
+    ("choosing an offline place until texts and chart data are written", "≤ 50 ms", "ms",
+     ("mainwindow_bench", "choosePlace"), None, lambda m, f: m <= 50),
+    ("one keystroke in the search field on the full table", "≤ 5 ms", "ms",
+     ("mainwindow_bench", "keystroke"), ("mainwindow_bench", "keystrokeFloor"),
+     lambda m, f: m <= 5),
+    ("one globe frame, 800 × 600", "≤ 2 ms", "ms",
+     ("globe_maps_bench", "globeFrame"), None, lambda m, f: m <= 2),
+    ("one wind-map frame of the provinces, 1280 × 800", "≤ 8 ms and ≤ 1.3× floor", "ms",
+     ("globe_maps_bench", "windMapFrame"), ("globe_maps_bench", "windMapPrebuiltPaths"),
+     lambda m, f: m <= 8 and m <= 1.3 * f),
+    ("resident memory after choosing \"Italia\" and opening every tab", "≤ 150 MB", "MB",
+     ("app_bench", "residentMemory/app/real_time", "rss_MB"),
+     ("app_bench", "residentMemory/emptyWindow/real_time", "rss_MB"), lambda m, f: m <= 150),
+    ("CPU of the idle window with the globe turning", "≤ 5 % of one core", "%",
+     ("app_bench", "idleCpu/real_time", "cpu_percent"), None, lambda m, f: m <= 5),
+]
+
+print("| Path | Goal | Measured | Floor | Ratio |")
+print("|---|---|---|---|---|")
+for label, goal, unit, measured, floor, met in rows:
+    m = value(*measured)
+    f = value(*floor) if floor else None
+    ratio = f"{m / f:.2f}×" if m is not None and f else "—"
+    missed = m is not None and not (floor and f is None) and not met(m, f)
+    shown = fmt(m, unit) + (" (missed)" if missed else "")
+    print(f"| {label} | {goal} | {shown} | {fmt(f, unit) if floor else '—'} | {ratio} |")
+
+others = [
+    ("choosing \"Italia\" in the shown window, repainted", ("mainwindow_bench", "chooseItaliaInWindow")),
+    ("reading and decoding the two outline files into the model", ("mainwindow_bench", "chooseItaliaDecode")),
+    ("choosing an offline place in the shown window, repainted", ("mainwindow_bench", "choosePlaceInWindow")),
+    ("one keystroke in the shown window, picker refilled and repainted", ("mainwindow_bench", "keystrokeInWindow")),
+    ("first wind-map frame (bounds and projection included)", ("globe_maps_bench", "windMapFirstFrame")),
+    ("wind-map frame during a pinch (zoom 1.3)", ("globe_maps_bench", "windMapZoomedFrame")),
+]
+print()
+print("| Also measured | Time |")
+print("|---|---|")
+for label, key in others:
+    print(f"| {label} | {fmt(value(*key), 'ms')} |")
+fps = value("app_bench", "idleCpu/real_time", "globe_fps")
+if fps is not None:
+    print(f"| globe frames painted per second while idle | {fps:.1f} |")
+EOF
+
+exit $status
