@@ -73,11 +73,60 @@ int compareCodePoints(QStringView a, QStringView b)
     return a.size() < b.size() ? -1 : 1;
 }
 
-// Lower case (full Unicode mapping, no locale) in composed form, so that canonically
-// equivalent texts compare equal and a precomposed accent never matches its base letter.
+bool isCased(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Letter_Uppercase || category == QChar::Letter_Lowercase ||
+           category == QChar::Letter_Titlecase;
+}
+
+bool isCaseIgnorable(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+    case QChar::Letter_Modifier:
+    case QChar::Symbol_Modifier:
+        return true;
+    default:
+        return c == U'\'' || c == U'.' || c == U':' || c == U'\u00B7' || c == U'\u2019';
+    }
+}
+
+// Full Unicode lower case without a locale. QString::toLower applies the unconditional
+// mappings; the one language-independent conditional mapping, the final sigma, is added here.
+QString fullLower(const QString &text)
+{
+    if (!text.contains(QChar(0x03A3)))
+        return text.toLower();
+    const QList<uint> points = text.toUcs4();
+    QString lower;
+    lower.reserve(text.size());
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const char32_t c = points[i];
+        if (c == 0x03A3) {
+            qsizetype before = i - 1;
+            while (before >= 0 && isCaseIgnorable(points[before]))
+                --before;
+            qsizetype after = i + 1;
+            while (after < points.size() && isCaseIgnorable(points[after]))
+                ++after;
+            const bool final = before >= 0 && isCased(points[before]) &&
+                               !(after < points.size() && isCased(points[after]));
+            lower.append(QChar(final ? 0x03C2 : 0x03C3));
+            continue;
+        }
+        lower.append(QString::fromUcs4(&c, 1).toLower());
+    }
+    return lower;
+}
+
+// Lower case in composed form, so that canonically equivalent texts compare equal and a
+// precomposed accent never matches its base letter.
 QString searchForm(const QString &text)
 {
-    return text.toLower().normalized(QString::NormalizationForm_C);
+    return fullLower(text).normalized(QString::NormalizationForm_C);
 }
 
 Location locationFromHit(const MeteoblueSearchResult &hit)
@@ -312,6 +361,11 @@ qint64 ContentView::parseQuantity(const QString &text)
     if (!negative)
         return qint64(value);
     return value == 0 ? 0 : -qint64(value - 1) - 1;
+}
+
+QString ContentView::lowerCase(const QString &text)
+{
+    return fullLower(text);
 }
 
 bool ContentView::labelLess(const QString &a, const QString &b)

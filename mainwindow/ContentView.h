@@ -196,6 +196,8 @@ public:
 
     // The number of turbines typed: an optional sign and ASCII digits within 64 bits, else 1.
     static qint64 parseQuantity(const QString &text);
+    // Full Unicode lower case, independent of the locale.
+    static QString lowerCase(const QString &text);
     // Label order: code points after canonical composition, locale-independent.
     static bool labelLess(const QString &a, const QString &b);
     // Number of online tasks (search, climate download, globe tap) still running.

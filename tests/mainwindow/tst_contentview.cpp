@@ -273,6 +273,24 @@ private Q_SLOTS:
         QCOMPARE(view->runningTaskCount(), 0);
     }
 
+    void caseMapping_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lower");
+        QTest::newRow("dotted capital I") << u"İ"_qs << u"i\u0307"_qs;
+        QTest::newRow("final sigma") << u"ΟΔΟΣ ΣΑΣ"_qs << u"οδος σας"_qs;
+        QTest::newRow("sigma inside a word") << u"ΣΑΣΑ"_qs << u"σασα"_qs;
+        QTest::newRow("lone sigma") << u"Σ"_qs << u"σ"_qs;
+        QTest::newRow("no Turkish dotless i") << u"I"_qs << u"i"_qs;
+    }
+
+    void caseMapping()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, lower);
+        QCOMPARE(ContentView::lowerCase(text), lower);
+    }
+
     void quantityParsing_data()
     {
         QTest::addColumn<QString>("text");
