@@ -90,7 +90,7 @@ SidebarView::SidebarView(ContentView *controller, QWidget *parent)
     m_footer->setObjectName(u"footer"_qs);
     m_footer->setFont(Theme::font(TextStyle::Caption2));
     m_footer->setWordWrap(true);
-    setTextColor(m_footer, Theme::color(ColorName::Gray));
+    bindTextColor(m_footer, ColorName::Gray);
     stack->addWidget(m_footer);
 
     setWidget(content);
@@ -124,6 +124,41 @@ void SidebarView::setFooterText(const QString &text)
     m_footer->setText(text);
 }
 
+void SidebarView::bindTextColor(QWidget *widget, Theme::ColorName color)
+{
+    m_colorBindings.append([widget, color] { setTextColor(widget, Theme::color(color)); });
+    m_colorBindings.last()();
+}
+
+void SidebarView::bindButtonStyle(QPushButton *button, ButtonStyle::Kind kind,
+                                  std::optional<Symbols::Symbol> symbol)
+{
+    m_colorBindings.append([button, kind, symbol] {
+        ButtonStyle::apply(button, kind);
+        if (!symbol)
+            return;
+        const QColor color = kind == ButtonStyle::Kind::Prominent
+                                 ? Theme::color(ColorName::AccentText)
+                                 : button->palette().color(QPalette::ButtonText);
+        button->setIcon(Symbols::icon(*symbol, color));
+    });
+    m_colorBindings.last()();
+}
+
+void SidebarView::changeEvent(QEvent *event)
+{
+    // The named colours have light and dark variants: follow a change of the palette.
+    const bool paletteChanged =
+        event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
+    if (paletteChanged && !m_applyingColors) {
+        m_applyingColors = true;
+        for (const std::function<void()> &apply : std::as_const(m_colorBindings))
+            apply();
+        m_applyingColors = false;
+    }
+    QScrollArea::changeEvent(event);
+}
+
 QWidget *SidebarView::buildHeader()
 {
     auto *header = new QWidget(this);
@@ -141,7 +176,7 @@ QWidget *SidebarView::buildHeader()
     auto *name = new QLabel(u"ORVANE WIND & SOLAR"_qs, header);
     name->setObjectName(u"appTitle"_qs);
     name->setFont(Theme::font(TextStyle::Headline));
-    setTextColor(name, Theme::color(ColorName::Green));
+    bindTextColor(name, ColorName::Green);
     auto *subtitle = new QLabel(u"Calcolo Produzione Annua"_qs, header);
     subtitle->setObjectName(u"appSubtitle"_qs);
     subtitle->setFont(Theme::boldFont(TextStyle::Subheadline));
@@ -190,7 +225,7 @@ QWidget *SidebarView::buildDataSourceSection()
     m_onlineToggle->setObjectName(u"onlineToggle"_qs);
     for (QPushButton *toggle : {m_offlineToggle, m_onlineToggle}) {
         toggle->setCheckable(true);
-        ButtonStyle::apply(toggle, ButtonStyle::Kind::Bordered);
+        bindButtonStyle(toggle, ButtonStyle::Kind::Bordered, std::nullopt);
         row->addWidget(toggle);
     }
     row->addStretch(1);
@@ -264,9 +299,7 @@ QWidget *SidebarView::buildSearchSection()
     m_searchButton = new QPushButton(u"Cerca Online su Meteoblue"_qs, section);
     m_searchButton->setObjectName(u"searchButton"_qs);
     m_searchButton->setFont(Theme::font(TextStyle::Caption));
-    m_searchButton->setIcon(
-        Symbols::icon(Symbols::Symbol::MagnifyingGlass, Theme::color(ColorName::AccentText)));
-    ButtonStyle::apply(m_searchButton, ButtonStyle::Kind::Prominent);
+    bindButtonStyle(m_searchButton, ButtonStyle::Kind::Prominent, Symbols::Symbol::MagnifyingGlass);
     m_searchButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_searchButton, &QPushButton::clicked, m_controller, &ContentView::performOnlineSearch);
     layout->addWidget(m_searchButton, 0, Qt::AlignLeft);
@@ -307,7 +340,7 @@ QWidget *SidebarView::buildResultSection()
     progress->addWidget(new BusyIndicator(m_progressRow), 0, Qt::AlignVCenter);
     auto *progressText = new QLabel(u"Scaricamento dati Meteoblue..."_qs, m_progressRow);
     progressText->setFont(Theme::font(TextStyle::Caption));
-    setTextColor(progressText, Theme::color(ColorName::Orange));
+    bindTextColor(progressText, ColorName::Orange);
     progress->addWidget(progressText, 1, Qt::AlignVCenter);
     layout->addWidget(m_progressRow);
 
@@ -322,20 +355,20 @@ QWidget *SidebarView::buildResultSection()
     m_detailsLabel->setFont(Theme::font(TextStyle::Caption));
     m_detailsLabel->setWordWrap(true);
     m_detailsLabel->setTextFormat(Qt::PlainText);
-    setTextColor(m_detailsLabel, Theme::color(ColorName::SecondaryText));
+    bindTextColor(m_detailsLabel, ColorName::SecondaryText);
     results->addWidget(m_detailsLabel);
 
-    m_resultBox = new TintedTextBox(Theme::color(ColorName::Green, 0.12), m_resultColumn);
+    m_resultBox = new TintedTextBox(ColorName::Green, 0.12, m_resultColumn);
     m_resultBox->setObjectName(u"resultBox"_qs);
     m_resultBox->setFont(Theme::boldFont(TextStyle::Body));
     results->addWidget(m_resultBox);
 
     results->addWidget(divider(m_resultColumn));
     auto *solarCaption = captionLabel(u"Stima Solare FTV"_qs, m_resultColumn);
-    setTextColor(solarCaption, Theme::color(ColorName::Orange));
+    bindTextColor(solarCaption, ColorName::Orange);
     results->addWidget(solarCaption);
 
-    m_pvResultBox = new TintedTextBox(Theme::color(ColorName::Yellow, 0.12), m_resultColumn);
+    m_pvResultBox = new TintedTextBox(ColorName::Yellow, 0.12, m_resultColumn);
     m_pvResultBox->setObjectName(u"pvResultBox"_qs);
     m_pvResultBox->setFont(Theme::boldFont(TextStyle::Subheadline));
     results->addWidget(m_pvResultBox);
@@ -343,22 +376,17 @@ QWidget *SidebarView::buildResultSection()
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    const QColor symbolColor = palette().color(QPalette::ButtonText);
-    auto *copy = new QPushButton(Symbols::icon(Symbols::Symbol::DocOnDoc, symbolColor),
-                                 u"Copia Risultato"_qs, section);
+    auto *copy = new QPushButton(u"Copia Risultato"_qs, section);
     copy->setObjectName(u"copyButton"_qs);
-    ButtonStyle::apply(copy, ButtonStyle::Kind::Bordered);
+    bindButtonStyle(copy, ButtonStyle::Kind::Bordered, Symbols::Symbol::DocOnDoc);
     connect(copy, &QPushButton::clicked, m_controller, &ContentView::copyResult);
-    auto *calculate = new QPushButton(
-        Symbols::icon(Symbols::Symbol::EqualCircle, Theme::color(ColorName::AccentText)),
-        u"Calcola"_qs, section);
+    auto *calculate = new QPushButton(u"Calcola"_qs, section);
     calculate->setObjectName(u"calculateButton"_qs);
-    ButtonStyle::apply(calculate, ButtonStyle::Kind::Prominent);
+    bindButtonStyle(calculate, ButtonStyle::Kind::Prominent, Symbols::Symbol::EqualCircle);
     connect(calculate, &QPushButton::clicked, m_controller, &ContentView::calculate);
-    auto *info = new QPushButton(Symbols::icon(Symbols::Symbol::InfoCircle, symbolColor), QString(),
-                                 section);
+    auto *info = new QPushButton(section);
     info->setObjectName(u"infoButton"_qs);
-    ButtonStyle::apply(info, ButtonStyle::Kind::Bordered);
+    bindButtonStyle(info, ButtonStyle::Kind::Bordered, Symbols::Symbol::InfoCircle);
     info->setAccessibleName(u"Informazioni"_qs);
     info->setToolTip(u"Informazioni"_qs);
     connect(info, &QPushButton::clicked, m_controller,
@@ -437,7 +465,8 @@ void SidebarView::submitSearch()
         m_controller->performOnlineSearch();
 }
 
-TintedTextBox::TintedTextBox(const QColor &tint, QWidget *parent) : QLabel(parent), m_tint(tint)
+TintedTextBox::TintedTextBox(Theme::ColorName tint, qreal opacity, QWidget *parent)
+    : QLabel(parent), m_tint(tint), m_opacity(opacity)
 {
     setWordWrap(true);
     setTextFormat(Qt::PlainText);
@@ -456,7 +485,7 @@ void TintedTextBox::paintEvent(QPaintEvent *event)
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath box;
         box.addRoundedRect(QRectF(rect()), 6.0, 6.0);
-        painter.fillPath(box, m_tint);
+        painter.fillPath(box, Theme::color(m_tint, m_opacity));
     }
     QLabel::paintEvent(event);
 }

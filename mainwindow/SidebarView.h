@@ -1,10 +1,16 @@
 #pragma once
 
+#include "engine/Theme.h"
+#include "mainwindow/ButtonStyle.h"
+#include "mainwindow/Symbols.h"
+
 #include <QImage>
 #include <QLabel>
+#include <QList>
 #include <QScrollArea>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class ContentView;
@@ -28,7 +34,15 @@ public:
     // The maker's one-line notice at the bottom.
     void setFooterText(const QString &text);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // Colours the widget now and again whenever the palette changes.
+    void bindTextColor(QWidget *widget, Theme::ColorName color);
+    void bindButtonStyle(QPushButton *button, ButtonStyle::Kind kind,
+                         std::optional<Symbols::Symbol> symbol);
+
     QWidget *buildHeader();
     QWidget *buildCountrySection();
     QWidget *buildDataSourceSection();
@@ -67,6 +81,9 @@ private:
     QLabel *m_resultBox = nullptr;
     QLabel *m_pvResultBox = nullptr;
     QLabel *m_footer = nullptr;
+
+    QList<std::function<void()>> m_colorBindings;
+    bool m_applyingColors = false;
 };
 
 // A text on a tinted rounded box, as the sidebar's result boxes.
@@ -75,13 +92,15 @@ class TintedTextBox : public QLabel
     Q_OBJECT
 
 public:
-    TintedTextBox(const QColor &tint, QWidget *parent = nullptr);
+    // The box is `tint` at `opacity`, taken from the theme at every paint.
+    TintedTextBox(Theme::ColorName tint, qreal opacity, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QColor m_tint;
+    Theme::ColorName m_tint;
+    qreal m_opacity;
 };
 
 // An image stretched to a fixed size with rounded corners; hidden without an image.

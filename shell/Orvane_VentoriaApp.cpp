@@ -138,7 +138,7 @@ QString Orvane_VentoriaApp::aboutText()
     const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     QString credits = BuildSettings::creditsText().toHtmlEscaped();
     credits.replace(u'\n', u"<br>"_qs);
-    return u"<p><b>Orvane Ventoria</b></p><p>Versione %1</p>"
+    return u"<p style=\"font-size: 14pt;\"><b>Orvane Ventoria</b></p><p>Versione %1</p>"
            "<p style=\"font-family: '%2'; font-size: 11pt;\">%3</p>"_qs.arg(
                QApplication::applicationVersion().toHtmlEscaped(), system.family().toHtmlEscaped(),
                credits);

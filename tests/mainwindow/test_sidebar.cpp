@@ -1,8 +1,10 @@
+#include "engine/Theme.h"
 #include "geodata/ResourceLocator.h"
 #include "mainwindow/ContentView.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -291,6 +293,25 @@ private Q_SLOTS:
         m_controller->setResultText(QString());
         QTest::mouseClick(child<QPushButton>(*m_sidebar, "calculateButton"), Qt::LeftButton);
         QVERIFY(!m_controller->resultText().isEmpty());
+    }
+
+    void followsThePalette()
+    {
+        auto *title = child<QLabel>(*m_sidebar, "appTitle");
+        QCOMPARE(title->palette().color(QPalette::WindowText),
+                 Theme::color(Theme::ColorName::Green));
+        const QPalette light = QApplication::palette();
+        QPalette dark = light;
+        dark.setColor(QPalette::Window, QColor(30, 30, 30));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        QApplication::setPalette(dark);
+        QVERIFY(Theme::isDarkPalette());
+        // The widgets hear of the change through the event loop.
+        QTRY_COMPARE(title->palette().color(QPalette::WindowText),
+                     Theme::color(Theme::ColorName::Green));
+        QApplication::setPalette(light);
+        QTRY_COMPARE(title->palette().color(QPalette::WindowText),
+                     Theme::color(Theme::ColorName::Green));
     }
 
     void logoFallback()
