@@ -379,8 +379,8 @@ bool ContentView::labelLess(const QString &a, const QString &b)
 
 // ---- Place lists, search and selection ----
 
-// Every keystroke in the search field lists and filters the whole table, so the labels are
-// kept sorted, with their search forms, from the moment the table is loaded.
+// Every keystroke in the search field lists and filters the whole table, and every change of
+// country rebuilds the province wind map, so both are derived once, when the table is loaded.
 void ContentView::rebuildLabelIndex()
 {
     struct Keyed
@@ -401,6 +401,16 @@ void ContentView::rebuildLabelIndex()
     m_labelIndex.reserve(keyed.size());
     for (Keyed &k : keyed)
         m_labelIndex.append(std::move(k.entry));
+
+    // The largest 1 kW yield per upper-cased province; the maximum does not depend on the
+    // order of the records.
+    m_tableWindMap.clear();
+    for (const Location &location : std::as_const(m_allLocations)) {
+        if (!location.kwh1kw)
+            continue;
+        double &stored = m_tableWindMap[location.province.toUpper()];
+        stored = std::max(stored, *location.kwh1kw);
+    }
 }
 
 QList<const ContentView::IndexedLabel *> ContentView::countryEntries() const
@@ -742,14 +752,7 @@ void ContentView::loadGeoMapsForCountry(const QString &country)
         setProvinceMapData(LocationParser::shared().loadGeoJSON(provinceFile));
     }
 
-    ProvinceWindMap windMap;
-    for (const Location &location : std::as_const(m_allLocations)) {
-        if (!location.kwh1kw)
-            continue;
-        double &stored = windMap[location.province.toUpper()];
-        stored = std::max(stored, *location.kwh1kw);
-    }
-    setProvinceWindMap(windMap);
+    setProvinceWindMap(m_tableWindMap);
 }
 
 std::optional<QImage> ContentView::flagImage(const QString &country) const

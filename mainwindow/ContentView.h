@@ -307,6 +307,7 @@ private:
     ProvinceWindMap m_provinceWindMap;
 
     QList<IndexedLabel> m_labelIndex;
+    ProvinceWindMap m_tableWindMap;
     int m_operationDepth = 0;
     bool m_runningTriggers = false;
     QList<PendingTrigger> m_pendingTriggers;
