@@ -58,6 +58,12 @@ MainWindow::MainWindow(ContentView *controller, QWidget *parent)
             &MainWindow::onNotification);
 }
 
+MainWindow::~MainWindow()
+{
+    // The widgets go before the controller they read from.
+    delete takeCentralWidget();
+}
+
 void MainWindow::setFooterText(const QString &text)
 {
     m_sidebar->setFooterText(text);

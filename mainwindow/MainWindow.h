@@ -20,6 +20,7 @@ class MainWindow : public QMainWindow
 public:
     // Takes ownership of the controller.
     explicit MainWindow(ContentView *controller, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     ContentView *controller() const { return m_controller; }
     SidebarView *sidebar() const { return m_sidebar; }
