@@ -50,6 +50,25 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// ---- Opening a window in a running program ----
+
+// A new main window until its first paint: controller, widgets, the table load on show and
+// the first frame. Unlike the whole-process start-up of app_bench, the libraries, fonts,
+// plugins and world outlines are already loaded.
+void openWindow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto window = std::make_unique<MainWindow>(new ContentView);
+        window->show();
+        window->repaint();
+        state.PauseTiming();
+        window.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(openWindow)->Unit(benchmark::kMillisecond);
+
 // ---- Choosing "Italia": place list, both outline files, wind map, calculation ----
 
 void chooseItalia(benchmark::State &state)

@@ -189,13 +189,16 @@ void WindTableGrid::setDistribution(WindDistribution distribution)
     if (distribution == m_distribution)
         return;
     m_distribution = std::move(distribution);
+    m_sizeHint.reset();
     updateGeometry();
     update();
 }
 
 QSize WindTableGrid::sizeHint() const
 {
-    return WindTable::gridSize(m_distribution).toSize() + QSize(1, 1);
+    if (!m_sizeHint)
+        m_sizeHint = WindTable::gridSize(m_distribution).toSize() + QSize(1, 1);
+    return *m_sizeHint;
 }
 
 QSize WindTableGrid::minimumSizeHint() const
@@ -211,8 +214,10 @@ void WindTableGrid::paintEvent(QPaintEvent *)
 
 void WindTableGrid::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
+        m_sizeHint.reset();
         updateGeometry();
+    }
     QWidget::changeEvent(event);
 }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <optional>
 
 class QPainter;
 class QPushButton;
@@ -49,6 +50,8 @@ protected:
 
 private:
     WindDistribution m_distribution;
+    // Measuring every cell's text is dear and layouts ask for the size many times a pass.
+    mutable std::optional<QSize> m_sizeHint;
 };
 
 // The grid in a scroll area, with a button that copies the grid to the clipboard.
