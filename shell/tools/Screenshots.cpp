@@ -1,7 +1,8 @@
 // Builds the real main window, chooses a country and a place the way a user does, and saves
 // screenshots of the globe, the wind and the solar tab and the information sheet:
-//   orvane-ventoria-screenshots OUTDIR [COUNTRY] [PLACE]
-// Run it on the offscreen platform; QT_SCALE_FACTOR=2 gives the 200 % pictures.
+//   orvane-ventoria-screenshots [--dark] OUTDIR [COUNTRY] [PLACE]
+// Run it on the offscreen platform; QT_SCALE_FACTOR=2 gives the 200 % pictures, --dark draws
+// them with a dark palette (file names ending in "-dark").
 
 #include "mainwindow/ContentView.h"
 #include "mainwindow/MainWindow.h"
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 
@@ -48,6 +50,29 @@ void clickSegment(SegmentedControl *picker, int segment)
     settle();
 }
 
+QPalette darkPalette()
+{
+    QPalette p;
+    const QColor window(0x2b, 0x2b, 0x2d);
+    const QColor base(0x1e, 0x1e, 0x20);
+    const QColor text(0xec, 0xec, 0xee);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3c));
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Light, QColor(0x48, 0x48, 0x4a));
+    p.setColor(QPalette::Midlight, QColor(0x40, 0x40, 0x42));
+    p.setColor(QPalette::Mid, QColor(0x5a, 0x5a, 0x5e));
+    p.setColor(QPalette::Dark, QColor(0x18, 0x18, 0x1a));
+    p.setColor(QPalette::PlaceholderText, QColor(0x8e, 0x8e, 0x93));
+    p.setColor(QPalette::Highlight, QColor(0x0a, 0x84, 0xff));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    return p;
+}
+
 bool save(QWidget *window, const QString &path)
 {
     const bool saved = window->grab().save(path);
@@ -61,18 +86,24 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Orvane Ventoria"_qs);
-    if (argc < 2) {
-        std::fputs("usage: orvane-ventoria-screenshots OUTDIR [COUNTRY] [PLACE]\n", stderr);
+    QStringList args = QApplication::arguments().mid(1);
+    const bool dark = !args.isEmpty() && args.first() == u"--dark"_qs;
+    if (dark)
+        args.removeFirst();
+    if (args.isEmpty()) {
+        std::fputs("usage: orvane-ventoria-screenshots [--dark] OUTDIR [COUNTRY] [PLACE]\n",
+                   stderr);
         return 2;
     }
-    const QString outDir = QString::fromLocal8Bit(argv[1]);
-    const QString country = argc > 2 ? QString::fromLocal8Bit(argv[2]) : u"Italia"_qs;
-    const QString place = argc > 3 ? QString::fromLocal8Bit(argv[3]) : u"Milano"_qs;
+    const QString outDir = args.value(0);
+    const QString country = args.value(1, u"Italia"_qs);
+    const QString place = args.value(2, u"Milano"_qs);
     QDir().mkpath(outDir);
-    const QString suffix =
-        QApplication::primaryScreen() && QApplication::primaryScreen()->devicePixelRatio() > 1.0
-            ? u"@2x"_qs
-            : QString();
+    QString suffix = dark ? u"-dark"_qs : QString();
+    if (QApplication::primaryScreen() && QApplication::primaryScreen()->devicePixelRatio() > 1.0)
+        suffix += u"@2x"_qs;
+    if (dark)
+        QApplication::setPalette(darkPalette());
 
     Orvane_VentoriaApp application;
     MainWindow *window = application.openWindow();
