@@ -45,6 +45,8 @@ done
 wait
 
 status=0
+passed=0
+failed=0
 
 printf '%-24s %8s %14s %12s  %s\n' target seconds executions exec/s result
 for target in "${targets[@]}"; do
@@ -53,7 +55,13 @@ for target in "${targets[@]}"; do
   [[ $(cat "$logs/$target.rc" 2>/dev/null) == 0 ]] || result="FINDING (see $log)"
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-  [[ $result == ok ]] || status=1
+  if [[ $result == ok ]]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    status=1
+  fi
   printf '%-24s %8s %14s %12s  %s\n' "$target" "$seconds" "${executions:-?}" "${rate:-?}" "$result"
 done
+echo "fuzz: $passed passed, $failed failed"
 exit $status
