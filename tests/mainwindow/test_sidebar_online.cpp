@@ -1,0 +1,143 @@
+#include "LocalHttpsServer.h"
+
+#include "geodata/ResourceLocator.h"
+#include "mainwindow/ContentView.h"
+#include "mainwindow/SidebarView.h"
+#include "online/MeteoblueScraper.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using Reply = LocalHttpsServer::Reply;
+
+const QByteArray searchPath = "/en/server/search/query3";
+const QString bernLabel = u"Bern (Switzerland) [lat: 46.94809, lon: 7.44744]"_qs;
+
+const QByteArray oneHit = R"({"results":[
+ {"name":"Bern","country":"Switzerland","iso2":"CH","lat":46.94809,"lon":7.44744,
+  "url":"bern_switzerland_2661552"}]})";
+
+template <typename T>
+T *child(QWidget &parent, const char *name)
+{
+    T *found = parent.findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
+} // namespace
+
+// The search field and button driven against a local weather service.
+class TestSidebarOnline : public QObject
+{
+    Q_OBJECT
+
+    LocalHttpsServer m_server;
+    std::unique_ptr<ContentView> m_controller;
+    std::unique_ptr<SidebarView> m_sidebar;
+
+    bool settle()
+    {
+        return QTest::qWaitFor([this] { return m_controller->runningTaskCount() == 0; }, 15000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+        ScraperSettings settings = ScraperSettings::defaults();
+        settings.weatherBaseUrl = m_server.baseUrl();
+        settings.geocoderBaseUrl = m_server.baseUrl();
+        settings.extraTrustedCertificates = {m_server.certificate()};
+        MeteoblueScraper::configureShared(settings);
+        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_TEST_DATA_DIR));
+    }
+
+    void cleanupTestCase() { ResourceLocator::setDirectory(QString()); }
+
+    void init()
+    {
+        m_server.clearReplies();
+        m_server.clearRequests();
+        m_controller = std::make_unique<ContentView>();
+        m_sidebar = std::make_unique<SidebarView>(m_controller.get());
+        m_sidebar->resize(340, 900);
+        m_sidebar->show();
+        m_controller->initializeDatabase();
+    }
+
+    void cleanup()
+    {
+        QVERIFY(settle());
+        m_sidebar.reset();
+        m_controller.reset();
+    }
+
+    void searching_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("Return in the field") << false;
+        QTest::newRow("search button") << true;
+    }
+
+    void searching()
+    {
+        QFETCH(bool, byButton);
+        // The search answers late, so the progress row can be seen; the climate page is
+        // missing, so the calculation falls back to the offline estimate.
+        Reply late = Reply::json(oneHit);
+        late.delayMs = 300;
+        m_server.setReply(searchPath, late);
+
+        auto *field = child<QLineEdit>(*m_sidebar, "searchField");
+        QTest::keyClicks(field, u"Bern"_qs);
+        QCOMPARE(m_controller->searchText(), u"Bern"_qs);
+        if (byButton)
+            QTest::mouseClick(child<QPushButton>(*m_sidebar, "searchButton"), Qt::LeftButton);
+        else
+            QTest::keyClick(field, Qt::Key_Return);
+
+        QTRY_VERIFY(m_controller->isFetchingOnline());
+        QVERIFY(child<QWidget>(*m_sidebar, "progressRow")->isVisible());
+        QVERIFY(!child<QWidget>(*m_sidebar, "resultColumn")->isVisible());
+
+        QVERIFY(settle());
+        QTRY_VERIFY(!m_controller->isFetchingOnline());
+        QVERIFY(!child<QWidget>(*m_sidebar, "progressRow")->isVisible());
+        auto *places = child<QComboBox>(*m_sidebar, "placePicker");
+        QCOMPARE(places->count(), 1);
+        QCOMPARE(places->currentText(), bernLabel);
+        QVERIFY(child<QPushButton>(*m_sidebar, "onlineToggle")->isChecked());
+        QVERIFY(!child<QPushButton>(*m_sidebar, "offlineToggle")->isChecked());
+        QCOMPARE(child<QLabel>(*m_sidebar, "resultBox")->text(), m_controller->resultText());
+        QVERIFY(m_controller->resultText().startsWith(u"Produzione Lorda: "_qs));
+        QCOMPARE(m_server.requestsFor(searchPath).size(), 1);
+    }
+
+    void returnSearchesOnlyOnline()
+    {
+        m_server.setReply(searchPath, Reply::json(oneHit));
+        auto *countries = child<QComboBox>(*m_sidebar, "countryPicker");
+        countries->setFocus();
+        QTest::keyClick(countries, Qt::Key_Down);
+        QCOMPARE(m_controller->selectedCountry(), u"Italia"_qs);
+
+        auto *field = child<QLineEdit>(*m_sidebar, "searchField");
+        QTest::keyClicks(field, u"Roma"_qs);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(!m_controller->isFetchingOnline());
+        QCOMPARE(m_controller->runningTaskCount(), 0);
+        QTest::qWait(100);
+        QVERIFY(m_server.requests().isEmpty());
+        QCOMPARE(m_controller->selectedLocationLabel(), u"Roma (RM)"_qs);
+    }
+};
+
+QTEST_MAIN(TestSidebarOnline)
+#include "test_sidebar_online.moc"
