@@ -111,7 +111,7 @@ void windMapPrebuiltPaths(benchmark::State &state)
     };
     QList<Prepared> prepared;
     for (const MapPainter::FeaturePaths &feature : builder.featurePaths(*inputs.geoData, size))
-        prepared.append(Prepared{feature.paths, featureStyle(inputs, feature.properties)});
+        prepared.append(Prepared{feature.paths, featureStyle(inputs, feature.keys)});
     MapViewState view;
 
     QImage image(size, QImage::Format_ARGB32_Premultiplied);

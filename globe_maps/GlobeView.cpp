@@ -415,7 +415,7 @@ void GlobePainter::paint(QPainter &painter, QSizeF size, const GlobeInputs &inpu
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
 
-    if (LineRaster::suits(painter))
+    if (LineRaster::suits(painter) && painter.worldTransform().type() <= QTransform::TxTranslate)
         drawCachedDisc(painter, frame, painter.device()->devicePixelRatio());
     else
         paintDisc(painter, frame.centre, frame.radius);
@@ -428,7 +428,7 @@ void GlobePainter::paint(QPainter &painter, QSizeF size, const GlobeInputs &inpu
     const QList<QList<GlobeVector>> &land = fallback ? fallbackVectors() : vectorsFor(countryRings);
     const double landWidth = fallback ? 1.5 : 1.2;
     if (m_useRaster && LineRaster::suits(painter)) {
-        m_landRaster.begin(size, painter.device()->devicePixelRatio(), colours.land, landWidth);
+        m_landRaster.begin(painter, size, colours.land, landWidth);
         for (const QList<GlobeVector> &ring : land)
             rasterPolyline(m_landRaster, frame, ring);
         m_landRaster.finish(painter);

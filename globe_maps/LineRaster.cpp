@@ -1,22 +1,50 @@
 #include "globe_maps/LineRaster.h"
 
+#include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The uniform scale of a transform without rotation or shear, or 0 when it has none.
+double uniformScale(const QTransform &transform)
+{
+    if (transform.type() > QTransform::TxScale)
+        return 0.0;
+    const double x = std::abs(transform.m11());
+    const double y = std::abs(transform.m22());
+    return qFuzzyCompare(x, y) && x > 0.0 ? x : 0.0;
+}
+
+qreal pixelRatio(const QPainter &painter)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    return ratio > 0.0 ? ratio : 1.0;
+}
+
+} // namespace
+
 bool LineRaster::suits(const QPainter &painter)
 {
     const QPaintEngine *engine = painter.paintEngine();
     return engine && engine->type() == QPaintEngine::Raster &&
-           painter.worldTransform().type() <= QTransform::TxTranslate;
+           uniformScale(painter.worldTransform()) > 0.0;
 }
 
-void LineRaster::begin(QSizeF size, qreal devicePixelRatio, const QColor &colour, qreal width)
+double LineRaster::deviceWidth(const QPainter &painter, double width)
 {
-    m_devicePixelRatio = devicePixelRatio > 0.0 ? devicePixelRatio : 1.0;
-    m_halfWidth = width * m_devicePixelRatio / 2.0;
+    return width * uniformScale(painter.worldTransform()) * pixelRatio(painter);
+}
+
+void LineRaster::begin(const QPainter &painter, QSizeF size, const QColor &colour, double width)
+{
+    m_devicePixelRatio = pixelRatio(painter);
+    m_toPixels =
+        painter.worldTransform() * QTransform::fromScale(m_devicePixelRatio, m_devicePixelRatio);
+    m_halfWidth = deviceWidth(painter, width) / 2.0;
     const QSize pixels(std::max(0, int(std::ceil(size.width() * m_devicePixelRatio))),
                        std::max(0, int(std::ceil(size.height() * m_devicePixelRatio))));
     if (m_buffer.size() != pixels) {
@@ -46,11 +74,16 @@ void LineRaster::addSegment(QPointF from, QPointF to)
 {
     if (!m_pixels)
         return;
-    double ax = from.x() * m_devicePixelRatio;
-    double ay = from.y() * m_devicePixelRatio;
-    double bx = to.x() * m_devicePixelRatio;
-    double by = to.y() * m_devicePixelRatio;
+    const QPointF start = m_toPixels.map(from);
+    const QPointF end = m_toPixels.map(to);
+    double ax = start.x();
+    double ay = start.y();
+    double bx = end.x();
+    double by = end.y();
     if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by))
+        return;
+    const double length = std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
+    if (!(length > 0.0))
         return;
     const bool alongX = std::abs(bx - ax) >= std::abs(by - ay);
     if (!alongX) {
@@ -63,23 +96,26 @@ void LineRaster::addSegment(QPointF from, QPointF to)
         std::swap(ay, by);
     }
     const double da = bx - ax;
-    if (da <= 0.0)
-        return;
     const double slope = (by - ay) / da;
+    // Square ends: the line runs on by half its width past both ends.
+    const double extension = m_halfWidth * da / length;
+    const double majorFrom = ax - extension;
+    const double majorTo = bx + extension;
     // The band the line covers on each step across the minor axis.
-    const double halfThickness = m_halfWidth * std::sqrt(1.0 + slope * slope);
+    const double halfThickness = m_halfWidth * length / da;
     const int majorLimit = alongX ? m_buffer.width() : m_buffer.height();
     const int minorLimit = alongX ? m_buffer.height() : m_buffer.width();
+    const double majorLimitF = double(majorLimit);
     const double minorLimitF = double(minorLimit);
 
-    const int first = std::max(0, int(std::floor(ax)));
-    const int last = std::min(majorLimit - 1, int(std::floor(bx)));
+    const int first = int(std::clamp(majorFrom, 0.0, majorLimitF));
+    const int last = std::min(majorLimit - 1, int(std::clamp(majorTo, 0.0, majorLimitF)));
     int minorLow = minorLimit;
     int minorHigh = -1;
     for (int major = first; major <= last; ++major) {
-        // The part of this step the segment spans; the ends are cut square.
-        const double spanFrom = std::max(double(major), ax);
-        const double spanTo = std::min(double(major + 1), bx);
+        // The part of this step the line spans.
+        const double spanFrom = std::max(double(major), majorFrom);
+        const double spanTo = std::min(double(major + 1), majorTo);
         const double span = spanTo - spanFrom;
         if (span <= 0.0)
             continue;
@@ -92,14 +128,15 @@ void LineRaster::addSegment(QPointF from, QPointF to)
             // Box-filtered coverage: the share of the pixel under the band.
             const double cover =
                 (std::min(bottom, double(minor + 1)) - std::max(top, double(minor))) * span;
-            const int level = int(cover * 255.0 + 0.5);
+            const int level = std::min(255, int(cover * 255.0 + 0.5));
             if (level <= 0)
                 continue;
             const int x = alongX ? major : minor;
             const int y = alongX ? minor : major;
             quint32 &pixel = m_pixels[qsizetype(y) * m_stride + x];
-            // Coverage adds up, so the two segments that share a vertex fill it together.
-            pixel = m_colours[std::size_t(std::min(255, int(pixel >> 24) + level))];
+            // Premultiplied values of one colour grow with their coverage.
+            if (m_colours[std::size_t(level)] > pixel)
+                pixel = m_colours[std::size_t(level)];
         }
         if (low <= high) {
             minorLow = std::min(minorLow, low);
@@ -120,8 +157,9 @@ void LineRaster::finish(QPainter &painter)
     const QRectF target(m_dirty.x() / m_devicePixelRatio, m_dirty.y() / m_devicePixelRatio,
                         m_dirty.width() / m_devicePixelRatio,
                         m_dirty.height() / m_devicePixelRatio);
-    const qreal opacity = painter.opacity();
-    painter.setOpacity(opacity * m_opacity);
+    painter.save();
+    painter.resetTransform();
+    painter.setOpacity(painter.opacity() * m_opacity);
     painter.drawImage(target, m_buffer, QRectF(m_dirty));
-    painter.setOpacity(opacity);
+    painter.restore();
 }

@@ -3,11 +3,13 @@
 #include "engine/CalculationEngine.h"
 #include "engine/Color.h"
 #include "engine/Theme.h"
+#include "globe_maps/LineRaster.h"
 
 #include <QGestureEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QPinchGesture>
 #include <QWheelEvent>
 
@@ -121,6 +123,17 @@ void drawMarker(QPainter &painter, QPointF centre)
     painter.drawEllipse(QRectF(centre.x() - 3.0, centre.y() - 3.0, 6.0, 6.0));
 }
 
+// A path from the first point through the others, closed back to the first.
+QPainterPath closedPath(const QPolygonF &points)
+{
+    QPainterPath path;
+    path.moveTo(points.first());
+    for (qsizetype i = 1; i < points.size(); ++i)
+        path.lineTo(points[i]);
+    path.closeSubpath();
+    return path;
+}
+
 } // namespace
 
 MapBounds calculateBounds(const QList<GeoFeature> &features)
@@ -188,14 +201,8 @@ QList<QPainterPath> geometryPaths(const GeoGeometry &geometry, const MapLayout &
     QList<QPainterPath> paths;
     for (const AnyCodable &element : geometry.coordinates) {
         for (const QPolygonF &points : extractPolygons(element, layout)) {
-            if (points.size() < 3)
-                continue;
-            QPainterPath path;
-            path.moveTo(points.first());
-            for (qsizetype i = 1; i < points.size(); ++i)
-                path.lineTo(points[i]);
-            path.closeSubpath();
-            paths.append(std::move(path));
+            if (points.size() >= 3)
+                paths.append(closedPath(points));
         }
     }
     return paths;
@@ -214,33 +221,44 @@ void drawGeometry(const GeoGeometry &geometry, QPainter &context, const MapBound
               FeatureStyle{fillColor, strokeColor, strokeWidth});
 }
 
-FeatureStyle featureStyle(const MapInputs &inputs,
-                          const QMap<QString, StringAnyDecodable> &properties)
+FeatureKeys FeatureKeys::of(const QMap<QString, StringAnyDecodable> &properties)
+{
+    FeatureKeys keys;
+    const QString name = properties.contains(u"regione"_qs)
+                             ? propertyText(properties, u"regione"_qs)
+                             : propertyText(properties, u"provincia"_qs);
+    const QString code = propertyText(properties, u"sigla"_qs);
+    keys.lowerName = name.toLower();
+    keys.lowerCode = code.toLower();
+    keys.upperCode = code.toUpper();
+    return keys;
+}
+
+FeatureStyle featureStyle(const MapInputs &inputs, const FeatureKeys &keys)
 {
     const MapStyle &colours = mapStyle();
-    const QString code = propertyText(properties, u"sigla"_qs);
 
     if (inputs.mapType == MapType::wind) {
-        const auto found = inputs.provinceWindMap.constFind(code.toUpper());
+        const auto found = inputs.provinceWindMap.constFind(keys.upperCode);
         const double kwh = found == inputs.provinceWindMap.cend() ? windFallbackKWh : found.value();
         return FeatureStyle{CalculationEngine::getWindColor(kwh), colours.windStroke, 1.0};
     }
 
     bool selected = false;
-    if (inputs.mapType == MapType::region && inputs.selectedRegion) {
-        QString name;
-        if (properties.contains(u"regione"_qs))
-            name = propertyText(properties, u"regione"_qs);
-        else
-            name = propertyText(properties, u"provincia"_qs);
-        selected = name.toLower() == inputs.selectedRegion->toLower();
-    } else if (inputs.selectedProvince) {
-        selected = code.toLower() == inputs.selectedProvince->toLower();
-    }
+    if (inputs.mapType == MapType::region && inputs.selectedRegion)
+        selected = keys.lowerName == inputs.selectedRegion->toLower();
+    else if (inputs.selectedProvince)
+        selected = keys.lowerCode == inputs.selectedProvince->toLower();
 
     if (inputs.mapType == MapType::region)
         return selected ? colours.regionSelected : colours.region;
     return selected ? colours.provinceSelected : colours.province;
+}
+
+FeatureStyle featureStyle(const MapInputs &inputs,
+                          const QMap<QString, StringAnyDecodable> &properties)
+{
+    return featureStyle(inputs, FeatureKeys::of(properties));
 }
 
 void MapViewState::pinchChanged(double magnification)
@@ -305,10 +323,60 @@ const QList<MapPainter::FeaturePaths> &MapPainter::featurePaths(const GeoMapData
     m_layout = MapLayout::make(calculateBounds(data.features), size);
     m_paths.clear();
     m_paths.reserve(data.features.size());
-    for (const GeoFeature &feature : data.features)
-        m_paths.append(FeaturePaths{geometryPaths(feature.geometry, m_layout), feature.properties});
+    for (const GeoFeature &feature : data.features) {
+        FeaturePaths entry;
+        for (const AnyCodable &element : feature.geometry.coordinates) {
+            for (QPolygonF &points : extractPolygons(element, m_layout)) {
+                if (points.size() >= 3) {
+                    entry.paths.append(closedPath(points));
+                    entry.polygons.append(std::move(points));
+                }
+            }
+        }
+        entry.keys = FeatureKeys::of(feature.properties);
+        for (const QPainterPath &path : entry.paths)
+            entry.bounds = entry.bounds.united(path.boundingRect());
+        // With room for the widest line, and never of zero size (a collapsed outline).
+        if (!entry.paths.isEmpty())
+            entry.bounds.adjust(-2.0, -2.0, 2.0, 2.0);
+        m_paths.append(std::move(entry));
+    }
     m_hasPaths = true;
     return m_paths;
+}
+
+void MapPainter::drawRastered(QPainter &painter, QSizeF size, const FeaturePaths &feature,
+                              const FeatureStyle &look)
+{
+    for (qsizetype i = 0; i < feature.paths.size(); ++i) {
+        painter.fillPath(feature.paths[i], look.fill);
+        const QPolygonF &points = feature.polygons[i];
+        m_lineRaster.begin(painter, size, look.stroke, look.lineWidth);
+        for (qsizetype k = 1; k < points.size(); ++k)
+            m_lineRaster.addSegment(points[k - 1], points[k]);
+        if (points.last() != points.first())
+            m_lineRaster.addSegment(points.last(), points.first());
+        m_lineRaster.finish(painter);
+    }
+}
+
+void MapPainter::drawOutlined(QPainter &painter, FeaturePaths &feature, const FeatureStyle &look)
+{
+    auto outlines = std::find_if(feature.strokeOutlines.begin(), feature.strokeOutlines.end(),
+                                 [&](const auto &entry) { return entry.first == look.lineWidth; });
+    if (outlines == feature.strokeOutlines.end()) {
+        const QPainterPathStroker stroker(QPen(look.stroke, look.lineWidth));
+        QList<QPainterPath> built;
+        built.reserve(feature.paths.size());
+        for (const QPainterPath &path : feature.paths)
+            built.append(stroker.createStroke(path));
+        feature.strokeOutlines.append({look.lineWidth, std::move(built)});
+        outlines = feature.strokeOutlines.end() - 1;
+    }
+    for (qsizetype i = 0; i < feature.paths.size(); ++i) {
+        painter.fillPath(feature.paths[i], look.fill);
+        painter.fillPath(outlines->second[i], look.stroke);
+    }
 }
 
 void MapPainter::paint(QPainter &painter, QSizeF size, const MapInputs &inputs,
@@ -328,9 +396,24 @@ void MapPainter::paint(QPainter &painter, QSizeF size, const MapInputs &inputs,
     }
 
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setTransform(view.transform(size), true);
-    for (const FeaturePaths &feature : featurePaths(*inputs.geoData, size))
-        drawPaths(painter, feature.paths, featureStyle(inputs, feature.properties));
+    const QTransform zoom = view.transform(size);
+    painter.setTransform(zoom, true);
+    // Features wholly outside the view (zoomed in) are skipped.
+    const QRectF visible = zoom.inverted().mapRect(QRectF(QPointF(0.0, 0.0), size));
+    featurePaths(*inputs.geoData, size);
+    const bool onPixels = LineRaster::suits(painter);
+    for (FeaturePaths &feature : m_paths) {
+        if (!feature.bounds.intersects(visible))
+            continue;
+        const FeatureStyle look = featureStyle(inputs, feature.keys);
+        const double lineWidth = LineRaster::deviceWidth(painter, look.lineWidth);
+        if (onPixels && lineWidth <= LineRaster::maxDeviceWidth)
+            drawRastered(painter, size, feature, look);
+        else if (lineWidth > 1.0)
+            drawOutlined(painter, feature, look);
+        else
+            drawPaths(painter, feature.paths, look);
+    }
 
     if (inputs.targetLat && inputs.targetLon)
         drawMarker(painter, m_layout.project(*inputs.targetLon, *inputs.targetLat));

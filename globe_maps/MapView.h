@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geodata/GeoJson.h"
+#include "globe_maps/LineRaster.h"
 
 #include <QColor>
 #include <QList>
@@ -85,9 +86,21 @@ struct MapInputs
     std::optional<double> targetLon;
 };
 
+// What styling reads of a feature: its name ("regione", else "provincia") and code ("sigla"),
+// in the cases the comparisons use.
+struct FeatureKeys
+{
+    QString lowerName;
+    QString lowerCode;
+    QString upperCode;
+
+    static FeatureKeys of(const QMap<QString, StringAnyDecodable> &properties);
+};
+
 // Fill, stroke and line width of a feature with the given properties.
 FeatureStyle featureStyle(const MapInputs &inputs,
                           const QMap<QString, StringAnyDecodable> &properties);
+FeatureStyle featureStyle(const MapInputs &inputs, const FeatureKeys &keys);
 
 // Zoom and pan owned by the map while it is on screen.
 class MapViewState
@@ -138,18 +151,27 @@ public:
     struct FeaturePaths
     {
         QList<QPainterPath> paths;
-        QMap<QString, StringAnyDecodable> properties;
+        QList<QPolygonF> polygons; // the points of each path
+        QRectF bounds;
+        FeatureKeys keys;
+        // Stroked outlines by line width, built when first needed.
+        QList<std::pair<double, QList<QPainterPath>>> strokeOutlines;
     };
     // The projected outlines of every feature (cached).
     const QList<FeaturePaths> &featurePaths(const GeoMapData &data, QSizeF size);
     const MapLayout &layout() const { return m_layout; }
 
 private:
+    void drawRastered(QPainter &painter, QSizeF size, const FeaturePaths &feature,
+                      const FeatureStyle &look);
+    void drawOutlined(QPainter &painter, FeaturePaths &feature, const FeatureStyle &look);
+
     QList<GeoFeature> m_sourceFeatures;
     QSizeF m_size;
     bool m_hasPaths = false;
     MapLayout m_layout;
     QList<FeaturePaths> m_paths;
+    LineRaster m_lineRaster;
 };
 
 class MapView : public QWidget

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -132,6 +133,8 @@ private Q_SLOTS:
     void paintsLoadingText();
     void paintsZoomAboutCentre();
     void cachedOutlinesKeepThePicture();
+    void pixelDrawingMatchesVectorDrawing_data();
+    void pixelDrawingMatchesVectorDrawing();
 
     void widgetDragNeedsTenPoints();
     void widgetWheelAndInputsKeepViewState();
@@ -516,6 +519,81 @@ void TestMapView::cachedOutlinesKeepThePicture()
     inputs.geoData = other;
     MapPainter fresh;
     QCOMPARE(paintWith(cached, QSize(428, 228)), paintWith(fresh, QSize(428, 228)));
+}
+
+void TestMapView::pixelDrawingMatchesVectorDrawing_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("pan");
+    QTest::addColumn<qreal>("devicePixelRatio");
+
+    QTest::newRow("unzoomed") << 1.0 << QPointF() << qreal(1.0);
+    QTest::newRow("zoomed, lines a few pixels wide") << 2.5 << QPointF(-30, 20) << qreal(1.0);
+    QTest::newRow("zoomed, wide lines") << 6.0 << QPointF(-900, 60) << qreal(1.0);
+    QTest::newRow("two pixels per point") << 1.5 << QPointF(10, 0) << qreal(2.0);
+}
+
+void TestMapView::pixelDrawingMatchesVectorDrawing()
+{
+    QFETCH(double, zoom);
+    QFETCH(QPointF, pan);
+    QFETCH(qreal, devicePixelRatio);
+
+    // Pixel devices get the outlines' lines rasterised directly or from kept outlines; a
+    // recording device gets plain strokes. Both must show the same map.
+    MapInputs inputs;
+    inputs.geoData = twoProvinces();
+    inputs.geoData->features.append(
+        feature(props({{u"sigla"_qs, u"FR"_qs}}), u"Polygon"_qs,
+                {ring({{11.0, 40.5}, {12.5, 40.2}, {13.6, 41.1}, {12.2, 41.9}, {11.0, 40.5}})}));
+    inputs.mapType = MapType::province;
+    inputs.selectedProvince = u"FR"_qs;
+    MapViewState view;
+    view.pinchChanged(zoom);
+    view.dragChanged(pan);
+    const QSize size(428, 228);
+    const QSize pixels = size * devicePixelRatio;
+
+    QImage direct(pixels, QImage::Format_ARGB32_Premultiplied);
+    direct.setDevicePixelRatio(devicePixelRatio);
+    MapPainter map;
+    for (int frame = 0; frame < 2; ++frame) {
+        QPainter painter(&direct);
+        map.paint(painter, size, inputs, view);
+    }
+    QPicture recording;
+    {
+        QPainter painter(&recording);
+        MapPainter().paint(painter, size, inputs, view);
+    }
+    QImage vector(pixels, QImage::Format_ARGB32_Premultiplied);
+    vector.setDevicePixelRatio(devicePixelRatio);
+    vector.fill(Qt::black);
+    {
+        QPainter painter(&vector);
+        recording.play(&painter);
+    }
+
+    int differing = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QRgb a = direct.pixel(x, y);
+            const QRgb b = vector.pixel(x, y);
+            const int difference =
+                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+            differing += difference > 60 ? 1 : 0;
+        }
+    }
+    QVERIFY2(differing < pixels.width() * pixels.height() / 200,
+             qPrintable(QString::number(differing)));
+    // The selected outline keeps its colour.
+    int highlightStroke = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x)
+            highlightStroke += sameColour(direct.pixel(x, y), Color(u"#b25c00"), 30) ? 1 : 0;
+    }
+    QVERIFY(highlightStroke > 20);
 }
 
 void TestMapView::widgetDragNeedsTenPoints()
