@@ -341,14 +341,17 @@ private Q_SLOTS:
         clock.start();
         const StallMeter stalls;
         const bool healthy = fault == Fault::Healthy;
+        const bool exchangeFails = fault == Fault::Refused || fault == Fault::ResetMidBody ||
+                                   fault == Fault::NeverAnswers || fault == Fault::RedirectToHttp ||
+                                   fault == Fault::UntrustedCertificate;
         switch (kind) {
         case Kind::Search: {
             const auto result = QCoro::waitFor(scraper.searchLocations(u"Roma"_qs, 41.9, 12.5));
-            // A failed search and an empty one both leave the window's list as it was.
-            if (healthy)
-                QVERIFY(result && result.value().size() == 2);
-            else
-                QVERIFY(!result || result.value().isEmpty());
+            // The search fails when the exchange does and finds nothing in any other broken
+            // answer; both leave the window's list as it was.
+            QCOMPARE(!result, exchangeFails);
+            if (result)
+                QCOMPARE(result.value().size(), healthy ? 2 : 0);
             break;
         }
         case Kind::ClimatePage:
