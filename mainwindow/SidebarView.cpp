@@ -90,6 +90,7 @@ SidebarView::SidebarView(ContentView *controller, QWidget *parent)
     m_footer->setObjectName(u"footer"_qs);
     m_footer->setFont(Theme::font(TextStyle::Caption2));
     m_footer->setWordWrap(true);
+    m_footer->setTextFormat(Qt::PlainText);
     bindTextColor(m_footer, ColorName::Gray);
     stack->addWidget(m_footer);
 

@@ -6,6 +6,9 @@
 // the link menu and the information sheet.
 namespace BuildSettings {
 
+// The program's version ("1.0.0").
+QString version();
+
 // The maker's web-site address, with its scheme ("https://www.example.com").
 QString makerWebsite();
 

@@ -123,8 +123,12 @@ void Orvane_VentoriaApp::attachInfoSheet(QWidget *window, ContentView *controlle
             if (controller->showInfoSheet() && !*sheet) {
                 auto *view = new InfoSheetView(window);
                 view->setAttribute(Qt::WA_DeleteOnClose);
-                QObject::connect(view, &QDialog::finished, controller,
-                                 [controller] { controller->setShowInfoSheet(false); });
+                // Forgotten at once, so that a new request opens a new sheet even before
+                // this one is deleted.
+                QObject::connect(view, &QDialog::finished, controller, [controller, sheet] {
+                    *sheet = nullptr;
+                    controller->setShowInfoSheet(false);
+                });
                 *sheet = view;
                 view->open();
             } else if (!controller->showInfoSheet() && *sheet) {
@@ -140,8 +144,7 @@ QString Orvane_VentoriaApp::aboutText()
     credits.replace(u'\n', u"<br>"_qs);
     return u"<p style=\"font-size: 14pt;\"><b>Orvane Ventoria</b></p><p>Versione %1</p>"
            "<p style=\"font-family: '%2'; font-size: 11pt;\">%3</p>"_qs.arg(
-               QApplication::applicationVersion().toHtmlEscaped(), system.family().toHtmlEscaped(),
-               credits);
+               BuildSettings::version().toHtmlEscaped(), system.family().toHtmlEscaped(), credits);
 }
 
 void Orvane_VentoriaApp::showAboutPanel(QWidget *parent)

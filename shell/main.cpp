@@ -1,3 +1,4 @@
+#include "shell/BuildSettings.h"
 #include "shell/Orvane_VentoriaApp.h"
 
 #include <QApplication>
@@ -6,7 +7,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Orvane Ventoria"_qs);
-    QApplication::setApplicationVersion(QStringLiteral(VENTORIA_VERSION));
+    QApplication::setApplicationVersion(BuildSettings::version());
     QApplication::setDesktopFileName(QStringLiteral(VENTORIA_APP_ID));
 
     Orvane_VentoriaApp application;

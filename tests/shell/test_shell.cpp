@@ -213,6 +213,7 @@ private Q_SLOTS:
         QCOMPARE(text, Orvane_VentoriaApp::aboutText());
 
         QVERIFY(text.contains(u"<b>Orvane Ventoria</b>"_qs));
+        QVERIFY(text.contains(u"Versione "_qs + BuildSettings::version()));
         QVERIFY(text.contains(u"font-size: 11pt"_qs));
         QVERIFY(text.contains(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()));
         const QStringList credits = BuildSettings::creditsText().split(u'\n');
@@ -324,6 +325,12 @@ private Q_SLOTS:
         controller.setShowInfoSheet(true);
         controller.setShowInfoSheet(true);
         QCOMPARE(window.findChildren<InfoSheetView *>().size(), 1);
+
+        // Closed and asked for again at once, before the old sheet is gone, a new one opens.
+        controller.setShowInfoSheet(false);
+        controller.setShowInfoSheet(true);
+        QTRY_COMPARE(window.findChildren<InfoSheetView *>().size(), 1);
+        QVERIFY(window.findChild<InfoSheetView *>()->isVisible());
         window.findChild<InfoSheetView *>()->reject();
         QVERIFY(!controller.showInfoSheet());
     }
