@@ -3,6 +3,7 @@
 #include "mainwindow/ContentView.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
+#include "mainwindow/Symbols.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -312,6 +313,41 @@ private Q_SLOTS:
         QApplication::setPalette(light);
         QTRY_COMPARE(title->palette().color(QPalette::WindowText),
                      Theme::color(Theme::ColorName::Green));
+    }
+
+    void symbolsDrawnAtEveryScale_data()
+    {
+        QTest::addColumn<int>("symbol");
+        QTest::newRow("wind.snow") << int(Symbols::Symbol::WindSnow);
+        QTest::newRow("magnifyingglass") << int(Symbols::Symbol::MagnifyingGlass);
+        QTest::newRow("doc.on.doc") << int(Symbols::Symbol::DocOnDoc);
+        QTest::newRow("equal.circle") << int(Symbols::Symbol::EqualCircle);
+        QTest::newRow("info.circle") << int(Symbols::Symbol::InfoCircle);
+    }
+
+    void symbolsDrawnAtEveryScale()
+    {
+        // A high-density screen gets a pixmap drawn at its own resolution, not an enlarged one.
+        QFETCH(int, symbol);
+        const QIcon icon = Symbols::icon(Symbols::Symbol(symbol), Qt::black);
+        for (qreal scale : {1.0, 2.0}) {
+            const QPixmap pixmap = icon.pixmap(QSize(16, 16), scale);
+            QCOMPARE(pixmap.size(), QSize(16, 16) * scale);
+            QCOMPARE(pixmap.devicePixelRatio(), scale);
+            const QImage image = pixmap.toImage();
+            int inked = 0;
+            int partial = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const int alpha = image.pixelColor(x, y).alpha();
+                    inked += alpha > 200;
+                    partial += alpha > 0 && alpha <= 200;
+                }
+            }
+            QVERIFY2(inked > 4 * scale * scale, qPrintable(QString::number(scale)));
+            // Antialiased edges, but mostly crisp strokes.
+            QVERIFY(partial < image.width() * image.height() / 2);
+        }
     }
 
     void logoFallback()
