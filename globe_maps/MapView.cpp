@@ -407,7 +407,9 @@ void MapPainter::paint(QPainter &painter, QSizeF size, const MapInputs &inputs,
             continue;
         const FeatureStyle look = featureStyle(inputs, feature.keys);
         const double lineWidth = LineRaster::deviceWidth(painter, look.lineWidth);
-        if (onPixels && lineWidth <= LineRaster::maxDeviceWidth)
+        // Lines of a pixel or less take the toolkit's own thin-line stroker, which is faster
+        // than the raster; only wider ones would go through its general outline stroker.
+        if (onPixels && lineWidth > 1.0 && lineWidth <= LineRaster::maxDeviceWidth)
             drawRastered(painter, size, feature, look);
         else if (lineWidth > 1.0)
             drawOutlined(painter, feature, look);
