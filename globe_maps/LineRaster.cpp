@@ -83,7 +83,7 @@ void LineRaster::addSegment(QPointF from, QPointF to)
     if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by))
         return;
     const double length = std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
-    if (!(length > 0.0))
+    if (!(length > 0.0) || !std::isfinite(length))
         return;
     const bool alongX = std::abs(bx - ax) >= std::abs(by - ay);
     if (!alongX) {

@@ -482,6 +482,7 @@ void MapView::resetViewState()
     m_pressPosition.reset();
     m_isDragging = false;
     m_nativeMagnification = 1.0;
+    m_isGesturePinching = false;
     update();
 }
 
@@ -512,7 +513,8 @@ bool MapView::event(QEvent *event)
             m_nativeMagnification = 1.0;
             break;
         case Qt::ZoomNativeGesture:
-            if (acceptsGestures()) {
+            // Where the platform also turns these steps into a pinch gesture, that one counts.
+            if (acceptsGestures() && !m_isGesturePinching) {
                 m_nativeMagnification *= 1.0 + native->value();
                 m_view.pinchChanged(m_nativeMagnification);
                 update();
@@ -539,6 +541,7 @@ void MapView::gestureEvent(QGestureEvent *event)
     switch (pinch->state()) {
     case Qt::GestureStarted:
     case Qt::GestureUpdated:
+        m_isGesturePinching = true;
         if (acceptsGestures()) {
             m_view.pinchChanged(pinch->totalScaleFactor());
             update();
@@ -546,6 +549,7 @@ void MapView::gestureEvent(QGestureEvent *event)
         break;
     case Qt::GestureFinished:
     case Qt::GestureCanceled:
+        m_isGesturePinching = false;
         m_view.pinchEnded();
         break;
     default:

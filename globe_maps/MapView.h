@@ -220,4 +220,5 @@ private:
     std::optional<QPointF> m_pressPosition;
     bool m_isDragging = false;
     double m_nativeMagnification = 1.0;
+    bool m_isGesturePinching = false;
 };

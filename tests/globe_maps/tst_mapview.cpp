@@ -3,6 +3,7 @@
 #include "globe_maps/MapView.h"
 
 #include <QImage>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPicture>
 #include <QTest>
@@ -139,6 +140,7 @@ private Q_SLOTS:
     void widgetDragNeedsTenPoints();
     void widgetWheelAndInputsKeepViewState();
     void widgetIgnoresGesturesWhileLoading();
+    void widgetTouchPadPinchZooms();
 };
 
 void TestMapView::bounds_data()
@@ -653,6 +655,30 @@ void TestMapView::widgetIgnoresGesturesWhileLoading()
     QCOMPARE(view.viewState().offset(), QPointF());
     const QImage image = view.grab().toImage();
     QVERIFY(sameColour(image.pixel(2, 2), Color(u"#f4f9fc")));
+}
+
+void TestMapView::widgetTouchPadPinchZooms()
+{
+    MapView view;
+    view.resize(400, 300);
+    view.setGeoData(twoProvinces());
+    auto send = [&](Qt::NativeGestureType type, double value) {
+        const QPointF at(200, 150);
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at,
+                                  view.mapToGlobal(at), value, QPointF());
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    // Touch pads report relative steps; the pinch sees their running product.
+    send(Qt::BeginNativeGesture, 0.0);
+    send(Qt::ZoomNativeGesture, 0.5);
+    send(Qt::ZoomNativeGesture, 1.0);
+    send(Qt::EndNativeGesture, 0.0);
+    QCOMPARE(view.viewState().scale(), 3.0);
+    send(Qt::BeginNativeGesture, 0.0);
+    for (int i = 0; i < 10; ++i)
+        send(Qt::ZoomNativeGesture, 1.0);
+    send(Qt::EndNativeGesture, 0.0);
+    QCOMPARE(view.viewState().scale(), 15.0);
 }
 
 QTEST_MAIN(TestMapView)
