@@ -32,6 +32,13 @@ void SegmentedControl::setCurrentIndex(int index)
     if (index == m_currentIndex)
         return;
     m_currentIndex = index;
+    showChosenSegment();
+}
+
+void SegmentedControl::showChosenSegment()
+{
+    // Assistive technology reads the picker's title as its name and the chosen segment here.
+    setAccessibleDescription(m_segments.value(m_currentIndex));
     update();
 }
 
@@ -141,7 +148,7 @@ void SegmentedControl::choose(int index)
     if (index < 0 || index >= m_segments.size() || index == m_currentIndex)
         return;
     m_currentIndex = index;
-    update();
+    showChosenSegment();
     Q_EMIT activated(index);
 }
 

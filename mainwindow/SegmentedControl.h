@@ -42,6 +42,7 @@ protected:
 private:
     int segmentAt(QPoint position) const;
     void choose(int index);
+    void showChosenSegment();
 
     QStringList m_segments;
     int m_currentIndex = -1;
