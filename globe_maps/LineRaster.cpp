@@ -74,12 +74,11 @@ void LineRaster::addSegment(QPointF from, QPointF to)
 {
     if (!m_pixels)
         return;
-    const QPointF start = m_toPixels.map(from);
-    const QPointF end = m_toPixels.map(to);
-    double ax = start.x();
-    double ay = start.y();
-    double bx = end.x();
-    double by = end.y();
+    // The mapping only scales and moves (see suits()).
+    double ax = from.x() * m_toPixels.m11() + m_toPixels.dx();
+    double ay = from.y() * m_toPixels.m22() + m_toPixels.dy();
+    double bx = to.x() * m_toPixels.m11() + m_toPixels.dx();
+    double by = to.y() * m_toPixels.m22() + m_toPixels.dy();
     if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by))
         return;
     const double length = std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
