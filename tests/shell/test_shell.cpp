@@ -270,6 +270,20 @@ private Q_SLOTS:
             QCOMPARE(iconColour(icon), expected);
     }
 
+    void installedIconSizes()
+    {
+        // Every hicolor size holds a square icon of exactly that size.
+        for (int size : {VENTORIA_ICON_SIZES}) {
+            const QString path =
+                u"%1/%2x%2/apps/%3"_qs.arg(QStringLiteral(VENTORIA_ICON_DIR), QString::number(size),
+                                           QStringLiteral(VENTORIA_ICON_NAME));
+            const QImage icon(path);
+            QVERIFY2(!icon.isNull(), qPrintable(path));
+            QCOMPARE(icon.size(), QSize(size, size));
+            QVERIFY(icon.hasAlphaChannel());
+        }
+    }
+
     void infoSheet()
     {
         ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/tests/mainwindow/data"));
