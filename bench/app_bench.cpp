@@ -1,7 +1,8 @@
-// Whole-process measurements of the window: each iteration starts ventoria_probe (built beside
-// this program) and reads what it reports. The probe opens the window exactly as the
-// application does, or an empty Qt main window for the floor, on the offscreen platform
-// unless QT_QPA_PLATFORM says otherwise.
+// Whole-process measurements of the window: each iteration starts a probe built beside this
+// program and reads what it reports. ventoria_probe opens the window exactly as the
+// application does; ventoria_empty_probe, the floor, shows an empty Qt main window and links
+// nothing but Qt Widgets. Both run on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -20,17 +21,19 @@ extern char **environ;
 
 namespace {
 
-std::string probePath()
+const std::string appProbe = "ventoria_probe";
+const std::string emptyProbe = "ventoria_empty_probe";
+
+std::string probePath(const std::string &name)
 {
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ventoria_probe")
-        .string();
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
-// Runs the probe with `arguments`; its "name value" lines, or an "error" entry.
-std::map<std::string, double> runProbe(const std::vector<std::string> &arguments,
-                                       std::string *error)
+// Runs a probe with `arguments`; its "name value" lines. A failure is reported in `error`.
+std::map<std::string, double>
+runProbe(const std::string &probe, const std::vector<std::string> &arguments, std::string *error)
 {
-    const std::string path = probePath();
+    const std::string path = probePath(probe);
     std::vector<char *> argv{const_cast<char *>(path.c_str())};
     for (const std::string &argument : arguments)
         argv.push_back(const_cast<char *>(argument.c_str()));
@@ -82,31 +85,29 @@ std::map<std::string, double> runProbe(const std::vector<std::string> &arguments
 }
 
 // Start of the process to the end of the window's first paint, the process's teardown left out.
-void startup(benchmark::State &state, const std::string &which)
+void startup(benchmark::State &state, const std::string &probe)
 {
     std::string error;
     for (auto _ : state) {
-        runProbe({"startup", which}, &error);
+        runProbe(probe, {"startup"}, &error);
         if (!error.empty()) {
             state.SkipWithError(error.c_str());
             return;
         }
     }
 }
-BENCHMARK_CAPTURE(startup, app, std::string("app"))->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(startup, emptyWindow, std::string("empty"))
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK_CAPTURE(startup, app, appProbe)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(startup, emptyWindow, emptyProbe)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Resident memory: the app after choosing "Italia" and opening every map and details tab, or
 // an empty main window after its first paint.
-void residentMemory(benchmark::State &state, const std::string &which)
+void residentMemory(benchmark::State &state, const std::string &probe)
 {
     std::string error;
     std::map<std::string, double> values;
     double sum = 0.0;
     for (auto _ : state) {
-        values = runProbe({"memory", which}, &error);
+        values = runProbe(probe, {"memory"}, &error);
         if (!error.empty()) {
             state.SkipWithError(error.c_str());
             return;
@@ -115,10 +116,8 @@ void residentMemory(benchmark::State &state, const std::string &which)
     }
     state.counters["rss_MB"] = sum / double(state.iterations()) / 1e6;
 }
-BENCHMARK_CAPTURE(residentMemory, app, std::string("app"))
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(residentMemory, emptyWindow, std::string("empty"))
+BENCHMARK_CAPTURE(residentMemory, app, appProbe)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(residentMemory, emptyWindow, emptyProbe)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -130,7 +129,7 @@ void idleCpu(benchmark::State &state)
     double wall = 0.0;
     double frames = 0.0;
     for (auto _ : state) {
-        std::map<std::string, double> values = runProbe({"idle-cpu", "app", "3000"}, &error);
+        std::map<std::string, double> values = runProbe(appProbe, {"idle-cpu", "3000"}, &error);
         if (!error.empty()) {
             state.SkipWithError(error.c_str());
             return;
