@@ -268,7 +268,8 @@ QMap<QString, Location> LocationParser::loadLocations()
         printLine(u"Error loading comuni_italia.csv: "_qs + error);
         return {};
     }
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless: a sequence cut short at the end of the file is an error, not pending input.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     const QString text = decoder(*bytes);
     if (decoder.hasError()) {
         printLine(u"Error loading comuni_italia.csv: the file is not valid UTF-8 text"_qs);

@@ -393,6 +393,8 @@ void TestLocationTable::failures_data()
                              << u"comuni_italia.csv not found in bundle!\n"_qs;
     QTest::newRow("not UTF-8") << u"table_invalid_utf8.csv"_qs << false
                                << u"Error loading comuni_italia.csv: "_qs;
+    QTest::newRow("ends inside a UTF-8 sequence")
+        << u"table_truncated_utf8.csv"_qs << false << u"Error loading comuni_italia.csv: "_qs;
     QTest::newRow("a folder, not a file")
         << QString() << true << u"Error loading comuni_italia.csv: "_qs;
 }
