@@ -40,7 +40,7 @@ void paintDayGrid(QPainter &painter, const QSizeF &size)
     const qreal bottom = plotBottom(size.height());
     for (int d = 0; d <= highestDayLevel; d += dayStep) {
         const qreal y = bottom - d / daysFillingPlot * plotHeight(size.height());
-        painter.setPen(QPen(ChartCanvas::gray(gridOpacity), 1.0));
+        painter.setPen(QPen(ChartCanvas::gray(gridOpacity), 1.0, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(QPointF(plotLeft, y), QPointF(size.width() - plotRightMargin, y));
         ChartCanvas::drawTextCentred(painter, QPointF(dayLabelX, y), QString::number(d) + u'g',
                                      font, ChartCanvas::gray());

@@ -29,7 +29,9 @@ qreal dayLevel(qreal height, qreal days)
 
 void paintDayGrid(QPainter &painter, const QSizeF &size)
 {
-    QPen dashed(ChartCanvas::gray(gridOpacity), 1.0);
+    // Butt ends: the toolkit's default square caps would lengthen every dash and shift the
+    // pattern half a pixel to the left of the plot's edge.
+    QPen dashed(ChartCanvas::gray(gridOpacity), 1.0, Qt::SolidLine, Qt::FlatCap);
     dashed.setDashPattern({2.0, 2.0});
     const QFont font = Theme::canvasFont(labelPointSize);
     for (int d = 0; d <= highestDayLevel; d += dayStep) {

@@ -63,7 +63,7 @@ void paintSpokes(QPainter &painter, const QPointF &c, qreal r)
 {
     const QFont font = Theme::canvasFont(compassLabelPointSize, true);
     for (const CompassPoint &point : compassPoints) {
-        painter.setPen(QPen(ChartCanvas::gray(spokeOpacity), 1.0));
+        painter.setPen(QPen(ChartCanvas::gray(spokeOpacity), 1.0, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(c, polar(c, r, point.angle));
         ChartCanvas::drawTextCentred(painter, polar(c, r + compassLabelGap, point.angle),
                                      QString::fromUtf16(point.label), font, ChartCanvas::gray());

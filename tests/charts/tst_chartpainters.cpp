@@ -111,6 +111,9 @@ private Q_SLOTS:
     void solarZeroListsDrawRainLineOnBottom();
     void solarShortLists();
 
+    void lineEnds_data();
+    void lineEnds();
+
     void tinyAndEmptyCanvases();
 };
 
@@ -423,6 +426,51 @@ void TestChartPainters::solarShortLists()
         {590, chartHeight}, [&](QPainter &p, const QRectF &r) { SolarChart::paint(p, r, data); });
     QVERIFY(near(pixel(image, 42.5 + 45 + 15, levelOf(6)), Color(u"#ffe600")));
     QVERIFY(near(pixel(image, 42.5 + 11 * 45 + 15, levelOf(2.5)), Color(u"#666666")));
+}
+
+void TestChartPainters::lineEnds_data()
+{
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("ink");
+    // The 30g line lies in pixel row 26; its dashes are 2 on and 2 off from x = 35.
+    QTest::newRow("wind: nothing left of the plot") << u"wind"_qs << QPoint(34, 26) << false;
+    QTest::newRow("wind: first dash, first pixel") << u"wind"_qs << QPoint(35, 26) << true;
+    QTest::newRow("wind: first dash, second pixel") << u"wind"_qs << QPoint(36, 26) << true;
+    QTest::newRow("wind: first gap") << u"wind"_qs << QPoint(37, 26) << false;
+    QTest::newRow("wind: first gap, second pixel") << u"wind"_qs << QPoint(38, 26) << false;
+    QTest::newRow("wind: second dash") << u"wind"_qs << QPoint(39, 26) << true;
+    QTest::newRow("solar: nothing left of the plot") << u"solar"_qs << QPoint(34, 26) << false;
+    QTest::newRow("solar: grid from x = 35") << u"solar"_qs << QPoint(35, 26) << true;
+    QTest::newRow("solar: grid up to W - 15") << u"solar"_qs << QPoint(574, 26) << true;
+    QTest::newRow("solar: nothing right of the plot") << u"solar"_qs << QPoint(575, 26) << false;
+    // Rose of 400 x 300: centre (200, 145), radius 130; the east spoke ends at x = 330.
+    QTest::newRow("rose: spoke up to the radius") << u"rose"_qs << QPoint(329, 145) << true;
+    QTest::newRow("rose: nothing past the radius") << u"rose"_qs << QPoint(330, 145) << false;
+}
+
+void TestChartPainters::lineEnds()
+{
+    QFETCH(QString, chart);
+    QFETCH(QPoint, at);
+    QFETCH(bool, ink);
+    QImage image;
+    if (chart == u"wind"_qs) {
+        image = render({chartWidth, chartHeight},
+                       [](QPainter &p, const QRectF &r) { WindChart::paint(p, r, {}); });
+    } else if (chart == u"solar"_qs) {
+        const QList<double> zeros(12, 0.0);
+        const SolarData data{zeros, zeros, zeros, zeros};
+        image = render({590, chartHeight},
+                       [&](QPainter &p, const QRectF &r) { SolarChart::paint(p, r, data); });
+    } else {
+        // Scale 1500: the rings lie well inside the radius, away from the spokes' ends.
+        const WindRoseData rose{{0, {1000}}};
+        image = render({400, 300},
+                       [&](QPainter &p, const QRectF &r) { WindRoseChart::paint(p, r, rose); });
+    }
+    const int lightness = image.pixelColor(at).lightness();
+    QVERIFY2(ink ? lightness < faintInk : lightness >= 254, qPrintable(QString::number(lightness)));
 }
 
 void TestChartPainters::tinyAndEmptyCanvases()
