@@ -26,11 +26,14 @@ run_one() { # target
   local target=$1 name=${1#fuzz_}
   local corpus="$build/fuzz-corpus/$target" findings="$build/fuzz-findings/$target"
   mkdir -p "$corpus" "$findings"
+  # The JSON reader is not instrumented, so its tokens come from a dictionary.
+  local dict=()
+  [[ -f "$here/dict/$name.dict" ]] && dict=(-dict="$here/dict/$name.dict")
   # Small inputs find parser faults fastest; 64 KiB still holds a whole climate page.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     QT_QPA_PLATFORM=offscreen \
     "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" \
     "$corpus" "$here/corpus/$name" >"$logs/$target.log" 2>&1 && echo 0 >"$logs/$target.rc" ||
     echo $? >"$logs/$target.rc"
 }
