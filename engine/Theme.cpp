@@ -30,9 +30,6 @@ constexpr TextStyleEntry textStyles[] = {
 
 constexpr qreal smallestPointSize = 7.0;
 
-// The desktop's sans-serif fonts read smaller than the design's at the same pixel size.
-constexpr qreal canvasTextScale = 1.0;
-
 const TextStyleEntry &entryFor(TextStyle style)
 {
     const auto *found = std::find_if(std::begin(textStyles), std::end(textStyles),
@@ -102,7 +99,7 @@ QFont canvasFont(qreal pointSize, bool bold)
     // A canvas point is one device-independent pixel, like every other canvas coordinate, so
     // the texts keep their place in the chart's geometry whatever the desktop's font DPI.
     QFont f = baseFont();
-    f.setPixelSize(qRound(pointSize * canvasTextScale));
+    f.setPixelSize(qRound(pointSize));
     f.setWeight(bold ? QFont::Bold : QFont::Normal);
     return f;
 }
