@@ -76,7 +76,10 @@ def value(program, name, counter=None):
         return None
     if counter:
         return b.get(counter)
-    return b["real_time"] * SCALE[b.get("time_unit", "ns")]
+    # Whole processes are timed by the wall clock; work inside one process by the CPU time of
+    # its thread, which other load on the machine disturbs less.
+    field = "real_time" if name.endswith("/real_time") else "cpu_time"
+    return b[field] * SCALE[b.get("time_unit", "ns")]
 
 def fmt(v, unit):
     if v is None:
