@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 size_t qHash(const MeteoblueSearchResult &result, size_t seed) noexcept
@@ -18,10 +19,11 @@ QString coordinateText(double value)
     if (std::isinf(value))
         return value < 0 ? u"-inf"_qs : u"inf"_qs;
 
-    // Tiny and huge magnitudes read better in exponent form: 1e-05, 2.5e+20.
+    // Tiny magnitudes read better in exponent form (1e-05); every other value is positional.
     const double magnitude = std::fabs(value);
-    const bool exponent = (magnitude != 0.0 && magnitude < 1e-4) || magnitude > 0x1.0p54;
-    char buffer[64];
+    const bool exponent = magnitude != 0.0 && magnitude < 1e-4;
+    // Room for the 309 integer digits of the largest double.
+    char buffer[std::numeric_limits<double>::max_exponent10 + 32];
     const std::to_chars_result written =
         std::to_chars(buffer, buffer + sizeof buffer, value,
                       exponent ? std::chars_format::scientific : std::chars_format::fixed);

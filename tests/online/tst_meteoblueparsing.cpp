@@ -61,6 +61,17 @@ private Q_SLOTS:
         QTest::newRow("just below 0.0001")
             << std::nextafter(0.0001, 0.0) << u"9.999999999999999e-05"_qs;
         QTest::newRow("large whole number") << 180.0 << u"180.0"_qs;
+        QTest::newRow("huge magnitude stays positional") << 1e17 << u"100000000000000000.0"_qs;
+        QTest::newRow("largest double")
+            << std::numeric_limits<double>::max()
+            // Every one of its 309 integer digits, exactly.
+            << (QStringLiteral(
+                    "1797693134862315708145274237317043567980705675258449965989174768031572"
+                    "6078002853876058955863276687817154045895351438246423432132688946418276"
+                    "8467546703537516986049910576551282076245490090389328944075868508455133"
+                    "9423045832369032229481658085593321233482747978262041447231687381771809"
+                    "19299881250404026184124858368") +
+                u".0"_qs);
     }
 
     void coordinateText()
