@@ -123,10 +123,12 @@ void drawMarker(QPainter &painter, QPointF centre)
     painter.drawEllipse(QRectF(centre.x() - 3.0, centre.y() - 3.0, 6.0, 6.0));
 }
 
-// A path from the first point through the others, closed back to the first.
+// A path from the first point through the others, closed back to the first, filled by the
+// non-zero rule (so a ring that crosses or retraces itself stays filled inside).
 QPainterPath closedPath(const QPolygonF &points)
 {
     QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
     path.moveTo(points.first());
     for (qsizetype i = 1; i < points.size(); ++i)
         path.lineTo(points[i]);

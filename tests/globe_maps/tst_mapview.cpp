@@ -129,6 +129,7 @@ private Q_SLOTS:
 
     void paintsFillsByMapType_data();
     void paintsFillsByMapType();
+    void paintsOverlappingRingWithNonZeroWinding();
     void paintsMarker();
     void paintsMarkerWithFixedBoxWhenNoFeatures();
     void paintsLoadingText();
@@ -422,6 +423,20 @@ void TestMapView::paintsFillsByMapType()
     QVERIFY(sameColour(image.pixel(314, 114), latinaFill));
     QVERIFY(sameColour(image.pixel(5, 5), Color(u"#f4f9fc")));
     QVERIFY(sameColour(image.pixel(427, 227), Color(u"#f4f9fc")));
+}
+
+void TestMapView::paintsOverlappingRingWithNonZeroWinding()
+{
+    // One ring that runs twice around the same square: its inside winds twice, which the
+    // non-zero rule fills and the even-odd rule would leave empty.
+    const QList<QPointF> once{{10.0, 40.0}, {14.0, 40.0}, {14.0, 42.0}, {10.0, 42.0}};
+    GeoMapData data;
+    data.features.append(feature(props({{u"regione"_qs, u"Lazio"_qs}}), u"Polygon"_qs,
+                                 {ring(once + once + QList<QPointF>{once.first()})}));
+    MapInputs inputs;
+    inputs.geoData = data;
+    const QImage image = render(inputs);
+    QVERIFY(sameColour(image.pixel(214, 114), Color(u"#e2ebf0")));
 }
 
 void TestMapView::paintsMarker()
