@@ -22,6 +22,9 @@ extern char **environ;
 namespace {
 
 const std::string appProbe = "ventoria_probe";
+// A probe that fails is a fault of the window, not a slow figure: the program then exits with
+// an error, so that the smoke run in the test suite reports it.
+bool probeFailed = false;
 const std::string emptyProbe = "ventoria_empty_probe";
 
 std::string probePath(const std::string &name)
@@ -55,6 +58,7 @@ runProbe(const std::string &probe, const std::vector<std::string> &arguments, st
     if (spawned != 0) {
         close(pipeEnds[0]);
         *error = "cannot start " + path;
+        probeFailed = true;
         return {};
     }
 
@@ -66,7 +70,8 @@ runProbe(const std::string &probe, const std::vector<std::string> &arguments, st
     int status = 0;
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        *error = "the probe failed";
+        *error = path + " failed";
+        probeFailed = true;
         return {};
     }
 
@@ -77,6 +82,7 @@ runProbe(const std::string &probe, const std::vector<std::string> &arguments, st
     while (lines >> name >> value) {
         if (name == "error") {
             *error = value;
+            probeFailed = true;
             return {};
         }
         values[name] = std::strtod(value.c_str(), nullptr);
@@ -153,5 +159,5 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return probeFailed ? 1 : 0;
 }
