@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <charconv>
 #include <cstdio>
 // newlocale and strtod_l: numbers are read with a locale of their own, never the process's.
 #include <locale.h>
@@ -120,6 +121,13 @@ std::optional<double> parseNumber(QStringView field)
         text.append(c == u',' ? '.' : static_cast<char>(c));
     }
     const qsizetype length = text.size();
+    // Plain decimal text, nearly every field, is read by the much faster from_chars, which
+    // gives the same correctly rounded value; anything it does not take whole (a sign of "+",
+    // hexadecimal, out of range) goes to strtod as before.
+    double decimal = 0.0;
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + length, decimal);
+    if (error == std::errc() && stop == text.data() + length)
+        return decimal;
     text.append('\0');
     char *end = nullptr;
     const double value = strtod_l(text.data(), &end, posixLocale());
