@@ -34,7 +34,7 @@ void windChart(benchmark::State &state)
     paintRepeatedly(state,
                     [&](QPainter &p, const QRectF &r) { WindChart::paint(p, r, distribution); });
 }
-BENCHMARK(windChart);
+BENCHMARK(windChart)->Unit(benchmark::kMicrosecond);
 
 void windRoseChart(benchmark::State &state)
 {
@@ -42,14 +42,14 @@ void windRoseChart(benchmark::State &state)
         CalculationEngine::calculateWindRoseData(u"Roma (RM)"_qs, 2800, 41.9, 12.5, u"Lazio"_qs);
     paintRepeatedly(state, [&](QPainter &p, const QRectF &r) { WindRoseChart::paint(p, r, rose); });
 }
-BENCHMARK(windRoseChart);
+BENCHMARK(windRoseChart)->Unit(benchmark::kMicrosecond);
 
 void solarChart(benchmark::State &state)
 {
     const SolarData solar = CalculationEngine::calculateOfflineSolarData(41.9, 12.5, u"Lazio"_qs);
     paintRepeatedly(state, [&](QPainter &p, const QRectF &r) { SolarChart::paint(p, r, solar); });
 }
-BENCHMARK(solarChart);
+BENCHMARK(solarChart)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
