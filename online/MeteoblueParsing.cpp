@@ -150,8 +150,8 @@ std::optional<QUrl> climatePageUrl(const QUrl &weatherBase, const QString &slug)
 
 std::optional<QUrl> reverseGeocodeUrl(const QUrl &geocoderBase, double lat, double lon)
 {
-    return absoluteUrl(geocoderBase.toString() + u"/reverse?lat="_qs + coordinateText(lat) +
-                       u"&lon="_qs + coordinateText(lon) +
+    return absoluteUrl(geocoderBase.toString() + u"/reverse?lat="_qs +
+                       positionalCoordinateText(lat) + u"&lon="_qs + positionalCoordinateText(lon) +
                        u"&format=json&accept-language=it&zoom=10"_qs);
 }
 

@@ -27,3 +27,6 @@ QString searchResultLabel(const QString &name, const QString &country, double la
 // The shortest decimal text that reads back to the same double, always with a fractional
 // part (45.0), in exponent form below 0.0001 (1e-05); -0.0 keeps its sign.
 QString coordinateText(double value);
+
+// The same without exponent form (0.00001): the reverse-geocoding service refuses exponents.
+QString positionalCoordinateText(double value);

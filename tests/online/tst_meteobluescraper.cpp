@@ -213,9 +213,14 @@ private Q_SLOTS:
         QTest::newRow("whole degrees")
             << 45.0 << 9.0
             << QByteArray("/reverse?lat=45.0&lon=9.0&format=json&accept-language=it&zoom=10");
-        QTest::newRow("negative zero and tiny")
+        // The service answers an exponent with "Floating-point number expected".
+        QTest::newRow("negative zero and tiny, without exponent")
             << -0.0 << 1e-05
-            << QByteArray("/reverse?lat=-0.0&lon=1e-05&format=json&accept-language=it&zoom=10");
+            << QByteArray("/reverse?lat=-0.0&lon=0.00001&format=json&accept-language=it&zoom=10");
+        QTest::newRow("smallest double")
+            << 5e-324 << -1e-300
+            << QByteArray("/reverse?lat=0." + QByteArray(323, '0') + "5&lon=-0." +
+                          QByteArray(299, '0') + "1&format=json&accept-language=it&zoom=10");
         QTest::newRow("shortest text")
             << 41.89193 << -12.51133
             << QByteArray(
