@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QStyleOptionComboBox>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -57,6 +58,25 @@ QVBoxLayout *sectionLayout(QWidget *section)
     layout->setSpacing(6);
     return layout;
 }
+
+// A pop-up picker that shortens a chosen entry too long for its field with an ellipsis,
+// instead of cutting it off mid-word.
+class ElidingComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void initStyleOption(QStyleOptionComboBox *option) const override
+    {
+        QComboBox::initStyleOption(option);
+        // The label is drawn one pixel inside the field on either side.
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        option->currentText =
+            fontMetrics().elidedText(option->currentText, Qt::ElideRight, field.width() - 2);
+    }
+};
 
 } // namespace
 
@@ -307,7 +327,7 @@ QWidget *SidebarView::buildSearchSection()
 
     layout->addWidget(captionLabel(u"Località Selezionata"_qs, section));
     m_placeModel = new QStringListModel(this);
-    m_placePicker = new QComboBox(section);
+    m_placePicker = new ElidingComboBox(section);
     m_placePicker->setObjectName(u"placePicker"_qs);
     m_placePicker->setAccessibleName(u"Località"_qs);
     m_placePicker->setModel(m_placeModel);

@@ -12,7 +12,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -268,6 +271,43 @@ private Q_SLOTS:
         QCOMPARE(onlineToggle->isChecked(), online);
         // An offline place gives the same estimate from either source.
         QCOMPARE(m_controller->resultText(), resultBefore);
+    }
+
+    void longPlaceIsElided()
+    {
+        // Records the text the style is asked to draw in the place picker's field.
+        class LabelRecorder : public QProxyStyle
+        {
+        public:
+            void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                             const QWidget *widget) const override
+            {
+                if (element == CE_ComboBoxLabel) {
+                    if (const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option))
+                        drawnText = combo->currentText;
+                }
+                QProxyStyle::drawControl(element, option, painter, widget);
+            }
+            mutable QString drawnText;
+        };
+        LabelRecorder recorder;
+        auto *placePicker = child<QComboBox>(*m_sidebar, "placePicker");
+        placePicker->setStyle(&recorder);
+        const auto restoreStyle = qScopeGuard([placePicker] { placePicker->setStyle(nullptr); });
+        auto *countryPicker = child<QComboBox>(*m_sidebar, "countryPicker");
+        choose(countryPicker, u"Italia"_qs);
+        choose(countryPicker, online);
+        const QString placeholder = m_controller->filteredLocationNames().value(0);
+        QCOMPARE(placePicker->currentText(), placeholder);
+
+        placePicker->grab();
+        QVERIFY(recorder.drawnText.endsWith(QChar(0x2026)));
+        QVERIFY(placeholder.startsWith(recorder.drawnText.chopped(1)));
+        QStyleOptionComboBox option;
+        option.initFrom(placePicker);
+        const QRect field = recorder.subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, placePicker);
+        QVERIFY(placePicker->fontMetrics().horizontalAdvance(recorder.drawnText) <= field.width());
     }
 
     void progressRow()
