@@ -248,9 +248,9 @@ void TestGeoJson::loadByName()
 {
     QFETCH(QString, name);
     ResourceLocator::setDirectory(testData(u"geojson"_qs));
-    StdoutCapture capture;
+    StandardOutputCapture capture;
     const std::optional<GeoMapData> loaded = LocationParser::shared().loadGeoJSON(name);
-    QCOMPARE(capture.finish(), QString());
+    QCOMPARE(capture.finishText(), QString());
     QVERIFY(loaded);
 
     QCOMPARE(loaded->features.size(), 2);
@@ -287,9 +287,9 @@ void TestGeoJson::loadFailures()
         QVERIFY(resources.copy(testData(u"geojson/"_qs + file), file));
     QVERIFY(QDir().mkdir(resources.path(u"folder.json"_qs)));
 
-    StdoutCapture capture;
+    StandardOutputCapture capture;
     const std::optional<GeoMapData> loaded = LocationParser::shared().loadGeoJSON(name);
-    const QString printed = capture.finish();
+    const QString printed = capture.finishText();
     QCOMPARE(loaded, std::nullopt);
     if (expectedStart.isEmpty()) {
         QCOMPARE(printed, QString());

@@ -37,10 +37,10 @@ struct Loaded
 
 Loaded loadCaptured()
 {
-    StdoutCapture capture;
+    StandardOutputCapture capture;
     Loaded loaded;
     loaded.locations = LocationParser::shared().loadLocations();
-    loaded.printed = capture.finish();
+    loaded.printed = capture.finishText();
     return loaded;
 }
 

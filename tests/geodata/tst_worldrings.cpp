@@ -91,9 +91,9 @@ QByteArray polygonDocument(const QList<int> &ring)
 
 QList<GeoRing> loadRings(QString *printed = nullptr)
 {
-    StdoutCapture capture;
+    StandardOutputCapture capture;
     QList<GeoRing> rings = LocationParser::shared().loadWorldCountryRings();
-    const QString text = capture.finish();
+    const QString text = capture.finishText();
     if (printed)
         *printed = text;
     return rings;

@@ -1,8 +1,7 @@
-#include "ControllerTestSupport.h"
-
 #include "engine/CalculationEngine.h"
 #include "geodata/ResourceLocator.h"
 #include "mainwindow/ContentView.h"
+#include "support/StandardOutputCapture.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -121,11 +120,11 @@ private Q_SLOTS:
     void missingTable()
     {
         ResourceLocator::setDirectory(fixtureDir() + u"/nowhere"_qs);
-        StdoutCapture out;
+        StandardOutputCapture out;
         ContentView view;
         view.initializeDatabase();
         view.setSelectedCountry(u"Italia"_qs);
-        QCOMPARE(out.finish(), QStringList{u"comuni_italia.csv not found in bundle!"_qs});
+        QCOMPARE(out.finishLines(), QStringList{u"comuni_italia.csv not found in bundle!"_qs});
         QVERIFY(view.allLocations().isEmpty());
         QVERIFY(view.filteredLocationNames().isEmpty());
         QCOMPARE(view.resultText(), chooseMessage);

@@ -1,10 +1,10 @@
-#include "ControllerTestSupport.h"
 #include "LocalHttpsServer.h"
 
 #include "engine/CalculationEngine.h"
 #include "geodata/ResourceLocator.h"
 #include "mainwindow/ContentView.h"
 #include "online/MeteoblueScraper.h"
+#include "support/StandardOutputCapture.h"
 
 #include <QHash>
 #include <QTest>
@@ -215,10 +215,10 @@ private Q_SLOTS:
         serveBothPlaces();
         route(pagePrefix + "new-bern_united-states_4465088", Reply::html("<html>no charts</html>"));
         const auto view = started();
-        StdoutCapture out;
+        StandardOutputCapture out;
         search(*view, u"Bern"_qs);
         QVERIFY(settle(*view));
-        const QStringList lines = out.finish();
+        const QStringList lines = out.finishLines();
         QCOMPARE(lines.size(), 2);
         for (const QString &line : lines) {
             QVERIFY2(line.startsWith(u"Meteoblue online fetch failed: "_qs), qPrintable(line));
@@ -266,10 +266,10 @@ private Q_SLOTS:
     {
         route(searchPath, Reply::closeConnection());
         const auto view = started();
-        StdoutCapture out;
+        StandardOutputCapture out;
         search(*view, u"Bern"_qs);
         QVERIFY(settle(*view));
-        const QStringList lines = out.finish();
+        const QStringList lines = out.finishLines();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.value(0).startsWith(u"Online search error: "_qs),
                  qPrintable(lines.value(0)));
@@ -368,7 +368,7 @@ private Q_SLOTS:
             return std::nullopt;
         };
         const auto view = started();
-        StdoutCapture out;
+        StandardOutputCapture out;
         search(*view, u"Lenta"_qs);
         search(*view, u"Bern"_qs);
 
@@ -382,7 +382,7 @@ private Q_SLOTS:
         QCOMPARE(view->filteredLocationNames(), (QStringList{newBernLabel, bernLabel}));
         QCOMPARE(view->onlineSearchResults().size(), 2);
         QCOMPARE(view->selectedLocationLabel(), newBernLabel);
-        const QStringList lines = out.finish();
+        const QStringList lines = out.finishLines();
         QCOMPARE(lines.size(), slowFails ? 1 : 0);
         if (slowFails)
             QVERIFY(lines.value(0).startsWith(u"Online search error: "_qs));
@@ -397,7 +397,7 @@ private Q_SLOTS:
         route(pagePrefix + "new-bern_united-states_4465088", late);
 
         const auto view = started();
-        StdoutCapture out;
+        StandardOutputCapture out;
         search(*view, u"Bern"_qs);
         QVERIFY(QTest::qWaitFor([&] { return view->isOnlineMode(); }, 10000));
         view->setSelectedLocationLabel(bernLabel);
@@ -412,7 +412,7 @@ private Q_SLOTS:
         QCOMPARE(view->targetName(), OptionalText(u"Bern"_qs));
         QCOMPARE(view->currentSolarData(), cloudSolar());
         // The superseded downloads still report their failure.
-        const QStringList lines = out.finish();
+        const QStringList lines = out.finishLines();
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines.value(0).startsWith(u"Meteoblue online fetch failed: "_qs));
     }

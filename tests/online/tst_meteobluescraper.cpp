@@ -1,17 +1,15 @@
 #include "LocalHttpsServer.h"
+#include "support/StandardOutputCapture.h"
 
 #include "engine/CalculationEngine.h"
 #include "online/MeteoblueScraper.h"
 
 #include <QCoroTask>
 #include <QFile>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
 
-#include <cstdio>
 #include <thread>
-#include <unistd.h>
 
 using Reply = LocalHttpsServer::Reply;
 
@@ -24,38 +22,6 @@ QByteArray testData(const char *name)
         qFatal("missing test data %s", name);
     return file.readAll();
 }
-
-// What the process writes to its standard output while it lives.
-class StdoutCapture
-{
-public:
-    StdoutCapture()
-    {
-        m_file.open();
-        std::fflush(stdout);
-        m_saved = dup(STDOUT_FILENO);
-        dup2(m_file.handle(), STDOUT_FILENO);
-    }
-    ~StdoutCapture() { finish(); }
-
-    QByteArray finish()
-    {
-        if (m_saved >= 0) {
-            std::fflush(stdout);
-            dup2(m_saved, STDOUT_FILENO);
-            close(m_saved);
-            m_saved = -1;
-            m_file.seek(0);
-            m_text = m_file.readAll();
-        }
-        return m_text;
-    }
-
-private:
-    QTemporaryFile m_file;
-    int m_saved = -1;
-    QByteArray m_text;
-};
 
 const QByteArray climatePath = "/en/weather/forecast/modelclimate/milano_italy_3173435";
 
@@ -567,7 +533,7 @@ private Q_SLOTS:
         QVERIFY(!climate);
         QCOMPARE(climate.error().identifier, u"ConnectionRefusedError"_qs);
 
-        StdoutCapture capture;
+        StandardOutputCapture capture;
         const QString name = QCoro::waitFor(scraper.reverseGeocode(1, 2, u"Località Globale"_qs));
         const QByteArray output = capture.finish();
         QCOMPARE(name, u"Località Globale"_qs);
@@ -641,7 +607,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         m_server.setReply("/reverse", Reply::json(body, status));
         MeteoblueScraper scraper(settings());
-        StdoutCapture capture;
+        StandardOutputCapture capture;
         const QString found = QCoro::waitFor(scraper.reverseGeocode(45, 9, u"Località Globale"_qs));
         const QByteArray output = capture.finish();
         QCOMPARE(found, name);
@@ -652,7 +618,7 @@ private Q_SLOTS:
     {
         m_server.setReply("/reverse", Reply::neverAnswer());
         MeteoblueScraper scraper(settings()); // the real 4 s time-out
-        StdoutCapture capture;
+        StandardOutputCapture capture;
         const QString found = QCoro::waitFor(scraper.reverseGeocode(45, 9, u"Località Globale"_qs));
         const QByteArray output = capture.finish();
         QCOMPARE(found, u"Località Globale"_qs);
