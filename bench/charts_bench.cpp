@@ -3,6 +3,8 @@
 #include "charts/WindRoseChartView.h"
 #include "engine/CalculationEngine.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -56,13 +58,5 @@ BENCHMARK(solarChart)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     // Text needs a GUI application; no display is needed to paint into an image.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

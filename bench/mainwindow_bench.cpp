@@ -6,6 +6,8 @@
 #include "mainwindow/ContentView.h"
 #include "mainwindow/MainWindow.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -49,6 +51,31 @@ void settle()
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }
+
+// The main window on `controller`, shown, with what showing it posted handled.
+std::unique_ptr<MainWindow> shownWindow(std::unique_ptr<ContentView> controller)
+{
+    auto window = std::make_unique<MainWindow>(controller.release());
+    window->show();
+    settle();
+    return window;
+}
+
+// Two shipped places to choose in turn, so that every choice is a change.
+const QString places[2] = {u"Roma (RM)"_qs, u"Milano (MI)"_qs};
+
+// False, with the benchmark skipped, when the table does not hold both places.
+bool placesLoaded(benchmark::State &state, const ContentView &controller)
+{
+    if (controller.allLocations().contains(places[0]) &&
+        controller.allLocations().contains(places[1]))
+        return true;
+    state.SkipWithError("comuni_italia.csv not available");
+    return false;
+}
+
+// Typing the third letter and deleting it again.
+const QString keystrokeTexts[2] = {u"ro"_qs, u"rom"_qs};
 
 // ---- Opening a window in a running program ----
 
@@ -119,10 +146,8 @@ BENCHMARK(chooseItaliaDecode)->Unit(benchmark::kMillisecond);
 // The same choice in the shown window, painted, coming from the globe each time.
 void chooseItaliaInWindow(benchmark::State &state)
 {
-    MainWindow window(startedController().release());
-    window.show();
-    settle();
-    ContentView *controller = window.controller();
+    const std::unique_ptr<MainWindow> window = shownWindow(startedController());
+    ContentView *controller = window->controller();
     for (auto _ : state) {
         controller->setSelectedCountry(italy);
         settle();
@@ -139,12 +164,8 @@ BENCHMARK(chooseItaliaInWindow)->Unit(benchmark::kMillisecond);
 void choosePlace(benchmark::State &state)
 {
     std::unique_ptr<ContentView> controller = italyController();
-    const QString places[2] = {u"Roma (RM)"_qs, u"Milano (MI)"_qs};
-    if (!controller->allLocations().contains(places[0]) ||
-        !controller->allLocations().contains(places[1])) {
-        state.SkipWithError("comuni_italia.csv not available");
+    if (!placesLoaded(state, *controller))
         return;
-    }
     int next = 0;
     for (auto _ : state) {
         controller->setSelectedLocationLabel(places[next]);
@@ -157,16 +178,10 @@ BENCHMARK(choosePlace)->Unit(benchmark::kMicrosecond);
 // The same in the shown window, with the sidebar, map and charts repainted.
 void choosePlaceInWindow(benchmark::State &state)
 {
-    MainWindow window(italyController().release());
-    window.show();
-    settle();
-    ContentView *controller = window.controller();
-    const QString places[2] = {u"Roma (RM)"_qs, u"Milano (MI)"_qs};
-    if (!controller->allLocations().contains(places[0]) ||
-        !controller->allLocations().contains(places[1])) {
-        state.SkipWithError("comuni_italia.csv not available");
+    const std::unique_ptr<MainWindow> window = shownWindow(italyController());
+    ContentView *controller = window->controller();
+    if (!placesLoaded(state, *controller))
         return;
-    }
     int next = 0;
     for (auto _ : state) {
         controller->setSelectedLocationLabel(places[next]);
@@ -178,15 +193,14 @@ BENCHMARK(choosePlaceInWindow)->Unit(benchmark::kMillisecond);
 
 // ---- One keystroke in the search field with "Italia" chosen ----
 
-// Typing the third letter and deleting it again, one keystroke per iteration; each one
-// filters the whole table and calculates the first match.
+// One keystroke per iteration; each one filters the whole table and calculates the first
+// match.
 void keystroke(benchmark::State &state)
 {
     std::unique_ptr<ContentView> controller = italyController();
-    const QString texts[2] = {u"ro"_qs, u"rom"_qs};
     int next = 0;
     for (auto _ : state) {
-        controller->setSearchText(texts[next]);
+        controller->setSearchText(keystrokeTexts[next]);
         next = 1 - next;
         benchmark::DoNotOptimize(controller->filteredLocationNames().constData());
     }
@@ -213,14 +227,11 @@ BENCHMARK(keystrokeFloor)->Unit(benchmark::kMicrosecond);
 // The same keystroke in the shown window, with the place picker refilled and repainted.
 void keystrokeInWindow(benchmark::State &state)
 {
-    MainWindow window(italyController().release());
-    window.show();
-    settle();
-    ContentView *controller = window.controller();
-    const QString texts[2] = {u"ro"_qs, u"rom"_qs};
+    const std::unique_ptr<MainWindow> window = shownWindow(italyController());
+    ContentView *controller = window->controller();
     int next = 0;
     for (auto _ : state) {
-        controller->setSearchText(texts[next]);
+        controller->setSearchText(keystrokeTexts[next]);
         next = 1 - next;
         settle();
     }
@@ -231,13 +242,5 @@ BENCHMARK(keystrokeInWindow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }
