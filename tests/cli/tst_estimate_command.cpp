@@ -3,6 +3,7 @@
 #include "mainwindow/ContentView.h"
 #include "online/MeteoblueParsing.h"
 #include "online/MeteoblueScraper.h"
+#include "support/LocalScraperSettings.h"
 
 #include "LocalHttpsServer.h"
 
@@ -257,7 +258,7 @@ private Q_SLOTS:
     {
         LocalHttpsServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
-        configureScraper(server);
+        MeteoblueScraper::configureShared(localScraperSettings(server));
 
         const QByteArray searchAnswer = fixture("query3_bern_response.json");
         server.setReply("/en/server/search/query3", LocalHttpsServer::Reply::json(searchAnswer));
@@ -285,7 +286,7 @@ private Q_SLOTS:
     {
         LocalHttpsServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
-        configureScraper(server);
+        MeteoblueScraper::configureShared(localScraperSettings(server));
         server.setReply("/en/server/search/query3",
                         LocalHttpsServer::Reply::json("{\"results\":[]}"));
         const Outcome outcome = runCommand({u"--search"_qs, u"Nessunposto"_qs});
@@ -297,7 +298,7 @@ private Q_SLOTS:
     {
         LocalHttpsServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
-        configureScraper(server);
+        MeteoblueScraper::configureShared(localScraperSettings(server));
         server.setReply("/reverse", LocalHttpsServer::Reply::json(fixture("reverse_bologna.json")));
         server.setReply("/en/server/search/query3",
                         LocalHttpsServer::Reply::json(fixture("search_bologna.json")));
@@ -314,15 +315,6 @@ private Q_SLOTS:
     }
 
 private:
-    static void configureScraper(const LocalHttpsServer &server)
-    {
-        ScraperSettings settings = ScraperSettings::defaults();
-        settings.weatherBaseUrl = server.baseUrl();
-        settings.geocoderBaseUrl = server.baseUrl();
-        settings.extraTrustedCertificates = {server.certificate()};
-        MeteoblueScraper::configureShared(settings);
-    }
-
     // The climate page of every slug (any address without an answer of its own) holds the
     // three charts; their data follow.
     static void serveClimate(LocalHttpsServer &server)

@@ -4,6 +4,7 @@
 #include "geodata/ResourceLocator.h"
 #include "mainwindow/ContentView.h"
 #include "online/MeteoblueScraper.h"
+#include "support/LocalScraperSettings.h"
 #include "support/StandardOutputCapture.h"
 
 #include <QHash>
@@ -126,11 +127,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
-        ScraperSettings settings = ScraperSettings::defaults();
-        settings.weatherBaseUrl = m_server.baseUrl();
-        settings.geocoderBaseUrl = m_server.baseUrl();
-        settings.extraTrustedCertificates = {m_server.certificate()};
-        MeteoblueScraper::configureShared(settings);
+        MeteoblueScraper::configureShared(localScraperSettings(m_server));
         ResourceLocator::setDirectory(QStringLiteral(VENTORIA_TEST_DATA_DIR));
     }
 

@@ -1,4 +1,5 @@
 #include "LocalHttpsServer.h"
+#include "support/LocalScraperSettings.h"
 #include "support/StandardOutputCapture.h"
 
 #include "engine/CalculationEngine.h"
@@ -38,14 +39,10 @@ class TestMeteoblueScraper : public QObject
 private:
     ScraperSettings settingsFor(const QUrl &base) const
     {
-        ScraperSettings settings;
-        settings.weatherBaseUrl = base;
-        settings.geocoderBaseUrl = base;
-        settings.extraTrustedCertificates = {m_server.certificate()};
-        return settings;
+        return localScraperSettings(m_server, base);
     }
 
-    ScraperSettings settings() const { return settingsFor(m_server.baseUrl()); }
+    ScraperSettings settings() const { return localScraperSettings(m_server); }
 
     QByteArray climatePage() const
     {
