@@ -200,4 +200,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestMainWindow)
-#include "test_mainwindow_window.moc"
+#include "tst_mainwindow.moc"

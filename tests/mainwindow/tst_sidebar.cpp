@@ -4,6 +4,7 @@
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
 #include "mainwindow/Symbols.h"
+#include "support/WidgetLookup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,15 +44,6 @@ public:
 private:
     QTemporaryDir m_dir;
 };
-
-template <typename T>
-T *child(QWidget &parent, const char *name)
-{
-    T *found = parent.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
 
 // Chooses an entry of a pop-up picker the way a keyboard user does.
 void choose(QComboBox *picker, const QString &text)
@@ -416,4 +408,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestSidebar)
-#include "test_sidebar.moc"
+#include "tst_sidebar.moc"

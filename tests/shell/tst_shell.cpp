@@ -368,4 +368,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestShell)
-#include "test_shell.moc"
+#include "tst_shell.moc"

@@ -5,6 +5,7 @@
 #include "mainwindow/SidebarView.h"
 #include "online/MeteoblueScraper.h"
 #include "support/LocalScraperSettings.h"
+#include "support/WidgetLookup.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,15 +23,6 @@ const QString bernLabel = u"Bern (Switzerland) [lat: 46.94809, lon: 7.44744]"_qs
 const QByteArray oneHit = R"({"results":[
  {"name":"Bern","country":"Switzerland","iso2":"CH","lat":46.94809,"lon":7.44744,
   "url":"bern_switzerland_2661552"}]})";
-
-template <typename T>
-T *child(QWidget &parent, const char *name)
-{
-    T *found = parent.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
 
 } // namespace
 
@@ -137,4 +129,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestSidebarOnline)
-#include "test_sidebar_online.moc"
+#include "tst_sidebar_online.moc"
