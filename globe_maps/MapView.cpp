@@ -8,6 +8,7 @@
 #include <QGestureEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QPinchGesture>
@@ -384,6 +385,13 @@ void MapPainter::drawOutlined(QPainter &painter, FeaturePaths &feature, const Fe
 void MapPainter::paint(QPainter &painter, QSizeF size, const MapInputs &inputs,
                        const MapViewState &view)
 {
+    paintStaticLayer(painter, size, inputs, view);
+    paintMarker(painter, size, inputs, view);
+}
+
+void MapPainter::paintStaticLayer(QPainter &painter, QSizeF size, const MapInputs &inputs,
+                                  const MapViewState &view)
+{
     const MapStyle &colours = mapStyle();
     painter.save();
     painter.fillRect(QRectF(QPointF(0.0, 0.0), size), colours.background);
@@ -418,9 +426,19 @@ void MapPainter::paint(QPainter &painter, QSizeF size, const MapInputs &inputs,
         else
             drawPaths(painter, feature.paths, look);
     }
+    painter.restore();
+}
 
-    if (inputs.targetLat && inputs.targetLon)
-        drawMarker(painter, m_layout.project(*inputs.targetLon, *inputs.targetLat));
+void MapPainter::paintMarker(QPainter &painter, QSizeF size, const MapInputs &inputs,
+                             const MapViewState &view)
+{
+    if (!inputs.geoData || !inputs.targetLat || !inputs.targetLon)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setTransform(view.transform(size), true);
+    featurePaths(*inputs.geoData, size);
+    drawMarker(painter, m_layout.project(*inputs.targetLon, *inputs.targetLat));
     painter.restore();
 }
 
@@ -488,10 +506,69 @@ void MapView::resetViewState()
     update();
 }
 
+bool MapView::StaticLayerKey::matches(const StaticLayerKey &other) const
+{
+    const bool sameFeatures = features.has_value() == other.features.has_value() &&
+                              (!features || (features->constData() == other.features->constData() &&
+                                             features->size() == other.features->size()));
+    return sameFeatures && pixels == other.pixels && devicePixelRatio == other.devicePixelRatio &&
+           mapType == other.mapType && selectedRegion == other.selectedRegion &&
+           selectedProvince == other.selectedProvince && provinceWindMap == other.provinceWindMap &&
+           zoom == other.zoom && pan == other.pan;
+}
+
+MapView::StaticLayerKey MapView::staticLayerKey(QSize pixels, qreal devicePixelRatio) const
+{
+    StaticLayerKey key;
+    key.pixels = pixels;
+    key.devicePixelRatio = devicePixelRatio;
+    key.mapType = m_inputs.mapType;
+    if (m_inputs.geoData)
+        key.features = m_inputs.geoData->features;
+    key.selectedRegion = m_inputs.selectedRegion;
+    key.selectedProvince = m_inputs.selectedProvince;
+    key.provinceWindMap = m_inputs.provinceWindMap;
+    key.zoom = m_view.scale();
+    key.pan = m_view.offset();
+    return key;
+}
+
+bool MapView::paintCached(QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !painter.device())
+        return false;
+    // The kept pixels are copied one to one, so the device must map points to whole pixels
+    // at its own ratio, as the direct drawing would.
+    const qreal ratio = painter.device()->devicePixelRatio();
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale || toDevice.m11() != ratio ||
+        toDevice.m22() != ratio || toDevice.dx() != std::round(toDevice.dx()) ||
+        toDevice.dy() != std::round(toDevice.dy()))
+        return false;
+
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    StaticLayerKey key = staticLayerKey(pixels, ratio);
+    if (m_staticLayer.isNull() || !key.matches(m_staticLayerKey)) {
+        m_staticLayer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_staticLayer.setDevicePixelRatio(ratio);
+        m_staticLayer.fill(Qt::transparent);
+        QPainter layer(&m_staticLayer);
+        m_painter.paintStaticLayer(layer, size(), m_inputs, m_view);
+        m_staticLayerKey = std::move(key);
+    }
+    painter.drawImage(QPointF(0.0, 0.0), m_staticLayer);
+    m_painter.paintMarker(painter, size(), m_inputs, m_view);
+    return true;
+}
+
 void MapView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    m_painter.paint(painter, size(), m_inputs, m_view);
+    // Moving the marker alone (each keystroke in the search moves it) then only copies the
+    // outlines' picture instead of filling and stroking every outline again.
+    if (!paintCached(painter))
+        m_painter.paint(painter, size(), m_inputs, m_view);
 }
 
 void MapView::showEvent(QShowEvent *event)

@@ -4,6 +4,7 @@
 #include "globe_maps/LineRaster.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QPainterPath>
@@ -147,6 +148,11 @@ public:
     // or the loading text.
     void paint(QPainter &painter, QSizeF size, const MapInputs &inputs,
                const MapViewState &view = MapViewState());
+    // The two halves of paint(): everything but the marker, and the marker alone on top.
+    void paintStaticLayer(QPainter &painter, QSizeF size, const MapInputs &inputs,
+                          const MapViewState &view = MapViewState());
+    void paintMarker(QPainter &painter, QSizeF size, const MapInputs &inputs,
+                     const MapViewState &view = MapViewState());
 
     struct FeaturePaths
     {
@@ -212,10 +218,33 @@ private:
     bool acceptsGestures() const { return m_inputs.geoData.has_value(); }
     void gestureEvent(QGestureEvent *event);
 
+    // What the picture of everything but the marker depends on. The document counts as the
+    // same only while it shares its features (the key holds a copy, so they stay alive).
+    struct StaticLayerKey
+    {
+        QSize pixels;
+        qreal devicePixelRatio = 1.0;
+        MapType mapType = MapType::region;
+        std::optional<QList<GeoFeature>> features;
+        std::optional<QString> selectedRegion;
+        std::optional<QString> selectedProvince;
+        QMap<QString, double> provinceWindMap;
+        double zoom = 1.0;
+        QPointF pan;
+
+        bool matches(const StaticLayerKey &other) const;
+    };
+    StaticLayerKey staticLayerKey(QSize pixels, qreal devicePixelRatio) const;
+    // Paints through the kept picture; false, with nothing painted, for devices it does not
+    // suit (recording devices, fractional or rotated mappings).
+    bool paintCached(QPainter &painter);
+
     MapInputs m_inputs;
     SelectCallback m_onSelectLocation;
     MapViewState m_view;
     MapPainter m_painter;
+    QImage m_staticLayer;
+    StaticLayerKey m_staticLayerKey;
 
     std::optional<QPointF> m_pressPosition;
     bool m_isDragging = false;

@@ -107,6 +107,37 @@ void wheel(QWidget &widget, QPointF at, int angle)
     QCoreApplication::sendEvent(&widget, &event);
 }
 
+// What changes between the widget's earlier paints and the one compared.
+enum class Change {
+    markerOnly,
+    markerGone,
+    selection,
+    mapType,
+    windMap,
+    document,
+    documentGone,
+    zoom,
+    pan,
+    size
+};
+
+QImage renderWidget(QWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    widget.render(&image);
+    return image;
+}
+
+QImage playedBack(QPicture &picture, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    picture.play(&painter);
+    return image;
+}
+
 } // namespace
 
 class TestMapView : public QObject
@@ -142,6 +173,9 @@ private Q_SLOTS:
     void widgetWheelAndInputsKeepViewState();
     void widgetIgnoresGesturesWhileLoading();
     void widgetTouchPadPinchZooms();
+    void widgetKeptPictureMatchesFreshPaint_data();
+    void widgetKeptPictureMatchesFreshPaint();
+    void widgetRecordsVectorsOnRecordingDevices();
 };
 
 void TestMapView::bounds_data()
@@ -694,6 +728,110 @@ void TestMapView::widgetTouchPadPinchZooms()
         send(Qt::ZoomNativeGesture, 1.0);
     send(Qt::EndNativeGesture, 0.0);
     QCOMPARE(view.viewState().scale(), 15.0);
+}
+
+void TestMapView::widgetKeptPictureMatchesFreshPaint_data()
+{
+    QTest::addColumn<MapType>("mapType");
+    QTest::addColumn<Change>("change");
+
+    QTest::newRow("marker moved") << MapType::province << Change::markerOnly;
+    QTest::newRow("marker moved on the wind map") << MapType::wind << Change::markerOnly;
+    QTest::newRow("marker gone") << MapType::province << Change::markerGone;
+    QTest::newRow("selection") << MapType::province << Change::selection;
+    QTest::newRow("map type") << MapType::province << Change::mapType;
+    QTest::newRow("wind map") << MapType::wind << Change::windMap;
+    QTest::newRow("document") << MapType::province << Change::document;
+    QTest::newRow("document gone") << MapType::province << Change::documentGone;
+    QTest::newRow("zoom") << MapType::province << Change::zoom;
+    QTest::newRow("pan") << MapType::province << Change::pan;
+    QTest::newRow("size") << MapType::province << Change::size;
+}
+
+void TestMapView::widgetKeptPictureMatchesFreshPaint()
+{
+    QFETCH(MapType, mapType);
+    QFETCH(Change, change);
+
+    MapView view;
+    view.resize(400, 300);
+    view.setMapType(mapType);
+    view.setGeoData(twoProvinces());
+    view.setSelectedProvince(u"RM"_qs);
+    view.setProvinceWindMap({{u"RM"_qs, 4000.0}});
+    // Paints with the marker in two places first, so the last one may reuse what they kept.
+    for (const QPointF lngLat : {QPointF(11.0, 41.0), QPointF(12.5, 41.5)}) {
+        view.setTargetLon(lngLat.x());
+        view.setTargetLat(lngLat.y());
+        renderWidget(view);
+    }
+    view.setTargetLon(13.2);
+    view.setTargetLat(40.6);
+
+    switch (change) {
+    case Change::markerOnly:
+        break;
+    case Change::markerGone:
+        view.setTargetLat(std::nullopt);
+        break;
+    case Change::selection:
+        view.setSelectedProvince(u"LT"_qs);
+        break;
+    case Change::mapType:
+        view.setMapType(MapType::wind);
+        break;
+    case Change::windMap:
+        view.setProvinceWindMap({{u"RM"_qs, 5500.0}, {u"LT"_qs, 2900.0}});
+        break;
+    case Change::document: {
+        GeoMapData other = twoProvinces();
+        other.features.removeLast();
+        view.setGeoData(other);
+        break;
+    }
+    case Change::documentGone:
+        view.setGeoData(std::nullopt);
+        break;
+    case Change::zoom:
+        wheel(view, QPointF(120, 90), 240);
+        break;
+    case Change::pan:
+        drag(view, QPointF(100, 100), QPointF(160, 70));
+        break;
+    case Change::size:
+        view.resize(300, 340);
+        break;
+    }
+
+    QImage fresh(view.size(), QImage::Format_ARGB32_Premultiplied);
+    fresh.fill(Qt::black);
+    {
+        QPainter painter(&fresh);
+        MapPainter().paint(painter, view.size(), view.inputs(), view.viewState());
+    }
+    QCOMPARE(renderWidget(view), fresh);
+}
+
+void TestMapView::widgetRecordsVectorsOnRecordingDevices()
+{
+    MapView view;
+    view.resize(400, 300);
+    view.setMapType(MapType::province);
+    view.setGeoData(twoProvinces());
+    view.setSelectedProvince(u"RM"_qs);
+    view.setTargetLat(41.0);
+    view.setTargetLon(11.0);
+    renderWidget(view);
+
+    // A recording holds the outlines themselves, not a copy of the pixels kept for the screen.
+    QPicture recorded;
+    view.render(&recorded);
+    QPicture expected;
+    {
+        QPainter painter(&expected);
+        MapPainter().paint(painter, view.size(), view.inputs(), view.viewState());
+    }
+    QCOMPARE(playedBack(recorded, view.size()), playedBack(expected, view.size()));
 }
 
 QTEST_MAIN(TestMapView)
