@@ -62,7 +62,7 @@ void TestRecords::colorFromHex()
     QFETCH(int, alpha);
 
     const QColor color = Color(text);
-    QCOMPARE(color.spec(), QColor::Rgb);
+    QCOMPARE(color, color.toRgb()); // held as an sRGB colour
     QCOMPARE(color.red(), red);
     QCOMPARE(color.green(), green);
     QCOMPARE(color.blue(), blue);

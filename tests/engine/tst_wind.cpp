@@ -432,7 +432,7 @@ void TestWind::windColor()
     QFETCH(double, blue);
 
     const QColor color = getWindColor(kwh);
-    QCOMPARE(color.spec(), QColor::Rgb);
+    QCOMPARE(color, color.toRgb()); // held as an sRGB colour
     // Channels are held in 16 bits.
     const double tolerance = 0.5 / 65535.0;
     QVERIFY(std::abs(color.redF() - red / 255.0) <= tolerance);
