@@ -254,6 +254,45 @@ private Q_SLOTS:
                     .startsWith(u"Produzione Lorda: "_qs));
     }
 
+    // What scripts read from the command, byte for byte, for places of the shipped table.
+    void shippedPlacesGiveTheRecordedOutput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("recorded");
+        QTest::newRow("Milano") << QStringList{u"--place"_qs, u"Milano (MI)"_qs}
+                                << u"milano.json"_qs;
+        QTest::newRow("Roma, 3 x 1 kW") << QStringList{u"--place"_qs, u"Roma (RM)"_qs,  u"--kw"_qs,
+                                                       u"1"_qs,       u"--quantity"_qs, u"3"_qs}
+                                        << u"roma_1kw_x3.json"_qs;
+        QTest::newRow("Borgo Maggiore, 3 kW")
+            << QStringList{u"--place"_qs,   u"Borgo Maggiore (RSM)"_qs,
+                           u"--country"_qs, u"San Marino"_qs,
+                           u"--kw"_qs,      u"3"_qs}
+            << u"borgo_maggiore_3kw.json"_qs;
+        QTest::newRow("Vatican") << QStringList{u"--place"_qs, u"Città del Vaticano (SCV)"_qs,
+                                                u"--country"_qs, u"Città del Vaticano"_qs}
+                                 << u"vaticano.json"_qs;
+        QTest::newRow("San Marino list")
+            << QStringList{u"--list"_qs, u"--country"_qs, u"San Marino"_qs}
+            << u"list_san_marino.txt"_qs;
+    }
+
+    void shippedPlacesGiveTheRecordedOutput()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, recorded);
+        QFile expected(fixtureDirectory + u"/golden/"_qs + recorded);
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        QProcess process;
+        process.start(
+            QStringLiteral(VENTORIA_ESTIMATE_PATH),
+            QStringList{u"--resources"_qs, QStringLiteral(VENTORIA_SOURCE_DIR "/resources")} +
+                arguments);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), expected.readAll());
+    }
+
     void onlineSearchPicksTheChosenHit()
     {
         LocalHttpsServer server;
