@@ -16,12 +16,39 @@ function(ventoria_target_defaults target)
                                                QT_NO_CAST_FROM_ASCII QT_NO_URL_CAST_FROM_STRING)
 endfunction()
 
-# Declares one static subsystem library of the application.
+# Gives `target` an include folder of its own that holds only the headers of `folder` (relative
+# to the project's root), as `folder/Header.h` forwarding to the real file. A library then
+# sees the headers of the libraries it links and no others, so an include against the
+# direction of the layers fails to build.
+function(ventoria_expose_headers target folder)
+  set(include_root ${PROJECT_BINARY_DIR}/include/${target})
+  file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/${folder}
+       ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+  set(wanted)
+  foreach(header IN LISTS headers)
+    set(forwarder ${include_root}/${folder}/${header})
+    list(APPEND wanted ${forwarder})
+    file(CONFIGURE OUTPUT ${forwarder}
+         CONTENT "#include \"${PROJECT_SOURCE_DIR}/${folder}/${header}\"\n" @ONLY)
+  endforeach()
+  # Forwarders of headers that were removed or renamed would hide the mistake.
+  file(GLOB_RECURSE existing ${include_root}/*.h)
+  foreach(forwarder IN LISTS existing)
+    if(NOT forwarder IN_LIST wanted)
+      file(REMOVE ${forwarder})
+    endif()
+  endforeach()
+  target_include_directories(${target} PUBLIC ${include_root})
+endfunction()
+
+# Declares one static subsystem library of the application, made of the folder it is declared
+# in. Its headers are included as "folder/Header.h" by itself and by what links it.
 #   ventoria_add_library(NAME SOURCES ... DEPENDS ...)
 function(ventoria_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  ventoria_expose_headers(${name} ${folder})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   ventoria_target_defaults(${name})
 endfunction()
@@ -35,8 +62,7 @@ function(ventoria_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     VENTORIA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    VENTORIA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
-    VENTORIA_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+    VENTORIA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   ventoria_target_defaults(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
