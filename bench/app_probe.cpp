@@ -7,8 +7,8 @@
 //   ventoria_probe idle-cpu MILLISECONDS  CPU time of the idle window over that wall time
 #include "ProbeSupport.h"
 
+#include "controller/EstimateController.h"
 #include "globe_maps/GlobeView.h"
-#include "mainwindow/ContentView.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MapAreaView.h"
 #include "shell/Orvane_VentoriaApp.h"
@@ -45,8 +45,8 @@ void settle(QWidget *window)
 
 void chooseItaliaAndOpenEveryTab(MainWindow *window)
 {
-    ContentView *controller = window->controller();
-    controller->setSelectedCountry(u"Italia"_qs);
+    EstimateController *controller = window->controller();
+    controller->setSelectedCountry(CountryId::Italy);
     settle(window);
     for (qint64 tab : {0, 1, 2}) {
         controller->setActiveTab(tab);
@@ -107,7 +107,7 @@ int main(int argc, char *argv[])
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(u"Orvane Ventoria"_qs);
-    Orvane_VentoriaApp application;
+    Orvane_VentoriaApp application(Orvane_VentoriaApp::defaultServices());
     MainWindow *window = application.openWindow();
 
     probe::FirstPaint firstPaint(window, [=] {

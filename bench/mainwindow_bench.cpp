@@ -1,9 +1,10 @@
 // The controller's flows on the shipped table and outlines, alone and with the main window
 // attached (shown on the offscreen platform, so every change repaints what it touches), each
 // beside the floor that the same work cannot go below.
+#include "controller/EstimateController.h"
 #include "geodata/GeoJson.h"
+#include "geodata/LocationParser.h"
 #include "geodata/ResourceLocator.h"
-#include "mainwindow/ContentView.h"
 #include "mainwindow/MainWindow.h"
 
 #include "BenchSupport.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const QString italy = u"Italia"_qs;
+const CountryId italy = CountryId::Italy;
 
 QByteArray readResource(const QString &name, const QString &extension)
 {
@@ -31,14 +32,15 @@ QByteArray readResource(const QString &name, const QString &extension)
 }
 
 // A controller as the shown window leaves it: table loaded, "Altre località online" chosen.
-std::unique_ptr<ContentView> startedController()
+std::unique_ptr<EstimateController> startedController()
 {
-    auto controller = std::make_unique<ContentView>();
+    auto controller =
+        std::make_unique<EstimateController>(ControllerServices{&LocationParser::shared()});
     controller->initializeDatabase();
     return controller;
 }
 
-std::unique_ptr<ContentView> italyController()
+std::unique_ptr<EstimateController> italyController()
 {
     auto controller = startedController();
     controller->setSelectedCountry(italy);
@@ -53,7 +55,7 @@ void settle()
 }
 
 // The main window on `controller`, shown, with what showing it posted handled.
-std::unique_ptr<MainWindow> shownWindow(std::unique_ptr<ContentView> controller)
+std::unique_ptr<MainWindow> shownWindow(std::unique_ptr<EstimateController> controller)
 {
     auto window = std::make_unique<MainWindow>(controller.release());
     window->show();
@@ -65,7 +67,7 @@ std::unique_ptr<MainWindow> shownWindow(std::unique_ptr<ContentView> controller)
 const QString places[2] = {u"Roma (RM)"_qs, u"Milano (MI)"_qs};
 
 // False, with the benchmark skipped, when the table does not hold both places.
-bool placesLoaded(benchmark::State &state, const ContentView &controller)
+bool placesLoaded(benchmark::State &state, const EstimateController &controller)
 {
     if (controller.allLocations().contains(places[0]) &&
         controller.allLocations().contains(places[1]))
@@ -85,7 +87,8 @@ const QString keystrokeTexts[2] = {u"ro"_qs, u"rom"_qs};
 void openWindow(benchmark::State &state)
 {
     for (auto _ : state) {
-        auto window = std::make_unique<MainWindow>(new ContentView);
+        auto window = std::make_unique<MainWindow>(
+            new EstimateController(ControllerServices{&LocationParser::shared()}));
         window->show();
         window->repaint();
         state.PauseTiming();
@@ -103,7 +106,7 @@ void chooseItalia(benchmark::State &state)
     std::size_t places = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<ContentView> controller = startedController();
+        std::unique_ptr<EstimateController> controller = startedController();
         state.ResumeTiming();
         controller->setSelectedCountry(italy);
         state.PauseTiming();
@@ -147,12 +150,12 @@ BENCHMARK(chooseItaliaDecode)->Unit(benchmark::kMillisecond);
 void chooseItaliaInWindow(benchmark::State &state)
 {
     const std::unique_ptr<MainWindow> window = shownWindow(startedController());
-    ContentView *controller = window->controller();
+    EstimateController *controller = window->controller();
     for (auto _ : state) {
         controller->setSelectedCountry(italy);
         settle();
         state.PauseTiming();
-        controller->setSelectedCountry(ContentView::onlineCountry());
+        controller->setSelectedCountry(CountryId::Online);
         settle();
         state.ResumeTiming();
     }
@@ -163,7 +166,7 @@ BENCHMARK(chooseItaliaInWindow)->Unit(benchmark::kMillisecond);
 
 void choosePlace(benchmark::State &state)
 {
-    std::unique_ptr<ContentView> controller = italyController();
+    std::unique_ptr<EstimateController> controller = italyController();
     if (!placesLoaded(state, *controller))
         return;
     int next = 0;
@@ -179,7 +182,7 @@ BENCHMARK(choosePlace)->Unit(benchmark::kMicrosecond);
 void choosePlaceInWindow(benchmark::State &state)
 {
     const std::unique_ptr<MainWindow> window = shownWindow(italyController());
-    ContentView *controller = window->controller();
+    EstimateController *controller = window->controller();
     if (!placesLoaded(state, *controller))
         return;
     int next = 0;
@@ -197,7 +200,7 @@ BENCHMARK(choosePlaceInWindow)->Unit(benchmark::kMillisecond);
 // match.
 void keystroke(benchmark::State &state)
 {
-    std::unique_ptr<ContentView> controller = italyController();
+    std::unique_ptr<EstimateController> controller = italyController();
     int next = 0;
     for (auto _ : state) {
         controller->setSearchText(keystrokeTexts[next]);
@@ -228,7 +231,7 @@ BENCHMARK(keystrokeFloor)->Unit(benchmark::kMicrosecond);
 void keystrokeInWindow(benchmark::State &state)
 {
     const std::unique_ptr<MainWindow> window = shownWindow(italyController());
-    ContentView *controller = window->controller();
+    EstimateController *controller = window->controller();
     int next = 0;
     for (auto _ : state) {
         controller->setSearchText(keystrokeTexts[next]);

@@ -1,8 +1,10 @@
 #include "cli/EstimateCommand.h"
 
+#include "controller/EstimateController.h"
+#include "controller/ResultTexts.h"
 #include "engine/CalculationEngine.h"
+#include "geodata/LocationParser.h"
 #include "geodata/ResourceLocator.h"
-#include "mainwindow/ContentView.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -17,15 +19,12 @@
 namespace EstimateCommand {
 namespace {
 
-const QString invalidPlaceMessage = u"Seleziona una località valida."_qs;
-const QString invalidQuantityMessage = u"Inserisci una quantità valida."_qs;
-
 enum class Mode { None, List, Place, Search, At };
 
 struct Options
 {
     Mode mode = Mode::None;
-    QString country = u"Italia"_qs;
+    CountryId country = CountryId::Italy;
     bool countryGiven = false;
     QString place;
     QString searchText;
@@ -99,7 +98,10 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
             const auto value = takeValue();
             if (!value)
                 return missing();
-            options.country = *value;
+            const std::optional<CountryId> country = CountryCatalogue::idNamed(*value);
+            if (!country)
+                return UsageProblem{u"nazione sconosciuta: "_qs + *value};
+            options.country = *country;
             options.countryGiven = true;
         } else if (argument == u"--kw") {
             const auto value = takeValue();
@@ -145,17 +147,17 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
         return UsageProblem{u"--online vale solo con --place"_qs};
     if (options.mode == Mode::List && (options.kw != 2 || options.quantity != u"1"))
         return UsageProblem{u"--kw e --quantity non valgono con --list"_qs};
-    if (!onlineMode && options.country == ContentView::onlineCountry())
+    if (!onlineMode && options.country == CountryId::Online)
         return UsageProblem{u"per le località online usare --search o --at"_qs};
     return options;
 }
 
 // Lets the controller's online tasks run to their end.
-void waitForTasks(ContentView &view)
+void waitForTasks(EstimateController &view)
 {
     while (view.runningTaskCount() > 0) {
         QEventLoop loop;
-        QObject::connect(&view, &ContentView::taskFinished, &loop, &QEventLoop::quit);
+        QObject::connect(&view, &EstimateController::taskFinished, &loop, &QEventLoop::quit);
         loop.exec();
     }
 }
@@ -199,7 +201,7 @@ QJsonObject placeObject(const Location &place)
     };
 }
 
-QJsonObject estimateObject(const ContentView &view, const Location &place)
+QJsonObject estimateObject(const EstimateController &view, const Location &place)
 {
     QJsonObject distribution;
     for (const QString &month : CalculationEngine::months())
@@ -229,28 +231,17 @@ QJsonObject estimateObject(const ContentView &view, const Location &place)
     };
 }
 
-std::optional<Location> selectedPlace(const ContentView &view)
-{
-    const LocationMap &table = view.selectedCountry() == ContentView::onlineCountry()
-                                   ? view.onlineLocations()
-                                   : view.allLocations();
-    const auto it = table.constFind(view.selectedLocationLabel());
-    if (it == table.cend())
-        return std::nullopt;
-    return *it;
-}
-
 // Writes the estimate of the selected place, or says why there is none.
-int reportEstimate(const ContentView &view, QTextStream &out, QTextStream &err,
+int reportEstimate(const EstimateController &view, QTextStream &out, QTextStream &err,
                    const QJsonObject &extra = {})
 {
-    if (view.resultText() == invalidQuantityMessage) {
-        err << invalidQuantityMessage << Qt::endl;
+    if (view.estimateStatus() == EstimateController::EstimateStatus::InvalidQuantity) {
+        err << view.resultText() << Qt::endl;
         return InvalidQuantity;
     }
-    const auto place = selectedPlace(view);
-    if (!place || view.resultText() == invalidPlaceMessage) {
-        err << invalidPlaceMessage << Qt::endl;
+    const std::optional<Location> place = view.selectedPlace();
+    if (!place || view.estimateStatus() == EstimateController::EstimateStatus::InvalidPlace) {
+        err << ResultTexts::invalidPlace() << Qt::endl;
         return InvalidPlace;
     }
     QJsonObject estimate = estimateObject(view, *place);
@@ -260,25 +251,25 @@ int reportEstimate(const ContentView &view, QTextStream &out, QTextStream &err,
     return Success;
 }
 
-void applySizing(ContentView &view, const Options &options)
+void applySizing(EstimateController &view, const Options &options)
 {
     view.setSelectedTurbineKW(options.kw);
     view.setQuantityString(options.quantity);
 }
 
-int runList(ContentView &view, const Options &options, QTextStream &out)
+int runList(EstimateController &view, const Options &options, QTextStream &out)
 {
     view.setSelectedCountry(options.country);
-    for (const QString &label : view.getFilteredLocationNames())
+    for (const QString &label : view.countryLocationNames())
         out << label << '\n';
     return Success;
 }
 
-int runPlace(ContentView &view, const Options &options, QTextStream &out, QTextStream &err)
+int runPlace(EstimateController &view, const Options &options, QTextStream &out, QTextStream &err)
 {
     view.setSelectedCountry(options.country);
-    if (!view.getFilteredLocationNames().contains(options.place)) {
-        err << invalidPlaceMessage << ' ' << options.place << Qt::endl;
+    if (!view.countryLocationNames().contains(options.place)) {
+        err << ResultTexts::invalidPlace() << ' ' << options.place << Qt::endl;
         return InvalidPlace;
     }
     applySizing(view, options);
@@ -289,7 +280,7 @@ int runPlace(ContentView &view, const Options &options, QTextStream &out, QTextS
     return reportEstimate(view, out, err);
 }
 
-int runSearch(ContentView &view, const Options &options, QTextStream &out, QTextStream &err)
+int runSearch(EstimateController &view, const Options &options, QTextStream &out, QTextStream &err)
 {
     applySizing(view, options);
     view.setSearchText(options.searchText);
@@ -310,7 +301,7 @@ int runSearch(ContentView &view, const Options &options, QTextStream &out, QText
     return reportEstimate(view, out, err);
 }
 
-int runAt(ContentView &view, const Options &options, QTextStream &out, QTextStream &err)
+int runAt(EstimateController &view, const Options &options, QTextStream &out, QTextStream &err)
 {
     applySizing(view, options);
     view.onGlobeTapped(options.lat, options.lon);
@@ -353,7 +344,8 @@ QString helpText()
            u"4 quantità non valida, 5 nessun risultato della ricerca online.\n"_qs;
 }
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
+        ReverseGeocoder &geocoder)
 {
     const auto parsed = parseArguments(arguments);
     if (const auto *problem = std::get_if<UsageProblem>(&parsed)) {
@@ -375,11 +367,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         ResourceLocator::setDirectory(QDir(options.resourceDirectory).absolutePath());
     }
 
-    ContentView view;
-    if (!options.country.isEmpty() && !view.countries().contains(options.country)) {
-        err << u"ventoria-estimate: nazione sconosciuta: "_qs << options.country << Qt::endl;
-        return UsageError;
-    }
+    LocationParser offlineData;
+    EstimateController view({&offlineData, &climate, &geocoder});
     view.initializeDatabase();
 
     switch (options.mode) {

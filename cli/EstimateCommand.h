@@ -5,7 +5,11 @@
 #include <QTextStream>
 
 // The headless estimator: drives the window's controller without a window and writes the
-// estimate as JSON. The arguments exclude the program name.
+// estimate as JSON. The arguments exclude the program name; the online modes use the given
+// services.
+class ClimateService;
+class ReverseGeocoder;
+
 namespace EstimateCommand {
 
 enum ExitCode {
@@ -16,7 +20,8 @@ enum ExitCode {
     NoSearchHits = 5,
 };
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
+        ReverseGeocoder &geocoder);
 
 QString helpText();
 

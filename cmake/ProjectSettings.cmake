@@ -53,16 +53,20 @@ function(ventoria_add_library name)
   ventoria_target_defaults(${name})
 endfunction()
 
-# Declares one QtTest executable and registers it with CTest.
-#   ventoria_add_test(NAME SOURCES ... DEPENDS ...)
+# Declares one QtTest executable and registers it with CTest. Its fixtures are in DATA_DIR
+# (default: the folder's data/).
+#   ventoria_add_test(NAME SOURCES ... DEPENDS ... [DATA_DIR DIR])
 function(ventoria_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DATA_DIR" "SOURCES;DEPENDS" ${ARGN})
+  if(NOT ARG_DATA_DIR)
+    set(ARG_DATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/data)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_DEPENDS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     VENTORIA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    VENTORIA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    VENTORIA_TEST_DATA_DIR="${ARG_DATA_DIR}")
   ventoria_target_defaults(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES

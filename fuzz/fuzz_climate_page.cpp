@@ -1,7 +1,7 @@
 // The climate page (the three chart addresses) and the three chart-data parsers.
 #include "FuzzSupport.h"
 #include "engine/CalculationEngine.h"
-#include "online/MeteoblueParsing.h"
+#include "online/meteoblue/MeteoblueParsing.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ void checkChartAddress(const QString &address)
 
 void checkPage(const QByteArray &input)
 {
-    const ScraperResult<QString> page = MeteoblueParsing::decodePage(input);
+    const ServiceResult<QString> page = MeteoblueParsing::decodePage(input);
     if (!page)
         return;
     const auto endpoints = MeteoblueParsing::findClimateEndpoints(page.value());
@@ -26,7 +26,7 @@ void checkPage(const QByteArray &input)
 
 void checkCharts(const QByteArray &input)
 {
-    const ScraperResult<QJsonObject> json = MeteoblueParsing::decodeJsonObject(input);
+    const ServiceResult<QJsonObject> json = MeteoblueParsing::decodeJsonObject(input);
     if (!json)
         return;
 

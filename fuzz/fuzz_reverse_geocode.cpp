@@ -1,6 +1,6 @@
 // The reverse-geocoding service's answer.
 #include "FuzzSupport.h"
-#include "online/MeteoblueParsing.h"
+#include "online/meteoblue/MeteoblueParsing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,14 +1,14 @@
 // The weather service's answer to a place search, and the typed text the search sends.
 #include "FuzzSupport.h"
-#include "online/MeteoblueParsing.h"
+#include "online/meteoblue/MeteoblueParsing.h"
 
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input = FuzzSupport::bytes(data, size);
-    QList<MeteoblueSearchResult> results = MeteoblueParsing::parseSearchResults(input);
-    for (const MeteoblueSearchResult &result : results)
+    QList<PlaceSearchHit> results = MeteoblueParsing::parseSearchResults(input);
+    for (const PlaceSearchHit &result : results)
         FuzzSupport::check(result.label.startsWith(result.name + u" ("_qs),
                            "a hit's label starts with its name");
 

@@ -1,5 +1,6 @@
 #include "geodata/LocationParser.h"
 
+#include "geodata/GeodataLog.h"
 #include "geodata/ResourceLocator.h"
 
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QVarLengthArray>
 
 #include <charconv>
-#include <cstdio>
 // newlocale and strtod_l: numbers are read with a locale of their own, never the process's.
 #include <locale.h>
 #include <stdlib.h>
@@ -17,13 +17,9 @@ namespace {
 
 const QString kTableSource = u"comuni_italia.csv"_qs;
 
-// Diagnostics go to standard output, one whole line at a time, so that they interleave
-// sensibly with anything else the process prints.
-void printLine(const QString &line)
+void logProblem(const QString &line)
 {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
+    qCWarning(lcGeodata).noquote() << line;
 }
 
 std::optional<QByteArray> readWholeFile(const QString &path, QString *error)
@@ -267,20 +263,20 @@ QMap<QString, Location> LocationParser::loadLocations()
 {
     const std::optional<QString> path = ResourceLocator::path(u"comuni_italia"_qs, u"csv"_qs);
     if (!path) {
-        printLine(u"comuni_italia.csv not found in bundle!"_qs);
+        logProblem(u"comuni_italia.csv not found in bundle!"_qs);
         return {};
     }
     QString error;
     const std::optional<QByteArray> bytes = readWholeFile(*path, &error);
     if (!bytes) {
-        printLine(u"Error loading comuni_italia.csv: "_qs + error);
+        logProblem(u"Error loading comuni_italia.csv: "_qs + error);
         return {};
     }
     // Stateless: a sequence cut short at the end of the file is an error, not pending input.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     const QString text = decoder(*bytes);
     if (decoder.hasError()) {
-        printLine(u"Error loading comuni_italia.csv: the file is not valid UTF-8 text"_qs);
+        logProblem(u"Error loading comuni_italia.csv: the file is not valid UTF-8 text"_qs);
         return {};
     }
     return parseLocationTable(text);
@@ -303,7 +299,7 @@ std::optional<GeoMapData> LocationParser::loadGeoJSON(const QString &named)
     if (const std::optional<QByteArray> bytes = readWholeFile(*path, &error))
         data = GeoMapData::decode(*bytes, &error);
     if (!data)
-        printLine(u"Error parsing GeoJSON "_qs + named + u": "_qs + error);
+        logProblem(u"Error parsing GeoJSON "_qs + named + u": "_qs + error);
     return data;
 }
 

@@ -20,10 +20,14 @@ struct GeoPoint
 
 using GeoRing = QList<GeoPoint>;
 
-// Loads the offline data files that ship with the application. One shared instance.
+// Loads the offline data files that ship with the application, through ResourceLocator, and
+// keeps what is worth keeping (the world outlines). The application wires in the shared
+// instance; tests may make their own, which starts with nothing cached.
 class LocationParser
 {
 public:
+    LocationParser() = default;
+
     static LocationParser &shared();
 
     // The municipality table, keyed by label. Empty on any failure.
@@ -42,7 +46,5 @@ public:
     void resetWorldRingCacheForTesting();
 
 private:
-    LocationParser() = default;
-
     std::optional<QList<GeoRing>> m_cachedWorldRings;
 };

@@ -1,13 +1,13 @@
 #include "mainwindow/MainWindow.h"
 
 #include "charts/DetailsNotebookView.h"
+#include "controller/EstimateController.h"
 #include "engine/Theme.h"
-#include "mainwindow/ContentView.h"
 #include "mainwindow/MapAreaView.h"
-#include "mainwindow/NotificationCenter.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
 #include "mainwindow/Symbols.h"
+#include "mainwindow/WindowCommands.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -20,19 +20,9 @@ namespace {
 
 constexpr int sidebarWidth = 330;
 
-// "SelectTab0" .. "SelectTab2" to 0 .. 2; -1 for any other name.
-int tabOfNotification(const QString &name)
-{
-    for (int tab = 0; tab < 3; ++tab) {
-        if (name == u"SelectTab%1"_qs.arg(tab))
-            return tab;
-    }
-    return -1;
-}
-
 } // namespace
 
-MainWindow::MainWindow(ContentView *controller, QWidget *parent)
+MainWindow::MainWindow(EstimateController *controller, QWidget *parent)
     : QMainWindow(parent), m_controller(controller)
 {
     controller->setParent(this);
@@ -54,8 +44,8 @@ MainWindow::MainWindow(ContentView *controller, QWidget *parent)
     resize(size);
     m_splitter->setSizes({sidebarWidth, size.width() - sidebarWidth});
 
-    connect(&NotificationCenter::defaultCenter(), &NotificationCenter::notified, this,
-            &MainWindow::onNotification);
+    connect(&WindowCommands::instance(), &WindowCommands::mapTabRequested, this,
+            &MainWindow::onMapTabRequested);
 }
 
 MainWindow::~MainWindow()
@@ -104,9 +94,10 @@ QWidget *MainWindow::buildDetailColumn()
     layout->addWidget(m_notebook, 0);
 
     for (auto signal :
-         {&ContentView::activeDetailsTabChanged, &ContentView::currentDistributionChanged,
-          &ContentView::currentRoseDataChanged, &ContentView::currentSolarDataChanged,
-          &ContentView::pvDetailsTextChanged, &ContentView::pvResultTextChanged})
+         {&EstimateController::activeDetailsTabChanged,
+          &EstimateController::currentDistributionChanged,
+          &EstimateController::currentRoseDataChanged, &EstimateController::currentSolarDataChanged,
+          &EstimateController::pvDetailsTextChanged, &EstimateController::pvResultTextChanged})
         connect(m_controller, signal, this, &MainWindow::showDetails);
     showDetails();
     return column;
@@ -145,9 +136,8 @@ bool MainWindow::isWindowInUse() const
     return !active || active == this;
 }
 
-void MainWindow::onNotification(const QString &name)
+void MainWindow::onMapTabRequested(int tab)
 {
-    const int tab = tabOfNotification(name);
-    if (tab >= 0 && isWindowInUse())
+    if (tab >= 0 && tab < 3 && isWindowInUse())
         m_controller->setActiveTab(tab);
 }

@@ -2,7 +2,7 @@
 
 #include <QMainWindow>
 
-class ContentView;
+class EstimateController;
 class DetailsNotebookView;
 class MapAreaView;
 class QSplitter;
@@ -11,18 +11,18 @@ class SidebarView;
 
 // The main window: a two-column split of the sidebar and the detail column (map area, a
 // divider, the "Analisi Dettagliata" picker and the details notebook), all drawn from one
-// ContentView. It also acts on the map notifications "SelectTab0" to "SelectTab2" of the
-// default notification centre by switching the controller's activeTab.
+// EstimateController. It also acts on the menus' map-tab commands (WindowCommands) by
+// switching the controller's activeTab while it is the window in use.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
     // Takes ownership of the controller.
-    explicit MainWindow(ContentView *controller, QWidget *parent = nullptr);
+    explicit MainWindow(EstimateController *controller, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    ContentView *controller() const { return m_controller; }
+    EstimateController *controller() const { return m_controller; }
     SidebarView *sidebar() const { return m_sidebar; }
     MapAreaView *mapArea() const { return m_mapArea; }
     SegmentedControl *detailsPicker() const { return m_detailsPicker; }
@@ -38,10 +38,10 @@ protected:
 private:
     QWidget *buildDetailColumn();
     void showDetails();
-    void onNotification(const QString &name);
+    void onMapTabRequested(int tab);
     bool isWindowInUse() const;
 
-    ContentView *m_controller;
+    EstimateController *m_controller;
     QSplitter *m_splitter = nullptr;
     SidebarView *m_sidebar = nullptr;
     MapAreaView *m_mapArea = nullptr;

@@ -1,9 +1,9 @@
 #include "mainwindow/MapAreaView.h"
 
+#include "controller/EstimateController.h"
 #include "engine/Color.h"
 #include "globe_maps/GlobeView.h"
 #include "globe_maps/MapView.h"
-#include "mainwindow/ContentView.h"
 #include "mainwindow/SegmentedControl.h"
 
 #include <QPainter>
@@ -49,7 +49,7 @@ protected:
 
 } // namespace
 
-MapAreaView::MapAreaView(ContentView *controller, QWidget *parent)
+MapAreaView::MapAreaView(EstimateController *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller)
 {
     setObjectName(u"mapArea"_qs);
@@ -72,21 +72,27 @@ MapAreaView::MapAreaView(ContentView *controller, QWidget *parent)
     connect(m_picker, &SegmentedControl::activated, controller,
             [this](int index) { m_controller->setActiveTab(index); });
 
-    connect(controller, &ContentView::activeTabChanged, this, [this] {
+    connect(controller, &EstimateController::activeTabChanged, this, [this] {
         showPickerValue();
         showView();
     });
-    connect(controller, &ContentView::selectedCountryChanged, this, &MapAreaView::showView);
-    connect(controller, &ContentView::globeCenterLatChanged, this, &MapAreaView::showGlobeCenter);
-    connect(controller, &ContentView::globeCenterLonChanged, this, &MapAreaView::showGlobeCenter);
-    connect(controller, &ContentView::targetLatChanged, this, &MapAreaView::showTarget);
-    connect(controller, &ContentView::targetLonChanged, this, &MapAreaView::showTarget);
-    connect(controller, &ContentView::targetNameChanged, this, &MapAreaView::showTarget);
-    connect(controller, &ContentView::regionMapDataChanged, this, &MapAreaView::showMapData);
-    connect(controller, &ContentView::provinceMapDataChanged, this, &MapAreaView::showMapData);
-    connect(controller, &ContentView::provinceWindMapChanged, this, &MapAreaView::showMapData);
-    connect(controller, &ContentView::selectedRegionChanged, this, &MapAreaView::showMapData);
-    connect(controller, &ContentView::selectedProvinceChanged, this, &MapAreaView::showMapData);
+    connect(controller, &EstimateController::selectedCountryChanged, this, &MapAreaView::showView);
+    connect(controller, &EstimateController::globeCenterLatChanged, this,
+            &MapAreaView::showGlobeCenter);
+    connect(controller, &EstimateController::globeCenterLonChanged, this,
+            &MapAreaView::showGlobeCenter);
+    connect(controller, &EstimateController::targetLatChanged, this, &MapAreaView::showTarget);
+    connect(controller, &EstimateController::targetLonChanged, this, &MapAreaView::showTarget);
+    connect(controller, &EstimateController::targetNameChanged, this, &MapAreaView::showTarget);
+    connect(controller, &EstimateController::regionMapDataChanged, this, &MapAreaView::showMapData);
+    connect(controller, &EstimateController::provinceMapDataChanged, this,
+            &MapAreaView::showMapData);
+    connect(controller, &EstimateController::provinceWindMapChanged, this,
+            &MapAreaView::showMapData);
+    connect(controller, &EstimateController::selectedRegionChanged, this,
+            &MapAreaView::showMapData);
+    connect(controller, &EstimateController::selectedProvinceChanged, this,
+            &MapAreaView::showMapData);
 
     showPickerValue();
     showView();
@@ -100,7 +106,7 @@ void MapAreaView::showPickerValue()
 
 void MapAreaView::showView()
 {
-    const bool wantsGlobe = m_controller->selectedCountry() == ContentView::onlineCountry();
+    const bool wantsGlobe = m_controller->selectedCountry() == CountryId::Online;
     const MapType mapType = mapTypeFor(m_controller->activeTab());
     if (wantsGlobe && m_globe)
         return;
@@ -118,9 +124,9 @@ void MapAreaView::showView()
         m_globe->setOnGlobeTap(
             [this](double lat, double lon) { m_controller->onGlobeTapped(lat, lon); });
         connect(m_globe, &GlobeView::centerLatChanged, m_controller,
-                &ContentView::setGlobeCenterLat);
+                &EstimateController::setGlobeCenterLat);
         connect(m_globe, &GlobeView::centerLonChanged, m_controller,
-                &ContentView::setGlobeCenterLon);
+                &EstimateController::setGlobeCenterLon);
         m_frame->layout()->addWidget(m_globe);
     } else {
         m_map = new MapView(m_frame);

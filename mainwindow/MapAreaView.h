@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class ContentView;
+class EstimateController;
 class SegmentedControl;
 
 // The top of the detail column: the "Mappa" picker above a dark frame that holds the globe
@@ -18,7 +18,7 @@ class MapAreaView : public QWidget
     Q_OBJECT
 
 public:
-    explicit MapAreaView(ContentView *controller, QWidget *parent = nullptr);
+    explicit MapAreaView(EstimateController *controller, QWidget *parent = nullptr);
 
     SegmentedControl *picker() const { return m_picker; }
     // The view now in the frame: exactly one of them is set.
@@ -32,7 +32,7 @@ private:
     void showTarget();
     void showMapData();
 
-    ContentView *m_controller;
+    EstimateController *m_controller;
     SegmentedControl *m_picker = nullptr;
     QWidget *m_frame = nullptr;
     QPointer<GlobeView> m_globe;

@@ -1,13 +1,15 @@
 #include "mainwindow/SidebarView.h"
 
+#include "controller/EstimateController.h"
 #include "engine/Theme.h"
 #include "mainwindow/ButtonStyle.h"
-#include "mainwindow/ContentView.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/Symbols.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -80,7 +82,7 @@ protected:
 
 } // namespace
 
-SidebarView::SidebarView(ContentView *controller, QWidget *parent)
+SidebarView::SidebarView(EstimateController *controller, QWidget *parent)
     : QScrollArea(parent), m_controller(controller)
 {
     setObjectName(u"sidebar"_qs);
@@ -117,18 +119,24 @@ SidebarView::SidebarView(ContentView *controller, QWidget *parent)
     setWidget(content);
     setMinimumWidth(content->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width());
 
-    connect(controller, &ContentView::selectedCountryChanged, this, &SidebarView::showCountry);
-    connect(controller, &ContentView::isOnlineModeChanged, this, &SidebarView::showDataSource);
-    connect(controller, &ContentView::selectedTurbineKWChanged, this, &SidebarView::showTurbine);
-    connect(controller, &ContentView::quantityStringChanged, this, &SidebarView::showQuantity);
-    connect(controller, &ContentView::searchTextChanged, this, &SidebarView::showSearchText);
-    connect(controller, &ContentView::filteredLocationNamesChanged, this, &SidebarView::showPlaces);
-    connect(controller, &ContentView::selectedLocationLabelChanged, this,
+    connect(controller, &EstimateController::selectedCountryChanged, this,
+            &SidebarView::showCountry);
+    connect(controller, &EstimateController::isOnlineModeChanged, this,
+            &SidebarView::showDataSource);
+    connect(controller, &EstimateController::selectedTurbineKWChanged, this,
+            &SidebarView::showTurbine);
+    connect(controller, &EstimateController::quantityStringChanged, this,
+            &SidebarView::showQuantity);
+    connect(controller, &EstimateController::searchTextChanged, this, &SidebarView::showSearchText);
+    connect(controller, &EstimateController::filteredLocationNamesChanged, this,
+            &SidebarView::showPlaces);
+    connect(controller, &EstimateController::selectedLocationLabelChanged, this,
             &SidebarView::showSelectedPlace);
-    connect(controller, &ContentView::resultTextChanged, this, &SidebarView::showResults);
-    connect(controller, &ContentView::detailsTextChanged, this, &SidebarView::showResults);
-    connect(controller, &ContentView::pvResultTextChanged, this, &SidebarView::showResults);
-    connect(controller, &ContentView::isFetchingOnlineChanged, this, &SidebarView::showFetching);
+    connect(controller, &EstimateController::resultTextChanged, this, &SidebarView::showResults);
+    connect(controller, &EstimateController::detailsTextChanged, this, &SidebarView::showResults);
+    connect(controller, &EstimateController::pvResultTextChanged, this, &SidebarView::showResults);
+    connect(controller, &EstimateController::isFetchingOnlineChanged, this,
+            &SidebarView::showFetching);
 
     showCountry();
     showDataSource();
@@ -218,10 +226,11 @@ QWidget *SidebarView::buildCountrySection()
     m_countryPicker = new QComboBox(section);
     m_countryPicker->setObjectName(u"countryPicker"_qs);
     m_countryPicker->setAccessibleName(u"Nazione"_qs);
-    m_countryPicker->addItems(m_controller->countries());
+    for (const Country &country : CountryCatalogue::all())
+        m_countryPicker->addItem(country.displayName(), QVariant::fromValue(country.id));
     m_countryPicker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_countryPicker, &QComboBox::activated, this, [this](int index) {
-        m_controller->setSelectedCountry(m_countryPicker->itemText(index));
+        m_controller->setSelectedCountry(m_countryPicker->itemData(index).value<CountryId>());
     });
     row->addWidget(m_countryPicker, 1, Qt::AlignVCenter);
 
@@ -293,7 +302,8 @@ QWidget *SidebarView::buildQuantitySection()
     m_quantityField = new QLineEdit(section);
     m_quantityField->setObjectName(u"quantityField"_qs);
     m_quantityField->setPlaceholderText(u"Quantità"_qs);
-    connect(m_quantityField, &QLineEdit::textEdited, m_controller, &ContentView::setQuantityString);
+    connect(m_quantityField, &QLineEdit::textEdited, m_controller,
+            &EstimateController::setQuantityString);
     layout->addWidget(m_quantityField);
     return section;
 }
@@ -322,7 +332,8 @@ QWidget *SidebarView::buildSearchSection()
     m_searchButton->setFont(Theme::font(TextStyle::Caption));
     bindButtonStyle(m_searchButton, ButtonStyle::Kind::Prominent, Symbols::Symbol::MagnifyingGlass);
     m_searchButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    connect(m_searchButton, &QPushButton::clicked, m_controller, &ContentView::performOnlineSearch);
+    connect(m_searchButton, &QPushButton::clicked, m_controller,
+            &EstimateController::performOnlineSearch);
     layout->addWidget(m_searchButton, 0, Qt::AlignLeft);
 
     layout->addWidget(captionLabel(u"Località Selezionata"_qs, section));
@@ -400,11 +411,15 @@ QWidget *SidebarView::buildResultSection()
     auto *copy = new QPushButton(u"Copia Risultato"_qs, section);
     copy->setObjectName(u"copyButton"_qs);
     bindButtonStyle(copy, ButtonStyle::Kind::Bordered, Symbols::Symbol::DocOnDoc);
-    connect(copy, &QPushButton::clicked, m_controller, &ContentView::copyResult);
+    connect(copy, &QPushButton::clicked, this, [this] {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(m_controller->copyText());
+    });
     auto *calculate = new QPushButton(u"Calcola"_qs, section);
     calculate->setObjectName(u"calculateButton"_qs);
     bindButtonStyle(calculate, ButtonStyle::Kind::Prominent, Symbols::Symbol::EqualCircle);
-    connect(calculate, &QPushButton::clicked, m_controller, &ContentView::calculate);
+    connect(calculate, &QPushButton::clicked, m_controller, &EstimateController::calculate);
     auto *info = new QPushButton(section);
     info->setObjectName(u"infoButton"_qs);
     bindButtonStyle(info, ButtonStyle::Kind::Bordered, Symbols::Symbol::InfoCircle);
@@ -422,10 +437,10 @@ QWidget *SidebarView::buildResultSection()
 
 void SidebarView::showCountry()
 {
-    const QString country = m_controller->selectedCountry();
-    m_countryPicker->setCurrentIndex(m_countryPicker->findText(country, Qt::MatchExactly));
+    const CountryId country = m_controller->selectedCountry();
+    m_countryPicker->setCurrentIndex(m_countryPicker->findData(QVariant::fromValue(country)));
     m_flag->setImage(m_controller->flagImage(country));
-    m_searchButton->setVisible(country == ContentView::onlineCountry());
+    m_searchButton->setVisible(country == CountryId::Online);
 }
 
 void SidebarView::showDataSource()
@@ -482,7 +497,7 @@ void SidebarView::showFetching()
 
 void SidebarView::submitSearch()
 {
-    if (m_controller->selectedCountry() == ContentView::onlineCountry())
+    if (m_controller->selectedCountry() == CountryId::Online)
         m_controller->performOnlineSearch();
 }
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-class ContentView;
+class EstimateController;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -29,7 +29,7 @@ class SidebarView : public QScrollArea
     Q_OBJECT
 
 public:
-    explicit SidebarView(ContentView *controller, QWidget *parent = nullptr);
+    explicit SidebarView(EstimateController *controller, QWidget *parent = nullptr);
 
     // The maker's one-line notice at the bottom.
     void setFooterText(const QString &text);
@@ -63,7 +63,7 @@ private:
 
     void submitSearch();
 
-    ContentView *m_controller;
+    EstimateController *m_controller;
 
     QComboBox *m_countryPicker = nullptr;
     RoundedImageView *m_flag = nullptr;

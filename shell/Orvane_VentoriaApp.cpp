@@ -1,9 +1,11 @@
 #include "shell/Orvane_VentoriaApp.h"
 
+#include "controller/EstimateController.h"
+#include "geodata/LocationParser.h"
 #include "geodata/ResourceLocator.h"
-#include "mainwindow/ContentView.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/NotificationCenter.h"
+#include "mainwindow/WindowCommands.h"
+#include "online/meteoblue/MeteoblueScraper.h"
 #include "shell/BuildSettings.h"
 #include "shell/InfoSheetView.h"
 #include "shell/WebsiteLink.h"
@@ -27,11 +29,18 @@ QIcon iconFromFile(const QString &path)
 
 } // namespace
 
-Orvane_VentoriaApp::Orvane_VentoriaApp(QObject *parent) : QObject(parent)
+Orvane_VentoriaApp::Orvane_VentoriaApp(ControllerServices services, QObject *parent)
+    : QObject(parent), m_services(services)
 {
     const QIcon icon = findApplicationIcon();
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
+}
+
+ControllerServices Orvane_VentoriaApp::defaultServices()
+{
+    MeteoblueScraper &online = MeteoblueScraper::shared();
+    return {&LocationParser::shared(), &online, &online};
 }
 
 QIcon Orvane_VentoriaApp::findApplicationIcon()
@@ -46,7 +55,7 @@ QIcon Orvane_VentoriaApp::findApplicationIcon()
 
 MainWindow *Orvane_VentoriaApp::openWindow()
 {
-    auto *window = new MainWindow(new ContentView);
+    auto *window = new MainWindow(new EstimateController(m_services));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setFooterText(BuildSettings::rightsNotice());
     installMenus(window, [this] { openWindow(); });
@@ -93,10 +102,8 @@ void Orvane_VentoriaApp::installMenus(QMainWindow *window, const std::function<v
         QAction *item = maps->addAction(mapItems[i]);
         item->setObjectName(u"selectTab%1Action"_qs.arg(i));
         item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
-        const QString notification = u"SelectTab%1"_qs.arg(i);
-        QObject::connect(item, &QAction::triggered, window, [notification] {
-            NotificationCenter::defaultCenter().post(notification);
-        });
+        QObject::connect(item, &QAction::triggered, window,
+                         [i] { WindowCommands::instance().requestMapTab(i); });
     }
 
     QMenu *privacy = bar->addMenu(u"Privacy && Info"_qs);
@@ -115,11 +122,11 @@ void Orvane_VentoriaApp::installMenus(QMainWindow *window, const std::function<v
     QObject::connect(about, &QAction::triggered, window, [window] { showAboutPanel(window); });
 }
 
-void Orvane_VentoriaApp::attachInfoSheet(QWidget *window, ContentView *controller)
+void Orvane_VentoriaApp::attachInfoSheet(QWidget *window, EstimateController *controller)
 {
     auto sheet = std::make_shared<QPointer<InfoSheetView>>();
     QObject::connect(
-        controller, &ContentView::showInfoSheetChanged, window, [window, controller, sheet] {
+        controller, &EstimateController::showInfoSheetChanged, window, [window, controller, sheet] {
             if (controller->showInfoSheet() && !*sheet) {
                 auto *view = new InfoSheetView(window);
                 view->setAttribute(Qt::WA_DeleteOnClose);

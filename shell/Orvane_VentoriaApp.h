@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controller/EstimateController.h"
+
 #include <QIcon>
 #include <QList>
 #include <QObject>
@@ -8,7 +10,6 @@
 
 #include <functional>
 
-class ContentView;
 class MainWindow;
 class QMainWindow;
 class QWidget;
@@ -20,8 +21,12 @@ class Orvane_VentoriaApp : public QObject
     Q_OBJECT
 
 public:
-    // Sets the application icon; opens no window yet.
-    explicit Orvane_VentoriaApp(QObject *parent = nullptr);
+    // Sets the application icon; opens no window yet. Every window's controller is given
+    // `services`.
+    explicit Orvane_VentoriaApp(ControllerServices services, QObject *parent = nullptr);
+
+    // The shared offline data and the weather and geocoding services.
+    static ControllerServices defaultServices();
 
     // The icon from "logo_rounded.png", else from "AppIcon.icns"; a null icon (the platform's
     // default stays) when neither exists or the file found cannot be read.
@@ -38,7 +43,7 @@ public:
 
     // Presents the information sheet over `window` while the controller's showInfoSheet is
     // true; closing the sheet sets it back to false.
-    static void attachInfoSheet(QWidget *window, ContentView *controller);
+    static void attachInfoSheet(QWidget *window, EstimateController *controller);
 
     // The standard about panel, named "Orvane Ventoria", with the credits.
     static void showAboutPanel(QWidget *parent);
@@ -46,5 +51,6 @@ public:
     static QString aboutText();
 
 private:
+    ControllerServices m_services;
     QList<QPointer<MainWindow>> m_windows;
 };

@@ -4,7 +4,7 @@
 // Run it on the offscreen platform; QT_SCALE_FACTOR=2 gives the 200 % pictures, --dark draws
 // them with a dark palette (file names ending in "-dark").
 
-#include "mainwindow/ContentView.h"
+#include "controller/EstimateController.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SegmentedControl.h"
 #include "shell/Orvane_VentoriaApp.h"
@@ -105,7 +105,7 @@ int main(int argc, char *argv[])
     if (dark)
         QApplication::setPalette(darkPalette());
 
-    Orvane_VentoriaApp application;
+    Orvane_VentoriaApp application(Orvane_VentoriaApp::defaultServices());
     MainWindow *window = application.openWindow();
     window->resize(1280, 860);
     settle();

@@ -1,8 +1,9 @@
 #include "cli/EstimateCommand.h"
+#include "controller/EstimateController.h"
+#include "geodata/LocationParser.h"
 #include "geodata/ResourceLocator.h"
-#include "mainwindow/ContentView.h"
-#include "online/MeteoblueParsing.h"
-#include "online/MeteoblueScraper.h"
+#include "online/meteoblue/MeteoblueParsing.h"
+#include "online/meteoblue/MeteoblueScraper.h"
 #include "support/LocalScraperSettings.h"
 
 #include "LocalHttpsServer.h"
@@ -32,12 +33,20 @@ QByteArray fixture(const char *name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-Outcome runCommand(const QStringList &arguments)
+// Runs the command with the online services at `online` (by default an address where
+// nothing answers).
+Outcome runCommand(const QStringList &arguments, std::optional<ScraperSettings> online = {})
 {
+    if (!online) {
+        online = ScraperSettings::defaults();
+        online->weatherBaseUrl = LocalHttpsServer::unusedLocalUrl();
+        online->geocoderBaseUrl = online->weatherBaseUrl;
+    }
+    MeteoblueScraper services(*online);
     Outcome outcome;
     QTextStream out(&outcome.out);
     QTextStream err(&outcome.err);
-    outcome.code = EstimateCommand::run(arguments, out, err);
+    outcome.code = EstimateCommand::run(arguments, out, err, services, services);
     out.flush();
     err.flush();
     return outcome;
@@ -114,9 +123,10 @@ private Q_SLOTS:
         QCOMPARE(outcome.code, int(EstimateCommand::Success));
         const QJsonObject json = outcome.json();
 
-        ContentView window;
+        LocationParser offlineData;
+        EstimateController window(ControllerServices{&offlineData});
         window.initializeDatabase();
-        window.setSelectedCountry(u"Italia"_qs);
+        window.setSelectedCountry(CountryId::Italy);
         window.setSelectedTurbineKW(kw);
         window.setQuantityString(quantity);
         window.setSelectedLocationLabel(label);
@@ -297,14 +307,14 @@ private Q_SLOTS:
     {
         LocalHttpsServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
-        MeteoblueScraper::configureShared(localScraperSettings(server));
+        const ScraperSettings online = localScraperSettings(server);
 
         const QByteArray searchAnswer = fixture("query3_bern_response.json");
         server.setReply("/en/server/search/query3", LocalHttpsServer::Reply::json(searchAnswer));
         serveClimate(server);
 
-        const Outcome outcome =
-            runCommand({u"--search"_qs, u"Bern"_qs, u"--pick"_qs, u"2"_qs, u"--kw"_qs, u"1"_qs});
+        const Outcome outcome = runCommand(
+            {u"--search"_qs, u"Bern"_qs, u"--pick"_qs, u"2"_qs, u"--kw"_qs, u"1"_qs}, online);
         QCOMPARE(outcome.code, int(EstimateCommand::Success));
         const QJsonObject json = outcome.json();
         QVERIFY2(json.value(u"detailsText"_qs).toString().endsWith(u"(Meteoblue Online)"_qs),
@@ -317,7 +327,7 @@ private Q_SLOTS:
         QCOMPARE(json.value(u"distribution"_qs).toObject().value(u"Gen"_qs).toArray().size(), 7);
 
         const Outcome beyond = runCommand(
-            {u"--search"_qs, u"Bern"_qs, u"--pick"_qs, QString::number(hits.size() + 1)});
+            {u"--search"_qs, u"Bern"_qs, u"--pick"_qs, QString::number(hits.size() + 1)}, online);
         QCOMPARE(beyond.code, int(EstimateCommand::UsageError));
     }
 
@@ -325,10 +335,10 @@ private Q_SLOTS:
     {
         LocalHttpsServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
-        MeteoblueScraper::configureShared(localScraperSettings(server));
+        const ScraperSettings online = localScraperSettings(server);
         server.setReply("/en/server/search/query3",
                         LocalHttpsServer::Reply::json("{\"results\":[]}"));
-        const Outcome outcome = runCommand({u"--search"_qs, u"Nessunposto"_qs});
+        const Outcome outcome = runCommand({u"--search"_qs, u"Nessunposto"_qs}, online);
         QCOMPARE(outcome.code, int(EstimateCommand::NoSearchHits));
         QVERIFY(outcome.out.isEmpty());
     }
@@ -337,14 +347,14 @@ private Q_SLOTS:
     {
         LocalHttpsServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
-        MeteoblueScraper::configureShared(localScraperSettings(server));
+        const ScraperSettings online = localScraperSettings(server);
         server.setReply("/reverse", LocalHttpsServer::Reply::json(fixture("reverse_bologna.json")));
         server.setReply("/en/server/search/query3",
                         LocalHttpsServer::Reply::json(fixture("search_bologna.json")));
         server.setReply("/en/weather/forecast/modelclimate/bologna_italy_3181928",
                         LocalHttpsServer::Reply::html("<html>nessun grafico</html>"));
 
-        const Outcome outcome = runCommand({u"--at"_qs, u"44.5"_qs, u"11.3"_qs});
+        const Outcome outcome = runCommand({u"--at"_qs, u"44.5"_qs, u"11.3"_qs}, online);
         QCOMPARE(outcome.code, int(EstimateCommand::Success));
         const QJsonObject json = outcome.json();
         QCOMPARE(json.value(u"searchText"_qs).toString(), u"Bologna"_qs);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "geodata/ResourceLocator.h"
-#include "support/StandardOutputCapture.h"
+#include "support/LogCapture.h"
 
 #include <QByteArray>
 #include <QFile>

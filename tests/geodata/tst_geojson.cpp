@@ -248,7 +248,7 @@ void TestGeoJson::loadByName()
 {
     QFETCH(QString, name);
     ResourceLocator::setDirectory(testData(u"geojson"_qs));
-    StandardOutputCapture capture;
+    LogCapture capture;
     const std::optional<GeoMapData> loaded = LocationParser::shared().loadGeoJSON(name);
     QCOMPARE(capture.finishText(), QString());
     QVERIFY(loaded);
@@ -287,7 +287,7 @@ void TestGeoJson::loadFailures()
         QVERIFY(resources.copy(testData(u"geojson/"_qs + file), file));
     QVERIFY(QDir().mkdir(resources.path(u"folder.json"_qs)));
 
-    StandardOutputCapture capture;
+    LogCapture capture;
     const std::optional<GeoMapData> loaded = LocationParser::shared().loadGeoJSON(name);
     const QString printed = capture.finishText();
     QCOMPARE(loaded, std::nullopt);

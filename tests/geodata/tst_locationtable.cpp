@@ -37,7 +37,7 @@ struct Loaded
 
 Loaded loadCaptured()
 {
-    StandardOutputCapture capture;
+    LogCapture capture;
     Loaded loaded;
     loaded.locations = LocationParser::shared().loadLocations();
     loaded.printed = capture.finishText();

@@ -91,7 +91,7 @@ QByteArray polygonDocument(const QList<int> &ring)
 
 QList<GeoRing> loadRings(QString *printed = nullptr)
 {
-    StandardOutputCapture capture;
+    LogCapture capture;
     QList<GeoRing> rings = LocationParser::shared().loadWorldCountryRings();
     const QString text = capture.finishText();
     if (printed)

@@ -2,14 +2,16 @@
 // country offline, then an online search and a globe tap against the servers named on the
 // command line. Run by tst_no_disk_writes in fresh home and temporary folders.
 //   no_disk_writes_session WEATHER_URL GEOCODER_URL CERTIFICATE_PEM
-#include "mainwindow/ContentView.h"
+#include "controller/EstimateController.h"
+#include "geodata/LocationParser.h"
 #include "mainwindow/MainWindow.h"
-#include "online/MeteoblueScraper.h"
+#include "online/meteoblue/MeteoblueScraper.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -52,11 +54,12 @@ int main(int argc, char *argv[])
     settings.weatherBaseUrl = QUrl(arguments[1]);
     settings.geocoderBaseUrl = QUrl(arguments[2]);
     settings.extraTrustedCertificates = QSslCertificate::fromData(pem.readAll());
-    MeteoblueScraper::configureShared(settings);
+    MeteoblueScraper online(settings);
+    LocationParser offlineData;
 
     // The window owns its controller.
-    MainWindow window(new ContentView);
-    ContentView &view = *window.controller();
+    MainWindow window(new EstimateController({&offlineData, &online, &online}));
+    EstimateController &view = *window.controller();
     window.resize(1200, 800);
     window.show();
     view.initializeDatabase();
@@ -65,8 +68,8 @@ int main(int argc, char *argv[])
         return fail("start-up did not settle");
 
     // Offline: every country, every map, a second size and quantity, the clipboard.
-    for (const QString &country : view.countries()) {
-        view.setSelectedCountry(country);
+    for (const Country &country : CountryCatalogue::all()) {
+        view.setSelectedCountry(country.id);
         for (qint64 tab = 0; tab < 3; ++tab) {
             view.setActiveTab(tab);
             window.grab();
@@ -74,19 +77,22 @@ int main(int argc, char *argv[])
         if (!waitUntil(settled))
             return fail("a change of country did not settle");
     }
-    view.setSelectedCountry(u"Italia"_qs);
+    view.setSelectedCountry(CountryId::Italy);
     view.setSelectedTurbineKW(3);
     view.setQuantityString(u"2"_qs);
     if (!view.resultText().contains(u"kWh/anno"_qs))
         return fail("no offline estimate");
-    view.copyResult();
+    if (auto *copy = window.findChild<QPushButton *>(u"copyButton"_qs))
+        copy->click();
+    else
+        return fail("no copy button");
     for (qint64 tab = 0; tab < 3; ++tab) {
         view.setActiveDetailsTab(tab);
         window.grab();
     }
 
     // Online: a typed search, then a tap on the globe.
-    view.setSelectedCountry(u"Altre località online"_qs);
+    view.setSelectedCountry(CountryId::Online);
     view.setSearchText(u"Roma"_qs);
     view.performOnlineSearch();
     if (!waitUntil(settled) || !view.detailsText().contains(u"Meteoblue Online"_qs))

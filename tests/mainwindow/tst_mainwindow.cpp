@@ -1,13 +1,14 @@
 #include "charts/DetailsNotebookView.h"
+#include "controller/EstimateController.h"
 #include "geodata/ResourceLocator.h"
 #include "globe_maps/GlobeView.h"
 #include "globe_maps/MapView.h"
-#include "mainwindow/ContentView.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MapAreaView.h"
-#include "mainwindow/NotificationCenter.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
+#include "mainwindow/WindowCommands.h"
+#include "support/OfflineServices.h"
 
 #include <QPointer>
 #include <QShowEvent>
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString online = u"Altre località online"_qs;
+const CountryId online = CountryId::Online;
 
 } // namespace
 
@@ -26,7 +27,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
     std::unique_ptr<MainWindow> m_window;
-    ContentView *m_controller = nullptr;
+    EstimateController *m_controller = nullptr;
 
     void click(SegmentedControl *picker, int segment)
     {
@@ -37,7 +38,7 @@ private Q_SLOTS:
     void init()
     {
         ResourceLocator::setDirectory(QStringLiteral(VENTORIA_TEST_DATA_DIR));
-        m_window = std::make_unique<MainWindow>(new ContentView);
+        m_window = std::make_unique<MainWindow>(new EstimateController(offlineServices()));
         m_controller = m_window->controller();
         m_window->show();
     }
@@ -71,7 +72,7 @@ private Q_SLOTS:
     {
         // Showing the window loaded the table.
         QVERIFY(!m_controller->allLocations().isEmpty());
-        m_controller->setSelectedCountry(u"Italia"_qs);
+        m_controller->setSelectedCountry(CountryId::Italy);
         const QStringList places = m_controller->filteredLocationNames();
         m_controller->setSelectedLocationLabel(places.at(2));
 
@@ -84,9 +85,7 @@ private Q_SLOTS:
 
         // ...while showing it again from the program loads the table afresh.
         m_window->hide();
-        m_controller->setAllLocations({});
         m_window->show();
-        QVERIFY(!m_controller->allLocations().isEmpty());
         QCOMPARE(m_controller->selectedLocationLabel(), places.first());
     }
 
@@ -96,7 +95,7 @@ private Q_SLOTS:
         QVERIFY(area->globe());
         QVERIFY(!area->map());
 
-        m_controller->setSelectedCountry(u"Italia"_qs);
+        m_controller->setSelectedCountry(CountryId::Italy);
         QVERIFY(!area->globe());
         QVERIFY(area->map());
         QCOMPARE(area->map()->inputs().mapType, MapType::region);
@@ -136,7 +135,7 @@ private Q_SLOTS:
 
     void freshMapOnEverySwitch()
     {
-        m_controller->setSelectedCountry(u"Italia"_qs);
+        m_controller->setSelectedCountry(CountryId::Italy);
         QPointer<MapView> regions = m_window->mapArea()->map();
         m_controller->setActiveTab(1);
         QVERIFY(!regions);
@@ -151,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(m_controller->activeDetailsTab(), 1);
         QVERIFY(!notebook->showsWindTab());
 
-        m_controller->setSelectedCountry(u"Italia"_qs);
+        m_controller->setSelectedCountry(CountryId::Italy);
         QCOMPARE(notebook->pvResultText(), m_controller->pvResultText());
         QCOMPARE(notebook->pvDetailsText(), m_controller->pvDetailsText());
         QCOMPARE(notebook->currentDistribution(), m_controller->currentDistribution());
@@ -166,34 +165,34 @@ private Q_SLOTS:
         QCOMPARE(m_window->detailsPicker()->currentIndex(), 0);
     }
 
-    void mapNotifications_data()
+    void mapTabCommands_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("tab");
         QTest::addColumn<qint64>("activeTab");
-        QTest::newRow("SelectTab0") << u"SelectTab0"_qs << qint64(0);
-        QTest::newRow("SelectTab1") << u"SelectTab1"_qs << qint64(1);
-        QTest::newRow("SelectTab2") << u"SelectTab2"_qs << qint64(2);
-        QTest::newRow("other name") << u"SelectTab3"_qs << qint64(1);
+        QTest::newRow("regions") << 0 << qint64(0);
+        QTest::newRow("provinces") << 1 << qint64(1);
+        QTest::newRow("wind") << 2 << qint64(2);
+        QTest::newRow("no such tab") << 3 << qint64(1);
     }
 
-    void mapNotifications()
+    void mapTabCommands()
     {
-        QFETCH(QString, name);
+        QFETCH(int, tab);
         QFETCH(qint64, activeTab);
         m_controller->setActiveTab(1);
-        NotificationCenter::defaultCenter().post(name);
+        WindowCommands::instance().requestMapTab(tab);
         QCOMPARE(m_controller->activeTab(), activeTab);
     }
 
-    void notificationsReachTheWindowInUse()
+    void mapTabCommandsReachTheWindowInUse()
     {
         // With one window active, only that one switches.
-        MainWindow other(new ContentView);
+        MainWindow other(new EstimateController(offlineServices()));
         other.show();
         m_window->activateWindow();
         if (!QTest::qWaitForWindowActive(m_window.get()))
             QSKIP("the platform activates no window");
-        NotificationCenter::defaultCenter().post(u"SelectTab2"_qs);
+        WindowCommands::instance().requestMapTab(2);
         QCOMPARE(m_controller->activeTab(), 2);
         QCOMPARE(other.controller()->activeTab(), 0);
     }

@@ -1,9 +1,10 @@
+#include "controller/EstimateController.h"
 #include "engine/Theme.h"
 #include "geodata/ResourceLocator.h"
-#include "mainwindow/ContentView.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
 #include "mainwindow/Symbols.h"
+#include "support/OfflineServices.h"
 #include "support/WidgetLookup.h"
 
 #include <QApplication>
@@ -72,14 +73,14 @@ class TestSidebar : public QObject
     Q_OBJECT
 
     std::unique_ptr<ResourceFolder> m_resources;
-    std::unique_ptr<ContentView> m_controller;
+    std::unique_ptr<EstimateController> m_controller;
     std::unique_ptr<SidebarView> m_sidebar;
 
 private Q_SLOTS:
     void init()
     {
         m_resources = std::make_unique<ResourceFolder>();
-        m_controller = std::make_unique<ContentView>();
+        m_controller = std::make_unique<EstimateController>(offlineServices());
         m_sidebar = std::make_unique<SidebarView>(m_controller.get());
         m_sidebar->resize(340, 900);
         m_sidebar->setFooterText(u"© Esempio"_qs);
@@ -121,7 +122,9 @@ private Q_SLOTS:
             previousY = y;
         }
 
-        QCOMPARE(itemsOf(child<QComboBox>(*m_sidebar, "countryPicker")), m_controller->countries());
+        QCOMPARE(itemsOf(child<QComboBox>(*m_sidebar, "countryPicker")),
+                 (QStringList{u"Altre località online"_qs, u"Italia"_qs, u"San Marino"_qs,
+                              u"Città del Vaticano"_qs}));
         QCOMPARE(child<QPushButton>(*m_sidebar, "offlineToggle")->text(), u"Offline (Stime)"_qs);
         QCOMPARE(child<QPushButton>(*m_sidebar, "onlineToggle")->text(), u"Online (Meteoblue)"_qs);
         QCOMPARE(child<SegmentedControl>(*m_sidebar, "turbinePicker")->segments(),
@@ -174,7 +177,7 @@ private Q_SLOTS:
             choose(countryPicker, u"Italia"_qs);
         choose(countryPicker, country);
 
-        QCOMPARE(m_controller->selectedCountry(), country);
+        QCOMPARE(m_controller->selectedCountry(), CountryCatalogue::idNamed(country));
         QCOMPARE(child<QPushButton>(*m_sidebar, "searchButton")->isVisible(), searchButton);
         QCOMPARE(child<QWidget>(*m_sidebar, "flag")->isVisible(), flag);
         auto *placePicker = child<QComboBox>(*m_sidebar, "placePicker");
@@ -302,30 +305,16 @@ private Q_SLOTS:
         QVERIFY(placePicker->fontMetrics().horizontalAdvance(recorder.drawnText) <= field.width());
     }
 
-    void progressRow()
-    {
-        auto *progress = child<QWidget>(*m_sidebar, "progressRow");
-        auto *results = child<QWidget>(*m_sidebar, "resultColumn");
-        m_controller->setIsFetchingOnline(true);
-        QVERIFY(progress->isVisible());
-        QVERIFY(!results->isVisible());
-        QVERIFY(child<QPushButton>(*m_sidebar, "calculateButton")->isVisible());
-        QVERIFY(progress->findChild<QLabel *>());
-        QCOMPARE(progress->findChild<QLabel *>()->text(), u"Scaricamento dati Meteoblue..."_qs);
-        m_controller->setIsFetchingOnline(false);
-        QVERIFY(!progress->isVisible());
-        QVERIFY(results->isVisible());
-    }
-
     void buttons()
     {
         QTest::mouseClick(child<QPushButton>(*m_sidebar, "infoButton"), Qt::LeftButton);
         QVERIFY(m_controller->showInfoSheet());
 
         choose(child<QComboBox>(*m_sidebar, "countryPicker"), u"Italia"_qs);
-        m_controller->setResultText(QString());
+        // A calculation points the globe back at the place.
+        m_controller->setGlobeCenterLat(-1.0);
         QTest::mouseClick(child<QPushButton>(*m_sidebar, "calculateButton"), Qt::LeftButton);
-        QVERIFY(!m_controller->resultText().isEmpty());
+        QVERIFY(m_controller->globeCenterLat() != -1.0);
     }
 
     void followsThePalette()

@@ -1,9 +1,10 @@
 #include "LocalHttpsServer.h"
 
+#include "controller/EstimateController.h"
+#include "geodata/LocationParser.h"
 #include "geodata/ResourceLocator.h"
-#include "mainwindow/ContentView.h"
 #include "mainwindow/SidebarView.h"
-#include "online/MeteoblueScraper.h"
+#include "online/meteoblue/MeteoblueScraper.h"
 #include "support/LocalScraperSettings.h"
 #include "support/WidgetLookup.h"
 
@@ -32,7 +33,9 @@ class TestSidebarOnline : public QObject
     Q_OBJECT
 
     LocalHttpsServer m_server;
-    std::unique_ptr<ContentView> m_controller;
+    LocationParser m_offlineData;
+    std::unique_ptr<MeteoblueScraper> m_online;
+    std::unique_ptr<EstimateController> m_controller;
     std::unique_ptr<SidebarView> m_sidebar;
 
     bool settle()
@@ -44,7 +47,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
-        MeteoblueScraper::configureShared(localScraperSettings(m_server));
+        m_online = std::make_unique<MeteoblueScraper>(localScraperSettings(m_server));
         ResourceLocator::setDirectory(QStringLiteral(VENTORIA_TEST_DATA_DIR));
     }
 
@@ -54,7 +57,8 @@ private Q_SLOTS:
     {
         m_server.clearReplies();
         m_server.clearRequests();
-        m_controller = std::make_unique<ContentView>();
+        m_controller = std::make_unique<EstimateController>(
+            ControllerServices{&m_offlineData, m_online.get(), m_online.get()});
         m_sidebar = std::make_unique<SidebarView>(m_controller.get());
         m_sidebar->resize(340, 900);
         m_sidebar->show();
@@ -93,7 +97,11 @@ private Q_SLOTS:
             QTest::keyClick(field, Qt::Key_Return);
 
         QTRY_VERIFY(m_controller->isFetchingOnline());
-        QVERIFY(child<QWidget>(*m_sidebar, "progressRow")->isVisible());
+        auto *progress = child<QWidget>(*m_sidebar, "progressRow");
+        QVERIFY(progress->isVisible());
+        QVERIFY(progress->findChild<QLabel *>());
+        QCOMPARE(progress->findChild<QLabel *>()->text(), u"Scaricamento dati Meteoblue..."_qs);
+        QVERIFY(child<QPushButton>(*m_sidebar, "calculateButton")->isVisible());
         QVERIFY(!child<QWidget>(*m_sidebar, "resultColumn")->isVisible());
 
         QVERIFY(settle());
@@ -115,7 +123,7 @@ private Q_SLOTS:
         auto *countries = child<QComboBox>(*m_sidebar, "countryPicker");
         countries->setFocus();
         QTest::keyClick(countries, Qt::Key_Down);
-        QCOMPARE(m_controller->selectedCountry(), u"Italia"_qs);
+        QCOMPARE(m_controller->selectedCountry(), CountryId::Italy);
 
         auto *field = child<QLineEdit>(*m_sidebar, "searchField");
         QTest::keyClicks(field, u"Roma"_qs);

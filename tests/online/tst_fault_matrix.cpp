@@ -1,6 +1,7 @@
 #include "FaultServer.h"
-#include "online/MeteoblueParsing.h"
-#include "online/MeteoblueScraper.h"
+#include "online/meteoblue/MeteoblueParsing.h"
+#include "online/meteoblue/MeteoblueScraper.h"
+#include "support/PlaceHits.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -257,7 +258,7 @@ private Q_SLOTS:
         settings.extraTrustedCertificates = {m_trusted};
         m_good->setRoute("/reverse", answer(reverseAnswer));
         MeteoblueScraper warmUp(settings);
-        QCOMPARE(QCoro::waitFor(warmUp.reverseGeocode(44.5, 11.3, fallbackName)), u"Bologna"_qs);
+        QCOMPARE(QCoro::waitFor(warmUp.placeName(44.5, 11.3, fallbackName)), u"Bologna"_qs);
     }
 
     void eachRequestFallsBackWithoutBlocking_data()
@@ -346,7 +347,7 @@ private Q_SLOTS:
                                    fault == Fault::UntrustedCertificate;
         switch (kind) {
         case Kind::Search: {
-            const auto result = QCoro::waitFor(scraper.searchLocations(u"Roma"_qs, 41.9, 12.5));
+            const auto result = QCoro::waitFor(scraper.searchPlaces(u"Roma"_qs, 41.9, 12.5));
             // The search fails when the exchange does and finds nothing in any other broken
             // answer; both leave the window's list as it was.
             QCOMPARE(!result, exchangeFails);
@@ -356,7 +357,7 @@ private Q_SLOTS:
         }
         case Kind::ClimatePage:
         case Kind::WindChart: {
-            const auto result = QCoro::waitFor(scraper.fetchClimateData(slug));
+            const auto result = QCoro::waitFor(scraper.fetchClimateData(placeAt(slug)));
             // A failure is what makes the calculation fall back to the offline estimate.
             QVERIFY2(result.hasValue() == healthy,
                      qPrintable(result ? u"no failure"_qs : result.error().description));
@@ -365,7 +366,7 @@ private Q_SLOTS:
             break;
         }
         case Kind::CloudChart: {
-            const auto result = QCoro::waitFor(scraper.fetchClimateData(slug));
+            const auto result = QCoro::waitFor(scraper.fetchClimateData(placeAt(slug)));
             QVERIFY2(result, qPrintable(result.error().description));
             QCOMPARE(result.value().solar.has_value(), healthy);
             QCOMPARE(result.value().distribution.value(u"Gen"_qs),
@@ -373,7 +374,7 @@ private Q_SLOTS:
             break;
         }
         case Kind::ReverseGeocode:
-            QCOMPARE(QCoro::waitFor(scraper.reverseGeocode(44.5, 11.3, fallbackName)),
+            QCOMPARE(QCoro::waitFor(scraper.placeName(44.5, 11.3, fallbackName)),
                      healthy ? u"Bologna"_qs : fallbackName);
             break;
         }

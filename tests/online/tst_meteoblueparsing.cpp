@@ -1,6 +1,6 @@
 #include "engine/CalculationEngine.h"
-#include "online/MeteoblueParsing.h"
-#include "online/MeteoblueSearchResult.h"
+#include "online/PlaceSearchHit.h"
+#include "online/meteoblue/MeteoblueParsing.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -89,23 +89,22 @@ private Q_SLOTS:
         QCOMPARE(searchResultLabel(u"Nowhere"_qs, QString(), 45, -0.0),
                  u"Nowhere () [lat: 45.0, lon: -0.0]"_qs);
 
-        const MeteoblueSearchResult zero{u"Null Island"_qs, QString(), 0.0,    0.0,
-                                         u"s"_qs,           QString(), u"l"_qs};
-        MeteoblueSearchResult negativeZero = zero;
+        const PlaceSearchHit zero{u"Null Island"_qs, QString(), 0.0,    0.0,
+                                  u"s"_qs,           QString(), u"l"_qs};
+        PlaceSearchHit negativeZero = zero;
         negativeZero.lat = -0.0;
         negativeZero.lon = -0.0;
         QCOMPARE(zero, negativeZero);
         QCOMPARE(qHash(zero, 7), qHash(negativeZero, 7));
-        QCOMPARE(QSet<MeteoblueSearchResult>({zero, negativeZero}).size(), 1);
+        QCOMPARE(QSet<PlaceSearchHit>({zero, negativeZero}).size(), 1);
 
-        for (auto change : {&MeteoblueSearchResult::name, &MeteoblueSearchResult::country,
-                            &MeteoblueSearchResult::slug, &MeteoblueSearchResult::iso2,
-                            &MeteoblueSearchResult::label}) {
-            MeteoblueSearchResult other = zero;
+        for (auto change : {&PlaceSearchHit::name, &PlaceSearchHit::country, &PlaceSearchHit::slug,
+                            &PlaceSearchHit::iso2, &PlaceSearchHit::label}) {
+            PlaceSearchHit other = zero;
             other.*change += u'x';
             QVERIFY(!(other == zero));
         }
-        MeteoblueSearchResult moved = zero;
+        PlaceSearchHit moved = zero;
         moved.lon = 1e-9;
         QVERIFY(!(moved == zero));
         QCOMPARE(zero.id(), zero.label);
@@ -229,7 +228,7 @@ private Q_SLOTS:
         QFETCH(QString, speeds);
         QFETCH(QString, rose);
         QFETCH(QString, cloud);
-        const ScraperResult<ClimateEndpoints> endpoints = findClimateEndpoints(page);
+        const ServiceResult<ClimateEndpoints> endpoints = findClimateEndpoints(page);
         if (speeds.isEmpty()) {
             QVERIFY(!endpoints);
             QCOMPARE(endpoints.error().identifier, u"EndpointsNotFound"_qs);
@@ -247,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(decodePage("Citt\xc3\xa0").value(), u"Città"_qs);
         for (const QByteArray &bad : {QByteArray("a\xff"), QByteArray("Citt\xc3"),
                                       QByteArray("\xed\xa0\x80"), QByteArray("\xc0\xaf")}) {
-            const ScraperResult<QString> page = decodePage(bad);
+            const ServiceResult<QString> page = decodePage(bad);
             QVERIFY(!page);
             QCOMPARE(page.error().identifier, u"InvalidData"_qs);
             QCOMPARE(page.error().code, 404);
@@ -526,11 +525,10 @@ private Q_SLOTS:
     void sortByDistance()
     {
         auto hit = [](const char *name, double lat, double lon) {
-            return MeteoblueSearchResult{QString::fromLatin1(name), {}, lat, lon, {}, {}, {}};
+            return PlaceSearchHit{QString::fromLatin1(name), {}, lat, lon, {}, {}, {}};
         };
-        QList<MeteoblueSearchResult> results{hit("far", 10, 10), hit("east", 0, 1),
-                                             hit("north", 1, 0), hit("near", 0.1, 0),
-                                             hit("wrapped", 0, 359)};
+        QList<PlaceSearchHit> results{hit("far", 10, 10), hit("east", 0, 1), hit("north", 1, 0),
+                                      hit("near", 0.1, 0), hit("wrapped", 0, 359)};
         MeteoblueParsing::sortByDistance(results, 0, 0);
         QStringList names;
         for (const auto &result : results)

@@ -1,9 +1,9 @@
 #include "LocalHttpsServer.h"
 #include "support/LocalScraperSettings.h"
-#include "support/StandardOutputCapture.h"
+#include "support/LogCapture.h"
 
 #include "engine/CalculationEngine.h"
-#include "online/MeteoblueScraper.h"
+#include "online/meteoblue/MeteoblueScraper.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -113,11 +113,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, query);
         QFETCH(QByteArray, target);
-        MeteoblueScraper::configureShared(settings());
+        MeteoblueScraper scraper(settings());
         m_server.setReply("/en/server/search/query3", Reply::json(R"({"results":[]})"));
 
-        const auto result = QCoro::waitFor(
-            MeteoblueScraper::shared().searchLocations(query, std::nullopt, std::nullopt));
+        const auto result = QCoro::waitFor(scraper.searchPlaces(query, std::nullopt, std::nullopt));
         QVERIFY(result);
         QVERIFY(result.value().isEmpty());
         QCOMPARE(m_server.requests().size(), 1);
@@ -126,12 +125,11 @@ private Q_SLOTS:
         verifyWeatherHeaders(request, m_server.baseUrl().toEncoded() + '/');
     }
 
-    void sharedInstanceKeepsItsSession()
+    void sharedInstanceUsesTheBuildSettings()
     {
-        MeteoblueScraper &first = MeteoblueScraper::shared();
-        MeteoblueScraper::configureShared(settingsFor(QUrl(u"https://other.invalid"_qs)));
-        QCOMPARE(&MeteoblueScraper::shared(), &first);
-        QCOMPARE(first.settings().weatherBaseUrl, QUrl(u"https://other.invalid"_qs));
+        QCOMPARE(&MeteoblueScraper::shared(), &MeteoblueScraper::shared());
+        QCOMPARE(MeteoblueScraper::shared().settings().weatherBaseUrl,
+                 ScraperSettings::defaults().weatherBaseUrl);
 
         const ScraperSettings defaults = ScraperSettings::defaults();
         QCOMPARE(defaults.weatherBaseUrl.scheme(), u"https"_qs);
@@ -148,7 +146,8 @@ private Q_SLOTS:
     {
         serveClimate(100);
         MeteoblueScraper scraper(settings());
-        const auto result = QCoro::waitFor(scraper.fetchClimateData(u"milano_italy_3173435"_qs));
+        const auto result =
+            QCoro::waitFor(scraper.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
         QVERIFY2(result, qPrintable(result.error().description));
 
         const auto requests = m_server.requests();
@@ -197,8 +196,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, target);
         m_server.setReply("/reverse", Reply::json(R"({"address":{"city":"Milano"}})"));
         MeteoblueScraper scraper(settings());
-        QCOMPARE(QCoro::waitFor(scraper.reverseGeocode(lat, lon, u"Località Globale"_qs)),
-                 u"Milano"_qs);
+        QCOMPARE(QCoro::waitFor(scraper.placeName(lat, lon, u"Località Globale"_qs)), u"Milano"_qs);
         QCOMPARE(m_server.requests().size(), 1);
         const auto request = m_server.requests().first();
         QCOMPARE(request.target, target);
@@ -219,8 +217,8 @@ private Q_SLOTS:
         // Started on another thread; the session lives on this one, so the exchange only
         // works if the operation moved here first.
         std::thread worker([&] {
-            QCoro::connect(scraper.searchLocations(u"A"_qs, std::nullopt, std::nullopt), this,
-                           [&](const ScraperResult<QList<MeteoblueSearchResult>> &result) {
+            QCoro::connect(scraper.searchPlaces(u"A"_qs, std::nullopt, std::nullopt), this,
+                           [&](const ServiceResult<QList<PlaceSearchHit>> &result) {
                                found = result ? result.value().size() : 0;
                                finishedOn = QThread::currentThread();
                            });
@@ -280,10 +278,10 @@ private Q_SLOTS:
         m_server.setReply("/en/server/search/query3", Reply::json(body, status));
         MeteoblueScraper scraper(settings());
         const auto result =
-            QCoro::waitFor(scraper.searchLocations(u"Bern"_qs, std::nullopt, std::nullopt));
+            QCoro::waitFor(scraper.searchPlaces(u"Bern"_qs, std::nullopt, std::nullopt));
         QVERIFY(result);
         QStringList found;
-        for (const MeteoblueSearchResult &hit : result.value()) {
+        for (const PlaceSearchHit &hit : result.value()) {
             QCOMPARE(hit.id(), hit.label);
             found.append(hit.label);
         }
@@ -296,22 +294,21 @@ private Q_SLOTS:
                           Reply::json(testData("query3_bern_response.json")));
         MeteoblueScraper scraper(settings());
         const auto result =
-            QCoro::waitFor(scraper.searchLocations(u"Bern"_qs, std::nullopt, std::nullopt));
+            QCoro::waitFor(scraper.searchPlaces(u"Bern"_qs, std::nullopt, std::nullopt));
         QVERIFY(result);
-        const MeteoblueSearchResult expected{u"Bernau"_qs,
-                                             u"Germany"_qs,
-                                             47.800201,
-                                             8.0383,
-                                             u"bernau_germany_2950099"_qs,
-                                             u"DE"_qs,
-                                             u"Bernau (Germany) [lat: 47.800201, lon: 8.0383]"_qs};
+        const PlaceSearchHit expected{u"Bernau"_qs,
+                                      u"Germany"_qs,
+                                      47.800201,
+                                      8.0383,
+                                      u"bernau_germany_2950099"_qs,
+                                      u"DE"_qs,
+                                      u"Bernau (Germany) [lat: 47.800201, lon: 8.0383]"_qs};
         QCOMPARE(result.value().value(2), expected);
 
         m_server.setReply("/en/server/search/query3",
                           Reply::json(R"({"results":[{"name":"Tórshavn","lat":62,"lon":-6.77,)"
                                       R"("url":"torshavn_faroe-islands_2611396"}]})"));
-        const auto bare =
-            QCoro::waitFor(scraper.searchLocations(u"T"_qs, std::nullopt, std::nullopt));
+        const auto bare = QCoro::waitFor(scraper.searchPlaces(u"T"_qs, std::nullopt, std::nullopt));
         QCOMPARE(bare.value().value(0).country, QString());
         QCOMPARE(bare.value().value(0).iso2, QString());
         QCOMPARE(bare.value().value(0).label, u"Tórshavn () [lat: 62.0, lon: -6.77]"_qs);
@@ -360,9 +357,9 @@ private Q_SLOTS:
             return value.isValid() ? std::optional<double>(value.toDouble()) : std::nullopt;
         };
         const auto result = QCoro::waitFor(
-            scraper.searchLocations(u"Bern"_qs, toOptional(clickLat), toOptional(clickLon)));
+            scraper.searchPlaces(u"Bern"_qs, toOptional(clickLat), toOptional(clickLon)));
         QStringList found;
-        for (const MeteoblueSearchResult &hit : result.value())
+        for (const PlaceSearchHit &hit : result.value())
             found.append(hit.name);
         QCOMPARE(found, names);
     }
@@ -373,7 +370,8 @@ private Q_SLOTS:
     {
         serveClimate();
         MeteoblueScraper scraper(settings());
-        const auto result = QCoro::waitFor(scraper.fetchClimateData(u"milano_italy_3173435"_qs));
+        const auto result =
+            QCoro::waitFor(scraper.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
         QVERIFY2(result, qPrintable(result.error().description));
         const ClimateData &data = result.value();
 
@@ -406,7 +404,8 @@ private Q_SLOTS:
         serveClimate();
         m_server.setReply(climatePath, Reply::html(page, 500));
         MeteoblueScraper scraper(settings());
-        const auto result = QCoro::waitFor(scraper.fetchClimateData(u"milano_italy_3173435"_qs));
+        const auto result =
+            QCoro::waitFor(scraper.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
         QVERIFY2(result, qPrintable(result.error().description));
         QCOMPARE(result.value().distribution.value(u"Gen"_qs), QList<int>({1, 2, 5, 10, 8, 4, 1}));
         QVERIFY(!result.value().solar); // the page has no cloud chart
@@ -434,7 +433,8 @@ private Q_SLOTS:
         ScraperSettings shortWait = settings();
         shortWait.jsonTimeoutMs = 1500;
         MeteoblueScraper scraper(shortWait);
-        const auto result = QCoro::waitFor(scraper.fetchClimateData(u"milano_italy_3173435"_qs));
+        const auto result =
+            QCoro::waitFor(scraper.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
         QVERIFY2(result, qPrintable(result.error().description));
         QVERIFY(!result.value().solar);
         QCOMPARE(result.value().rose.value(3).value(2), 32);
@@ -506,7 +506,7 @@ private Q_SLOTS:
         shortWait.climatePageTimeoutMs = 1500;
         shortWait.jsonTimeoutMs = 1500;
         MeteoblueScraper scraper(shortWait);
-        const auto result = QCoro::waitFor(scraper.fetchClimateData(slug));
+        const auto result = QCoro::waitFor(scraper.fetchClimateData(placeAt(slug)));
         QVERIFY(!result);
         QCOMPARE(result.error().identifier, identifier);
         if (code >= 0)
@@ -522,16 +522,16 @@ private Q_SLOTS:
     {
         MeteoblueScraper scraper(settingsFor(LocalHttpsServer::unusedLocalUrl()));
         const auto search =
-            QCoro::waitFor(scraper.searchLocations(u"Roma"_qs, std::nullopt, std::nullopt));
+            QCoro::waitFor(scraper.searchPlaces(u"Roma"_qs, std::nullopt, std::nullopt));
         QVERIFY(!search);
         QCOMPARE(search.error().identifier, u"ConnectionRefusedError"_qs);
         QCOMPARE(search.error().description, u"Connection refused"_qs);
-        const auto climate = QCoro::waitFor(scraper.fetchClimateData(u"roma"_qs));
+        const auto climate = QCoro::waitFor(scraper.fetchClimateData(placeAt(u"roma"_qs)));
         QVERIFY(!climate);
         QCOMPARE(climate.error().identifier, u"ConnectionRefusedError"_qs);
 
-        StandardOutputCapture capture;
-        const QString name = QCoro::waitFor(scraper.reverseGeocode(1, 2, u"Località Globale"_qs));
+        LogCapture capture;
+        const QString name = QCoro::waitFor(scraper.placeName(1, 2, u"Località Globale"_qs));
         const QByteArray output = capture.finish();
         QCOMPARE(name, u"Località Globale"_qs);
         QCOMPARE(output, QByteArray("Reverse geocode error: Connection refused\n"));
@@ -544,7 +544,7 @@ private Q_SLOTS:
         shortWait.searchTimeoutMs = 300;
         MeteoblueScraper scraper(shortWait);
         const auto result =
-            QCoro::waitFor(scraper.searchLocations(u"Roma"_qs, std::nullopt, std::nullopt));
+            QCoro::waitFor(scraper.searchPlaces(u"Roma"_qs, std::nullopt, std::nullopt));
         QVERIFY(!result);
         QCOMPARE(result.error().identifier, u"TimeoutError"_qs);
         QVERIFY(result.error().description.startsWith(u"The request timed out"_qs));
@@ -604,8 +604,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         m_server.setReply("/reverse", Reply::json(body, status));
         MeteoblueScraper scraper(settings());
-        StandardOutputCapture capture;
-        const QString found = QCoro::waitFor(scraper.reverseGeocode(45, 9, u"Località Globale"_qs));
+        LogCapture capture;
+        const QString found = QCoro::waitFor(scraper.placeName(45, 9, u"Località Globale"_qs));
         const QByteArray output = capture.finish();
         QCOMPARE(found, name);
         QCOMPARE(output, QByteArray()); // only a failed exchange is reported
@@ -615,8 +615,8 @@ private Q_SLOTS:
     {
         m_server.setReply("/reverse", Reply::neverAnswer());
         MeteoblueScraper scraper(settings()); // the real 4 s time-out
-        StandardOutputCapture capture;
-        const QString found = QCoro::waitFor(scraper.reverseGeocode(45, 9, u"Località Globale"_qs));
+        LogCapture capture;
+        const QString found = QCoro::waitFor(scraper.placeName(45, 9, u"Località Globale"_qs));
         const QByteArray output = capture.finish();
         QCOMPARE(found, u"Località Globale"_qs);
         QVERIFY2(output.startsWith("Reverse geocode error: The request timed out"),

@@ -1,11 +1,12 @@
+#include "controller/EstimateController.h"
 #include "geodata/ResourceLocator.h"
-#include "mainwindow/ContentView.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/NotificationCenter.h"
+#include "mainwindow/WindowCommands.h"
 #include "shell/BuildSettings.h"
 #include "shell/InfoSheetView.h"
 #include "shell/Orvane_VentoriaApp.h"
 #include "shell/WebsiteLink.h"
+#include "support/OfflineServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -132,15 +133,15 @@ private Q_SLOTS:
     void mapItemsSwitchTheMap()
     {
         ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/tests/mainwindow/data"));
-        MainWindow window(new ContentView);
+        MainWindow window(new EstimateController(offlineServices()));
         Orvane_VentoriaApp::installMenus(&window, [] {});
         window.show();
-        QSignalSpy posted(&NotificationCenter::defaultCenter(), &NotificationCenter::notified);
+        QSignalSpy requested(&WindowCommands::instance(), &WindowCommands::mapTabRequested);
 
         const QList<QAction *> items = menuTitled(window, u"Visualizza & Mappe"_qs)->actions();
         for (int i : {2, 1, 0}) {
             items[i]->trigger();
-            QCOMPARE(posted.takeLast().at(0).toString(), u"SelectTab%1"_qs.arg(i));
+            QCOMPARE(requested.takeLast().at(0).toInt(), i);
             QCOMPARE(window.controller()->activeTab(), i);
         }
 
@@ -289,7 +290,7 @@ private Q_SLOTS:
         ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/tests/mainwindow/data"));
         QMainWindow window;
         window.resize(1000, 700);
-        ContentView controller;
+        EstimateController controller(offlineServices());
         Orvane_VentoriaApp::attachInfoSheet(&window, &controller);
         window.show();
 
@@ -352,13 +353,13 @@ private Q_SLOTS:
     void newWindowsHaveTheirOwnController()
     {
         ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/tests/mainwindow/data"));
-        Orvane_VentoriaApp app;
+        Orvane_VentoriaApp app(offlineServices());
         MainWindow *first = app.openWindow();
         MainWindow *second = app.openWindow();
         QCOMPARE(app.windows().size(), 2);
         QVERIFY(first->controller() != second->controller());
-        first->controller()->setSelectedCountry(u"Italia"_qs);
-        QCOMPARE(second->controller()->selectedCountry(), u"Altre località online"_qs);
+        first->controller()->setSelectedCountry(CountryId::Italy);
+        QCOMPARE(second->controller()->selectedCountry(), CountryId::Online);
         QVERIFY(first->isVisible());
         first->close();
         QTRY_COMPARE(app.windows().size(), 1);

@@ -4,7 +4,8 @@
 // server's library, which does not depend on the client.
 
 #include "LocalHttpsServer.h"
-#include "online/MeteoblueScraper.h"
+#include "online/meteoblue/MeteoblueScraper.h"
+#include "support/PlaceHits.h"
 
 #include <QUrl>
 

@@ -1,11 +1,11 @@
-#include "online/MeteoblueSearchResult.h"
+#include "online/PlaceSearchHit.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
 
-size_t qHash(const MeteoblueSearchResult &result, size_t seed) noexcept
+size_t qHash(const PlaceSearchHit &result, size_t seed) noexcept
 {
     // Adding 0.0 turns -0.0 into 0.0, so that values equal as numbers hash alike.
     return qHashMulti(seed, result.name, result.country, result.lat + 0.0, result.lon + 0.0,

@@ -4,7 +4,7 @@
 #include <QString>
 
 // One hit of the weather service's place search.
-struct MeteoblueSearchResult
+struct PlaceSearchHit
 {
     QString name;
     QString country;
@@ -16,10 +16,10 @@ struct MeteoblueSearchResult
 
     const QString &id() const { return label; }
 
-    friend bool operator==(const MeteoblueSearchResult &, const MeteoblueSearchResult &) = default;
+    friend bool operator==(const PlaceSearchHit &, const PlaceSearchHit &) = default;
 };
 
-size_t qHash(const MeteoblueSearchResult &result, size_t seed = 0) noexcept;
+size_t qHash(const PlaceSearchHit &result, size_t seed = 0) noexcept;
 
 // The label of a hit: name (country) [lat: 45.0, lon: 9.19].
 QString searchResultLabel(const QString &name, const QString &country, double lat, double lon);

@@ -1,4 +1,4 @@
-#include "online/MeteoblueParsing.h"
+#include "online/meteoblue/MeteoblueParsing.h"
 
 #include "engine/CalculationEngine.h"
 
@@ -155,7 +155,7 @@ std::optional<QUrl> reverseGeocodeUrl(const QUrl &geocoderBase, double lat, doub
                        u"&format=json&accept-language=it&zoom=10"_qs);
 }
 
-QList<MeteoblueSearchResult> parseSearchResults(const QByteArray &body)
+QList<PlaceSearchHit> parseSearchResults(const QByteArray &body)
 {
     const QJsonDocument document = QJsonDocument::fromJson(body);
     if (!document.isObject())
@@ -168,7 +168,7 @@ QList<MeteoblueSearchResult> parseSearchResults(const QByteArray &body)
                      [](const QJsonValue &hit) { return hit.isObject(); }))
         return {};
 
-    QList<MeteoblueSearchResult> found;
+    QList<PlaceSearchHit> found;
     for (const QJsonValue &entry : hits) {
         const QJsonObject hit = entry.toObject();
         const QJsonValue name = hit.value(u"name");
@@ -180,7 +180,7 @@ QList<MeteoblueSearchResult> parseSearchResults(const QByteArray &body)
         const QJsonValue country = hit.value(u"country");
         const QJsonValue iso2 = hit.value(u"iso2");
 
-        MeteoblueSearchResult result;
+        PlaceSearchHit result;
         result.name = name.toString();
         result.country = country.isString() ? country.toString() : QString();
         result.lat = lat.toDouble();
@@ -193,11 +193,11 @@ QList<MeteoblueSearchResult> parseSearchResults(const QByteArray &body)
     return found;
 }
 
-void sortByDistance(QList<MeteoblueSearchResult> &results, double clickLat, double clickLon)
+void sortByDistance(QList<PlaceSearchHit> &results, double clickLat, double clickLon)
 {
     std::vector<double> distances;
     distances.reserve(size_t(results.size()));
-    for (const MeteoblueSearchResult &result : results) {
+    for (const PlaceSearchHit &result : results) {
         const double dLat = result.lat - clickLat;
         const double dLon = result.lon - clickLon;
         distances.push_back(dLat * dLat + dLon * dLon);
@@ -212,33 +212,33 @@ void sortByDistance(QList<MeteoblueSearchResult> &results, double clickLat, doub
             return false;
         return std::isnan(db) || da < db;
     });
-    QList<MeteoblueSearchResult> sorted;
+    QList<PlaceSearchHit> sorted;
     sorted.reserve(results.size());
     for (qsizetype index : order)
         sorted.append(std::move(results[index]));
     results = std::move(sorted);
 }
 
-ScraperResult<QJsonObject> decodeJsonObject(const QByteArray &body)
+ServiceResult<QJsonObject> decodeJsonObject(const QByteArray &body)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError) {
-        return ScraperError{u"JSONParseError"_qs, int(error.error),
+        return ServiceError{u"JSONParseError"_qs, int(error.error),
                             u"The data couldn't be read as JSON: "_qs + error.errorString() +
                                 u" at offset "_qs + QString::number(error.offset)};
     }
     if (!document.isObject())
-        return ScraperError::own(u"InvalidJSON"_qs, 500);
+        return ServiceError::own(u"InvalidJSON"_qs, 500);
     return document.object();
 }
 
-ScraperResult<QString> decodePage(const QByteArray &body)
+ServiceResult<QString> decodePage(const QByteArray &body)
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(body);
     if (decoder.hasError())
-        return ScraperError::own(u"InvalidData"_qs, 404);
+        return ServiceError::own(u"InvalidData"_qs, 404);
     return text;
 }
 
@@ -271,12 +271,12 @@ QString chartDataAddress(const QString &captured)
     return u"https:"_qs + address;
 }
 
-ScraperResult<ClimateEndpoints> findClimateEndpoints(const QString &page)
+ServiceResult<ClimateEndpoints> findClimateEndpoints(const QString &page)
 {
     const QStringList speeds = matches(chartPattern(u"wind_speeds"_qs), page);
     const QStringList rose = matches(chartPattern(u"wind_rose"_qs), page);
     if (speeds.isEmpty() || rose.isEmpty())
-        return ScraperError::own(u"EndpointsNotFound"_qs, 404);
+        return ServiceError::own(u"EndpointsNotFound"_qs, 404);
     ClimateEndpoints endpoints;
     endpoints.windSpeeds = chartDataAddress(speeds.first());
     endpoints.windRose = chartDataAddress(rose.first());

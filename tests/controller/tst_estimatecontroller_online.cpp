@@ -1,11 +1,12 @@
 #include "LocalHttpsServer.h"
 
+#include "controller/EstimateController.h"
 #include "engine/CalculationEngine.h"
+#include "geodata/LocationParser.h"
 #include "geodata/ResourceLocator.h"
-#include "mainwindow/ContentView.h"
-#include "online/MeteoblueScraper.h"
+#include "online/meteoblue/MeteoblueScraper.h"
 #include "support/LocalScraperSettings.h"
-#include "support/StandardOutputCapture.h"
+#include "support/LogCapture.h"
 
 #include <QHash>
 #include <QTest>
@@ -55,7 +56,7 @@ QString query(const LocalHttpsServer::Request &request)
 
 } // namespace
 
-class TestContentViewOnline : public QObject
+class TestEstimateControllerOnline : public QObject
 {
     Q_OBJECT
 
@@ -105,19 +106,23 @@ private:
         return int(m_server.requestsFor(pagePrefix + slug).size());
     }
 
-    static std::unique_ptr<ContentView> started()
+    LocationParser m_offlineData;
+    std::unique_ptr<MeteoblueScraper> m_online;
+
+    std::unique_ptr<EstimateController> started()
     {
-        auto view = std::make_unique<ContentView>();
+        auto view = std::make_unique<EstimateController>(
+            ControllerServices{&m_offlineData, m_online.get(), m_online.get()});
         view->initializeDatabase();
         return view;
     }
 
-    static bool settle(ContentView &view)
+    static bool settle(EstimateController &view)
     {
         return QTest::qWaitFor([&] { return view.runningTaskCount() == 0; }, 15000);
     }
 
-    static void search(ContentView &view, const QString &text)
+    static void search(EstimateController &view, const QString &text)
     {
         view.setSearchText(text);
         view.performOnlineSearch();
@@ -127,7 +132,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
-        MeteoblueScraper::configureShared(localScraperSettings(m_server));
+        m_online = std::make_unique<MeteoblueScraper>(localScraperSettings(m_server));
         ResourceLocator::setDirectory(QStringLiteral(VENTORIA_TEST_DATA_DIR));
     }
 
@@ -212,7 +217,7 @@ private Q_SLOTS:
         serveBothPlaces();
         route(pagePrefix + "new-bern_united-states_4465088", Reply::html("<html>no charts</html>"));
         const auto view = started();
-        StandardOutputCapture out;
+        LogCapture out;
         search(*view, u"Bern"_qs);
         QVERIFY(settle(*view));
         const QStringList lines = out.finishLines();
@@ -263,7 +268,7 @@ private Q_SLOTS:
     {
         route(searchPath, Reply::closeConnection());
         const auto view = started();
-        StandardOutputCapture out;
+        LogCapture out;
         search(*view, u"Bern"_qs);
         QVERIFY(settle(*view));
         const QStringList lines = out.finishLines();
@@ -285,7 +290,7 @@ private Q_SLOTS:
         m_server.clearRequests();
 
         // An offline place in online mode has no hit: estimated offline, nothing downloaded.
-        view->setSelectedCountry(u"Italia"_qs);
+        view->setSelectedCountry(CountryId::Italy);
         view->setSelectedLocationLabel(u"Roma (RM)"_qs);
         QVERIFY(view->isOnlineMode());
         QVERIFY(!view->isFetchingOnline());
@@ -295,7 +300,7 @@ private Q_SLOTS:
         QCOMPARE(view->onlineSearchResults().size(), 2);
 
         // "Offline (Stime)" with a place found online: its fixed yields, no download.
-        view->setSelectedCountry(u"Altre località online"_qs);
+        view->setSelectedCountry(CountryId::Online);
         view->setSelectedLocationLabel(bernLabel);
         QVERIFY(settle(*view));
         m_server.clearRequests();
@@ -365,7 +370,7 @@ private Q_SLOTS:
             return std::nullopt;
         };
         const auto view = started();
-        StandardOutputCapture out;
+        LogCapture out;
         search(*view, u"Lenta"_qs);
         search(*view, u"Bern"_qs);
 
@@ -394,7 +399,7 @@ private Q_SLOTS:
         route(pagePrefix + "new-bern_united-states_4465088", late);
 
         const auto view = started();
-        StandardOutputCapture out;
+        LogCapture out;
         search(*view, u"Bern"_qs);
         QVERIFY(QTest::qWaitFor([&] { return view->isOnlineMode(); }, 10000));
         view->setSelectedLocationLabel(bernLabel);
@@ -471,5 +476,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestContentViewOnline)
-#include "tst_contentview_online.moc"
+QTEST_MAIN(TestEstimateControllerOnline)
+#include "tst_estimatecontroller_online.moc"

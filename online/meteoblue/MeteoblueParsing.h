@@ -2,8 +2,8 @@
 
 #include "engine/SolarData.h"
 #include "engine/WindData.h"
-#include "online/MeteoblueSearchResult.h"
-#include "online/ScraperResult.h"
+#include "online/PlaceSearchHit.h"
+#include "online/ServiceResult.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -41,20 +41,20 @@ std::optional<QUrl> reverseGeocodeUrl(const QUrl &geocoderBase, double lat, doub
 // ---- Location search ----
 
 // The hits of a search answer in the service's order; empty for anything unusable.
-QList<MeteoblueSearchResult> parseSearchResults(const QByteArray &body);
+QList<PlaceSearchHit> parseSearchResults(const QByteArray &body);
 
 // Stable sort by (lat - clickLat)^2 + (lon - clickLon)^2, plain degrees.
-void sortByDistance(QList<MeteoblueSearchResult> &results, double clickLat, double clickLon);
+void sortByDistance(QList<PlaceSearchHit> &results, double clickLat, double clickLon);
 
 // ---- Chart data downloads ----
 
 // A JSON object, the JSON reader's error, or "InvalidJSON" (500) when the top level is not one.
-ScraperResult<QJsonObject> decodeJsonObject(const QByteArray &body);
+ServiceResult<QJsonObject> decodeJsonObject(const QByteArray &body);
 
 // ---- Climate page ----
 
 // The page as text, or "InvalidData" (404) when it is not valid UTF-8.
-ScraperResult<QString> decodePage(const QByteArray &body);
+ServiceResult<QString> decodePage(const QByteArray &body);
 
 // The first capture group of every match of `pattern` in `text`, in order. Empty when the
 // pattern does not compile or has no group.
@@ -75,7 +75,7 @@ struct ClimateEndpoints
 
 // The data addresses of the three charts (first element of each kind wins), or
 // "EndpointsNotFound" (404) when the wind-speed or wind-rose chart is missing.
-ScraperResult<ClimateEndpoints> findClimateEndpoints(const QString &page);
+ServiceResult<ClimateEndpoints> findClimateEndpoints(const QString &page);
 
 // ---- Chart data ----
 

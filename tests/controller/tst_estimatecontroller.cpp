@@ -1,11 +1,12 @@
+#include "controller/EstimateController.h"
+#include "controller/QuantityParsing.h"
+#include "controller/TextOrder.h"
 #include "engine/CalculationEngine.h"
+#include "geodata/LocationParser.h"
 #include "geodata/ResourceLocator.h"
-#include "mainwindow/ContentView.h"
-#include "support/StandardOutputCapture.h"
+#include "support/LogCapture.h"
 
-#include <QClipboard>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QTest>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString online = u"Altre località online"_qs;
+const CountryId online = CountryId::Online;
 const QString placeholder =
     u"Utilizza la barra di ricerca o il Globo per trovare città online..."_qs;
 const QString chooseMessage = u"Seleziona una località valida."_qs;
@@ -47,20 +48,33 @@ QStringList fixtureItaly()
             u"Éntracque (CN)"_qs};
 }
 
+CountryId countryNamed(const QString &name)
+{
+    return CountryCatalogue::idNamed(name).value();
+}
+
 } // namespace
 
-class TestContentView : public QObject
+class TestEstimateController : public QObject
 {
     Q_OBJECT
 
 private:
     // A controller started on the fixture table, as when the window is first shown.
-    std::unique_ptr<ContentView> started(const QString &country = QString())
+    LocationParser m_offlineData;
+
+    // Offline only: no online service is given.
+    std::unique_ptr<EstimateController> fresh()
     {
-        auto view = std::make_unique<ContentView>();
+        return std::make_unique<EstimateController>(ControllerServices{&m_offlineData});
+    }
+
+    std::unique_ptr<EstimateController> started(const QString &country = QString())
+    {
+        auto view = fresh();
         view->initializeDatabase();
         if (!country.isEmpty())
-            view->setSelectedCountry(country);
+            view->setSelectedCountry(countryNamed(country));
         return view;
     }
 
@@ -70,10 +84,13 @@ private Q_SLOTS:
 
     void initialState()
     {
-        ContentView view;
+        EstimateController view(ControllerServices{&m_offlineData});
         QCOMPARE(view.selectedCountry(), online);
-        QCOMPARE(view.countries(),
-                 (QStringList{online, u"Italia"_qs, u"San Marino"_qs, u"Città del Vaticano"_qs}));
+        QStringList countries;
+        for (const Country &country : CountryCatalogue::all())
+            countries << country.displayName();
+        QCOMPARE(countries, (QStringList{u"Altre località online"_qs, u"Italia"_qs,
+                                         u"San Marino"_qs, u"Città del Vaticano"_qs}));
         QCOMPARE(view.isOnlineMode(), false);
         QCOMPARE(view.selectedTurbineKW(), 2);
         QCOMPARE(view.quantityString(), u"1"_qs);
@@ -120,10 +137,10 @@ private Q_SLOTS:
     void missingTable()
     {
         ResourceLocator::setDirectory(fixtureDir() + u"/nowhere"_qs);
-        StandardOutputCapture out;
-        ContentView view;
+        LogCapture out;
+        EstimateController view(ControllerServices{&m_offlineData});
         view.initializeDatabase();
-        view.setSelectedCountry(u"Italia"_qs);
+        view.setSelectedCountry(countryNamed(u"Italia"_qs));
         QCOMPARE(out.finishLines(), QStringList{u"comuni_italia.csv not found in bundle!"_qs});
         QVERIFY(view.allLocations().isEmpty());
         QVERIFY(view.filteredLocationNames().isEmpty());
@@ -140,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(view->provinceWindMap(), expected);
 
         // The map covers every country whichever is chosen.
-        view->setSelectedCountry(u"San Marino"_qs);
+        view->setSelectedCountry(countryNamed(u"San Marino"_qs));
         QCOMPARE(view->provinceWindMap(), expected);
     }
 
@@ -165,8 +182,8 @@ private Q_SLOTS:
         QFETCH(bool, hasMaps);
 
         const auto view = started(u"Italia"_qs);
-        view->setSelectedCountry(country);
-        QCOMPARE(view->getFilteredLocationNames(), names);
+        view->setSelectedCountry(countryNamed(country));
+        QCOMPARE(view->countryLocationNames(), names);
         QCOMPARE(view->filteredLocationNames(), names);
         QCOMPARE(view->selectedLocationLabel(), names.first());
         QCOMPARE(bool(view->regionMapData()), hasMaps);
@@ -183,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(view->selectedLocationLabel(), placeholder);
         QCOMPARE(view->resultText(), chooseMessage);
         QCOMPARE(view->regionMapData(), regions);
-        QVERIFY(view->getFilteredLocationNames().isEmpty());
+        QVERIFY(view->countryLocationNames().isEmpty());
     }
 
     void outlinesOfItaly()
@@ -212,8 +229,8 @@ private Q_SLOTS:
         QFETCH(QString, larger);
         const QLocale saved;
         QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
-        QVERIFY(ContentView::labelLess(smaller, larger));
-        QVERIFY(!ContentView::labelLess(larger, smaller));
+        QVERIFY(TextOrder::labelLess(smaller, larger));
+        QVERIFY(!TextOrder::labelLess(larger, smaller));
         QLocale::setDefault(saved);
     }
 
@@ -287,7 +304,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, lower);
-        QCOMPARE(ContentView::lowerCase(text), lower);
+        QCOMPARE(TextOrder::lowerCase(text), lower);
     }
 
     void quantityParsing_data()
@@ -319,7 +336,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(qint64, quantity);
-        QCOMPARE(ContentView::parseQuantity(text), quantity);
+        QCOMPARE(parseQuantity(text), quantity);
     }
 
     void validationMessages_data()
@@ -359,8 +376,7 @@ private Q_SLOTS:
         QCOMPARE(view->targetLat(), lat);
 
         // The wind line, an empty line and the message go to the clipboard.
-        view->copyResult();
-        QCOMPARE(QGuiApplication::clipboard()->text(), details + u"\n\n"_qs + message);
+        QCOMPARE(view->copyText(), details + u"\n\n"_qs + message);
     }
 
     void quantityMultiplies_data()
@@ -406,9 +422,7 @@ private Q_SLOTS:
                                         u"1.289 kWh/anno\n• 2 kWp: 2.579 kWh/anno\n• 3 kWp: "
                                         u"3.868 kWh/anno"_qs);
 
-        view->copyResult();
-        QCOMPARE(QGuiApplication::clipboard()->text(),
-                 view->detailsText() + u"\n\n"_qs + view->resultText());
+        QCOMPARE(view->copyText(), view->detailsText() + u"\n\n"_qs + view->resultText());
 
         // Three turbines of 3 kW and the 3 kWp installation times two.
         view->setSelectedTurbineKW(3);
@@ -486,12 +500,13 @@ private Q_SLOTS:
     {
         const auto view = started();
         QStringList log;
-        connect(view.get(), &ContentView::selectedLocationLabelChanged, this,
+        connect(view.get(), &EstimateController::selectedLocationLabelChanged, this,
                 [&] { log << u"label"_qs; });
-        connect(view.get(), &ContentView::provinceMapDataChanged, this,
+        connect(view.get(), &EstimateController::provinceMapDataChanged, this,
                 [&] { log << u"outlines"_qs; });
-        connect(view.get(), &ContentView::targetLatChanged, this, [&] { log << u"marker"_qs; });
-        view->setSelectedCountry(u"Italia"_qs);
+        connect(view.get(), &EstimateController::targetLatChanged, this,
+                [&] { log << u"marker"_qs; });
+        view->setSelectedCountry(countryNamed(u"Italia"_qs));
         // The label's change waits for the country change, which loads the outlines and then
         // calculates (the first marker write) before the triggered calculation runs.
         QCOMPARE(log, (QStringList{u"label"_qs, u"outlines"_qs, u"marker"_qs}));
@@ -502,21 +517,21 @@ private Q_SLOTS:
     {
         const auto view = started(u"Italia"_qs);
         view->setSelectedLocationLabel(u"Roma (RM)"_qs);
-        view->setResultText(u"sentinel"_qs);
+        // A calculation would point the globe back at the place.
+        const double sentinel = -1.0;
+        view->setGlobeCenterLat(sentinel);
         view->setSelectedLocationLabel(u"Roma (RM)"_qs);
         view->setQuantityString(u"1"_qs);
         view->setSelectedTurbineKW(2);
-        view->setSelectedCountry(u"Italia"_qs);
-        QCOMPARE(view->resultText(), u"sentinel"_qs);
+        view->setSelectedCountry(countryNamed(u"Italia"_qs));
+        QCOMPARE(view->globeCenterLat(), sentinel);
         QCOMPARE(view->selectedLocationLabel(), u"Roma (RM)"_qs);
 
         // Each of the three calculation fields, changed, calculates.
         view->setQuantityString(u"0"_qs);
         QCOMPARE(view->resultText(), quantityMessage);
-        view->setResultText(u"sentinel"_qs);
         view->setQuantityString(u"1"_qs);
         QVERIFY(view->resultText().startsWith(u"Produzione Lorda: "_qs));
-        view->setResultText(u"sentinel"_qs);
         view->setSelectedTurbineKW(1);
         QVERIFY(view->resultText().startsWith(u"Produzione Lorda: "_qs));
         QVERIFY(view->detailsText().contains(u" 1 kW: "_qs));
@@ -535,20 +550,17 @@ private Q_SLOTS:
     void images()
     {
         ResourceLocator::setDirectory(fixtureDir());
-        ContentView view;
+        EstimateController view(ControllerServices{&m_offlineData});
         QVERIFY(!view.loadLogoImage());
-        QVERIFY(!view.flagImage(u"Italia"_qs));
+        QVERIFY(!view.flagImage(CountryId::Italy));
 
         if (!QFileInfo::exists(shippedDir() + u"/flag_it.png"_qs))
             QSKIP("the shipped images are not there yet");
         ResourceLocator::setDirectory(shippedDir());
         QVERIFY(view.loadLogoImage());
-        for (const QString &country : {u"Italia"_qs, u"San Marino"_qs, u"Città del Vaticano"_qs})
-            QVERIFY2(view.flagImage(country) && !view.flagImage(country)->isNull(),
-                     qPrintable(country));
+        for (const CountryId country : {CountryId::Italy, CountryId::SanMarino, CountryId::Vatican})
+            QVERIFY(view.flagImage(country) && !view.flagImage(country)->isNull());
         QVERIFY(!view.flagImage(online));
-        QVERIFY(!view.flagImage(u"Vaticano"_qs));
-        QVERIFY(!view.flagImage(u"Francia"_qs));
     }
 
     void shippedTable()
@@ -563,7 +575,7 @@ private Q_SLOTS:
             italian += place.region != u"San Marino"_qs && place.region != u"Vaticano"_qs;
         const QStringList names = view->filteredLocationNames();
         QCOMPARE(names.size(), italian);
-        QVERIFY(std::is_sorted(names.cbegin(), names.cend(), &ContentView::labelLess));
+        QVERIFY(std::is_sorted(names.cbegin(), names.cend(), &TextOrder::labelLess));
         QCOMPARE(view->selectedLocationLabel(), names.first());
         QVERIFY(view->regionMapData() && view->provinceMapData());
         for (auto it = view->provinceWindMap().cbegin(); it != view->provinceWindMap().cend(); ++it)
@@ -584,13 +596,13 @@ private Q_SLOTS:
                                         u"1.289 kWh/anno\n• 2 kWp: 2.579 kWh/anno\n• 3 kWp: "
                                         u"3.868 kWh/anno"_qs);
 
-        view->setSelectedCountry(u"San Marino"_qs);
+        view->setSelectedCountry(countryNamed(u"San Marino"_qs));
         QCOMPARE(view->filteredLocationNames().size(), 9);
-        view->setSelectedCountry(u"Città del Vaticano"_qs);
+        view->setSelectedCountry(countryNamed(u"Città del Vaticano"_qs));
         QCOMPARE(view->filteredLocationNames(), QStringList{u"Città del Vaticano (SCV)"_qs});
         QVERIFY(view->regionMapData() && view->provinceMapData());
     }
 };
 
-QTEST_MAIN(TestContentView)
-#include "tst_contentview.moc"
+QTEST_MAIN(TestEstimateController)
+#include "tst_estimatecontroller.moc"

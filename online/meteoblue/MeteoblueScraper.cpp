@@ -1,6 +1,7 @@
-#include "online/MeteoblueScraper.h"
+#include "online/meteoblue/MeteoblueScraper.h"
 
-#include "online/MeteoblueParsing.h"
+#include "online/OnlineLog.h"
+#include "online/meteoblue/MeteoblueParsing.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
@@ -15,7 +16,6 @@
 #include <QThread>
 
 #include <coroutine>
-#include <cstdio>
 
 ScraperSettings ScraperSettings::defaults()
 {
@@ -92,7 +92,7 @@ bool isStatusAnswer(const QNetworkReply &reply)
     }
 }
 
-ScraperError exchangeError(const QNetworkReply &reply)
+ServiceError exchangeError(const QNetworkReply &reply)
 {
     // The client never aborts a request, so a cancelled one ran out of its transfer time-out.
     if (reply.error() == QNetworkReply::OperationCanceledError) {
@@ -115,18 +115,6 @@ MeteoblueScraper &MeteoblueScraper::shared()
         qAddPostRoutine(dropSharedInstance);
     }
     return *instance;
-}
-
-void MeteoblueScraper::configureShared(ScraperSettings settings)
-{
-    QMutexLocker lock(&sharedGuard());
-    auto &instance = sharedInstance();
-    if (instance) {
-        instance->m_settings = std::move(settings);
-        return;
-    }
-    instance = std::make_unique<MeteoblueScraper>(std::move(settings));
-    qAddPostRoutine(dropSharedInstance);
 }
 
 MeteoblueScraper::MeteoblueScraper(ScraperSettings settings)
@@ -166,7 +154,7 @@ QNetworkRequest MeteoblueScraper::geocoderRequest(const QUrl &url, int timeoutMs
     return request;
 }
 
-QCoro::Task<ScraperResult<QByteArray>> MeteoblueScraper::fetchBody(QNetworkRequest request)
+QCoro::Task<ServiceResult<QByteArray>> MeteoblueScraper::fetchBody(QNetworkRequest request)
 {
     QPointer<QNetworkReply> reply = m_session->get(request);
     const auto deleteReply = qScopeGuard([&reply] {
@@ -175,7 +163,7 @@ QCoro::Task<ScraperResult<QByteArray>> MeteoblueScraper::fetchBody(QNetworkReque
     });
     co_await reply.data();
     if (!reply) {
-        co_return ScraperError{u"OperationCanceledError"_qs,
+        co_return ServiceError{u"OperationCanceledError"_qs,
                                int(QNetworkReply::OperationCanceledError),
                                u"The request was cancelled."_qs};
     }
@@ -184,66 +172,66 @@ QCoro::Task<ScraperResult<QByteArray>> MeteoblueScraper::fetchBody(QNetworkReque
     co_return reply->readAll();
 }
 
-QCoro::Task<ScraperResult<QJsonObject>> MeteoblueScraper::fetchJSON(QString urlString)
+QCoro::Task<ServiceResult<QJsonObject>> MeteoblueScraper::fetchJSON(QString urlString)
 {
     co_await ResumeOnMainThread{};
     const std::optional<QUrl> url = MeteoblueParsing::absoluteUrl(urlString);
     if (!url)
-        co_return ScraperError::own(u"InvalidURL"_qs, 400);
-    ScraperResult<QByteArray> body =
+        co_return ServiceError::own(u"InvalidURL"_qs, 400);
+    ServiceResult<QByteArray> body =
         co_await fetchBody(weatherRequest(*url, m_settings.jsonTimeoutMs));
     if (!body)
         co_return body.error();
     co_return MeteoblueParsing::decodeJsonObject(body.value());
 }
 
-QCoro::Task<ScraperResult<QList<MeteoblueSearchResult>>>
-MeteoblueScraper::searchLocations(QString query, std::optional<double> clickLat,
-                                  std::optional<double> clickLon)
+QCoro::Task<ServiceResult<QList<PlaceSearchHit>>>
+MeteoblueScraper::searchPlaces(QString query, std::optional<double> nearLat,
+                               std::optional<double> nearLon)
 {
     co_await ResumeOnMainThread{};
     const std::optional<QUrl> url = MeteoblueParsing::searchUrl(m_settings.weatherBaseUrl, query);
     if (!url)
-        co_return QList<MeteoblueSearchResult>{};
-    ScraperResult<QByteArray> body =
+        co_return QList<PlaceSearchHit>{};
+    ServiceResult<QByteArray> body =
         co_await fetchBody(weatherRequest(*url, m_settings.searchTimeoutMs));
     if (!body)
         co_return body.error();
-    QList<MeteoblueSearchResult> results = MeteoblueParsing::parseSearchResults(body.value());
-    if (clickLat && clickLon)
-        MeteoblueParsing::sortByDistance(results, *clickLat, *clickLon);
+    QList<PlaceSearchHit> results = MeteoblueParsing::parseSearchResults(body.value());
+    if (nearLat && nearLon)
+        MeteoblueParsing::sortByDistance(results, *nearLat, *nearLon);
     co_return results;
 }
 
-QCoro::Task<ScraperResult<ClimateData>> MeteoblueScraper::fetchClimateData(QString slug)
+QCoro::Task<ServiceResult<ClimateData>> MeteoblueScraper::fetchClimateData(PlaceSearchHit place)
 {
     co_await ResumeOnMainThread{};
     const std::optional<QUrl> url =
-        MeteoblueParsing::climatePageUrl(m_settings.weatherBaseUrl, slug);
+        MeteoblueParsing::climatePageUrl(m_settings.weatherBaseUrl, place.slug);
     if (!url)
-        co_return ScraperError::own(u"InvalidURL"_qs, 400);
-    const ScraperResult<QByteArray> body =
+        co_return ServiceError::own(u"InvalidURL"_qs, 400);
+    const ServiceResult<QByteArray> body =
         co_await fetchBody(weatherRequest(*url, m_settings.climatePageTimeoutMs));
     if (!body)
         co_return body.error();
-    const ScraperResult<QString> page = MeteoblueParsing::decodePage(body.value());
+    const ServiceResult<QString> page = MeteoblueParsing::decodePage(body.value());
     if (!page)
         co_return page.error();
-    const ScraperResult<MeteoblueParsing::ClimateEndpoints> endpoints =
+    const ServiceResult<MeteoblueParsing::ClimateEndpoints> endpoints =
         MeteoblueParsing::findClimateEndpoints(page.value());
     if (!endpoints)
         co_return endpoints.error();
 
     // One download after the other; parsing waits for the last of them.
-    const ScraperResult<QJsonObject> speeds = co_await fetchJSON(endpoints.value().windSpeeds);
+    const ServiceResult<QJsonObject> speeds = co_await fetchJSON(endpoints.value().windSpeeds);
     if (!speeds)
         co_return speeds.error();
-    const ScraperResult<QJsonObject> rose = co_await fetchJSON(endpoints.value().windRose);
+    const ServiceResult<QJsonObject> rose = co_await fetchJSON(endpoints.value().windRose);
     if (!rose)
         co_return rose.error();
     std::optional<QJsonObject> cloud;
     if (endpoints.value().cloudCoverage) {
-        ScraperResult<QJsonObject> downloaded =
+        ServiceResult<QJsonObject> downloaded =
             co_await fetchJSON(*endpoints.value().cloudCoverage);
         if (downloaded)
             cloud = std::move(downloaded).value();
@@ -256,21 +244,18 @@ QCoro::Task<ScraperResult<ClimateData>> MeteoblueScraper::fetchClimateData(QStri
     co_return data;
 }
 
-QCoro::Task<QString> MeteoblueScraper::reverseGeocode(double lat, double lon, QString countryName)
+QCoro::Task<QString> MeteoblueScraper::placeName(double lat, double lon, QString fallbackName)
 {
     co_await ResumeOnMainThread{};
     const std::optional<QUrl> url =
         MeteoblueParsing::reverseGeocodeUrl(m_settings.geocoderBaseUrl, lat, lon);
     if (!url)
-        co_return countryName;
-    const ScraperResult<QByteArray> body =
+        co_return fallbackName;
+    const ServiceResult<QByteArray> body =
         co_await fetchBody(geocoderRequest(*url, m_settings.reverseGeocodeTimeoutMs));
     if (!body) {
-        const QByteArray line =
-            (u"Reverse geocode error: "_qs + body.error().description + u'\n').toUtf8();
-        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-        std::fflush(stdout);
-        co_return countryName;
+        qCWarning(lcOnline).noquote() << u"Reverse geocode error: "_qs + body.error().description;
+        co_return fallbackName;
     }
-    co_return MeteoblueParsing::parseReverseGeocodeName(body.value()).value_or(countryName);
+    co_return MeteoblueParsing::parseReverseGeocodeName(body.value()).value_or(fallbackName);
 }

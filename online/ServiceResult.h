@@ -8,14 +8,14 @@
 // A failure of the online client: either one the client makes itself (an identifier such as
 // "InvalidURL" with its integer code) or the failure of an HTTP exchange or of the JSON
 // reader passed on, with a description fit for the console.
-struct ScraperError
+struct ServiceError
 {
     QString identifier;
     int code = 0;
     QString description;
 
     // One of the client's own errors; it carries nothing but its identifier and code.
-    static ScraperError own(const QString &identifier, int code)
+    static ServiceError own(const QString &identifier, int code)
     {
         return {identifier, code,
                 u"The operation couldn't be completed. ("_qs + identifier + u" error "_qs +
@@ -25,21 +25,21 @@ struct ScraperError
 
 // The value of an operation that may fail.
 template <typename T>
-class ScraperResult
+class ServiceResult
 {
 public:
     // Neither a value nor an error; exists so that QCoro::waitFor can hold a result.
-    ScraperResult() = default;
-    ScraperResult(T value) : m_value(std::move(value)) {}
-    ScraperResult(ScraperError error) : m_error(std::move(error)) {}
+    ServiceResult() = default;
+    ServiceResult(T value) : m_value(std::move(value)) {}
+    ServiceResult(ServiceError error) : m_error(std::move(error)) {}
 
     bool hasValue() const { return m_value.has_value(); }
     explicit operator bool() const { return hasValue(); }
     const T &value() const & { return *m_value; }
     T &&value() && { return std::move(*m_value); }
-    const ScraperError &error() const { return m_error; }
+    const ServiceError &error() const { return m_error; }
 
 private:
     std::optional<T> m_value;
-    ScraperError m_error;
+    ServiceError m_error;
 };

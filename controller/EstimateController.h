@@ -1,10 +1,12 @@
 #pragma once
 
+#include "controller/CountryCatalogue.h"
+#include "controller/PlaceIndex.h"
 #include "engine/Location.h"
 #include "engine/SolarData.h"
 #include "engine/WindData.h"
 #include "geodata/GeoJson.h"
-#include "online/MeteoblueSearchResult.h"
+#include "online/PlaceSearchHit.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -17,17 +19,28 @@
 #include <cstdint>
 #include <optional>
 
-using LocationMap = QMap<QString, Location>;
-using SearchResultList = QList<MeteoblueSearchResult>;
-using ProvinceWindMap = QMap<QString, double>;
+class ClimateService;
+class LocationParser;
+class ReverseGeocoder;
+
+using SearchResultList = QList<PlaceSearchHit>;
 using OptionalText = std::optional<QString>;
 using OptionalDegrees = std::optional<double>;
 using OptionalGeoMap = std::optional<GeoMapData>;
 
+// What the controller is given to reach data and services. Any online service may be absent
+// (a build or a test without network): its flows then end as a failed exchange would.
+struct ControllerServices
+{
+    LocationParser *offlineData = nullptr;
+    ClimateService *climate = nullptr;
+    ReverseGeocoder *geocoder = nullptr;
+};
+
 // The controller of the main window: owns every value the window shows and the flows that
 // connect choosing a place, fetching, calculating and displaying. It holds no widget; the
-// window renders its properties and reports user actions back through the setters and the
-// operations.
+// window renders its properties and reports user actions back through the input setters and
+// the operations. Outputs are read-only.
 //
 // Triggers. A real change of selectedCountry, searchText, selectedLocationLabel,
 // selectedTurbineKW or quantityString runs onCountryChanged, filterLocations or calculate.
@@ -38,11 +51,12 @@ using OptionalGeoMap = std::optional<GeoMapData>;
 // first change of each field, skipping a field that has come back to its earlier value.
 // Changes made by a triggered operation are queued behind it in the same way. So a trigger
 // never interrupts the operation that caused it and never fires for initial values.
-class ContentView : public QObject
+class EstimateController : public QObject
 {
     Q_OBJECT
 
-    Q_PROPERTY(QString selectedCountry READ selectedCountry WRITE setSelectedCountry NOTIFY
+    // ---- Inputs ----
+    Q_PROPERTY(CountryId selectedCountry READ selectedCountry WRITE setSelectedCountry NOTIFY
                    selectedCountryChanged)
     Q_PROPERTY(bool isOnlineMode READ isOnlineMode WRITE setIsOnlineMode NOTIFY isOnlineModeChanged)
     Q_PROPERTY(qint64 selectedTurbineKW READ selectedTurbineKW WRITE setSelectedTurbineKW NOTIFY
@@ -52,87 +66,98 @@ class ContentView : public QObject
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(QString selectedLocationLabel READ selectedLocationLabel WRITE
                    setSelectedLocationLabel NOTIFY selectedLocationLabelChanged)
-    Q_PROPERTY(
-        LocationMap allLocations READ allLocations WRITE setAllLocations NOTIFY allLocationsChanged)
-    Q_PROPERTY(QStringList filteredLocationNames READ filteredLocationNames WRITE
-                   setFilteredLocationNames NOTIFY filteredLocationNamesChanged)
-    Q_PROPERTY(SearchResultList onlineSearchResults READ onlineSearchResults WRITE
-                   setOnlineSearchResults NOTIFY onlineSearchResultsChanged)
-    Q_PROPERTY(LocationMap onlineLocations READ onlineLocations WRITE setOnlineLocations NOTIFY
-                   onlineLocationsChanged)
     Q_PROPERTY(OptionalText selectedRegion READ selectedRegion WRITE setSelectedRegion NOTIFY
                    selectedRegionChanged)
     Q_PROPERTY(OptionalText selectedProvince READ selectedProvince WRITE setSelectedProvince NOTIFY
                    selectedProvinceChanged)
-    Q_PROPERTY(QString resultText READ resultText WRITE setResultText NOTIFY resultTextChanged)
-    Q_PROPERTY(QString detailsText READ detailsText WRITE setDetailsText NOTIFY detailsTextChanged)
-    Q_PROPERTY(
-        QString pvResultText READ pvResultText WRITE setPvResultText NOTIFY pvResultTextChanged)
-    Q_PROPERTY(
-        QString pvDetailsText READ pvDetailsText WRITE setPvDetailsText NOTIFY pvDetailsTextChanged)
-    Q_PROPERTY(WindDistribution currentDistribution READ currentDistribution WRITE
-                   setCurrentDistribution NOTIFY currentDistributionChanged)
-    Q_PROPERTY(WindRoseData currentRoseData READ currentRoseData WRITE setCurrentRoseData NOTIFY
-                   currentRoseDataChanged)
-    Q_PROPERTY(SolarData currentSolarData READ currentSolarData WRITE setCurrentSolarData NOTIFY
-                   currentSolarDataChanged)
     Q_PROPERTY(qint64 activeTab READ activeTab WRITE setActiveTab NOTIFY activeTabChanged)
     Q_PROPERTY(qint64 activeDetailsTab READ activeDetailsTab WRITE setActiveDetailsTab NOTIFY
                    activeDetailsTabChanged)
-    Q_PROPERTY(bool isFetchingOnline READ isFetchingOnline WRITE setIsFetchingOnline NOTIFY
-                   isFetchingOnlineChanged)
     Q_PROPERTY(
         bool showInfoSheet READ showInfoSheet WRITE setShowInfoSheet NOTIFY showInfoSheetChanged)
     Q_PROPERTY(double globeCenterLat READ globeCenterLat WRITE setGlobeCenterLat NOTIFY
                    globeCenterLatChanged)
     Q_PROPERTY(double globeCenterLon READ globeCenterLon WRITE setGlobeCenterLon NOTIFY
                    globeCenterLonChanged)
-    Q_PROPERTY(OptionalDegrees targetLat READ targetLat WRITE setTargetLat NOTIFY targetLatChanged)
-    Q_PROPERTY(OptionalDegrees targetLon READ targetLon WRITE setTargetLon NOTIFY targetLonChanged)
-    Q_PROPERTY(OptionalText targetName READ targetName WRITE setTargetName NOTIFY targetNameChanged)
-    Q_PROPERTY(OptionalGeoMap regionMapData READ regionMapData WRITE setRegionMapData NOTIFY
-                   regionMapDataChanged)
-    Q_PROPERTY(OptionalGeoMap provinceMapData READ provinceMapData WRITE setProvinceMapData NOTIFY
-                   provinceMapDataChanged)
-    Q_PROPERTY(ProvinceWindMap provinceWindMap READ provinceWindMap WRITE setProvinceWindMap NOTIFY
-                   provinceWindMapChanged)
-    Q_PROPERTY(QStringList countries READ countries CONSTANT)
+
+    // ---- Outputs ----
+    Q_PROPERTY(LocationMap allLocations READ allLocations NOTIFY allLocationsChanged)
+    Q_PROPERTY(QStringList filteredLocationNames READ filteredLocationNames NOTIFY
+                   filteredLocationNamesChanged)
+    Q_PROPERTY(SearchResultList onlineSearchResults READ onlineSearchResults NOTIFY
+                   onlineSearchResultsChanged)
+    Q_PROPERTY(LocationMap onlineLocations READ onlineLocations NOTIFY onlineLocationsChanged)
+    Q_PROPERTY(QString resultText READ resultText NOTIFY resultTextChanged)
+    Q_PROPERTY(QString detailsText READ detailsText NOTIFY detailsTextChanged)
+    Q_PROPERTY(QString pvResultText READ pvResultText NOTIFY pvResultTextChanged)
+    Q_PROPERTY(QString pvDetailsText READ pvDetailsText NOTIFY pvDetailsTextChanged)
+    Q_PROPERTY(QString copyText READ copyText NOTIFY copyTextChanged)
+    Q_PROPERTY(EstimateStatus estimateStatus READ estimateStatus NOTIFY estimateStatusChanged)
+    Q_PROPERTY(WindDistribution currentDistribution READ currentDistribution NOTIFY
+                   currentDistributionChanged)
+    Q_PROPERTY(WindRoseData currentRoseData READ currentRoseData NOTIFY currentRoseDataChanged)
+    Q_PROPERTY(SolarData currentSolarData READ currentSolarData NOTIFY currentSolarDataChanged)
+    Q_PROPERTY(bool isFetchingOnline READ isFetchingOnline NOTIFY isFetchingOnlineChanged)
+    Q_PROPERTY(OptionalDegrees targetLat READ targetLat NOTIFY targetLatChanged)
+    Q_PROPERTY(OptionalDegrees targetLon READ targetLon NOTIFY targetLonChanged)
+    Q_PROPERTY(OptionalText targetName READ targetName NOTIFY targetNameChanged)
+    Q_PROPERTY(OptionalGeoMap regionMapData READ regionMapData NOTIFY regionMapDataChanged)
+    Q_PROPERTY(OptionalGeoMap provinceMapData READ provinceMapData NOTIFY provinceMapDataChanged)
+    Q_PROPERTY(ProvinceWindMap provinceWindMap READ provinceWindMap NOTIFY provinceWindMapChanged)
 
 public:
-    explicit ContentView(QObject *parent = nullptr);
-    ~ContentView() override;
+    // Whether the result texts describe an estimate, or say why there is none.
+    enum class EstimateStatus { Estimated, InvalidQuantity, InvalidPlace };
+    Q_ENUM(EstimateStatus)
 
-    // ---- The country list and its placeholder ----
-    static const QString &onlineCountry(); // "Altre località online"
-    static const QString &onlinePlaceholder();
-    QStringList countries() const;
+    explicit EstimateController(ControllerServices services, QObject *parent = nullptr);
+    ~EstimateController() override;
 
-    // ---- Fields ----
-    QString selectedCountry() const { return m_selectedCountry; }
+    // ---- Inputs ----
+    CountryId selectedCountry() const { return m_selectedCountry; }
     bool isOnlineMode() const { return m_isOnlineMode; }
     qint64 selectedTurbineKW() const { return m_selectedTurbineKW; }
     QString quantityString() const { return m_quantityString; }
     QString searchText() const { return m_searchText; }
     QString selectedLocationLabel() const { return m_selectedLocationLabel; }
+    OptionalText selectedRegion() const { return m_selectedRegion; }
+    OptionalText selectedProvince() const { return m_selectedProvince; }
+    qint64 activeTab() const { return m_activeTab; }
+    qint64 activeDetailsTab() const { return m_activeDetailsTab; }
+    bool showInfoSheet() const { return m_showInfoSheet; }
+    double globeCenterLat() const { return m_globeCenterLat; }
+    double globeCenterLon() const { return m_globeCenterLon; }
+
+    void setSelectedCountry(CountryId value);
+    void setIsOnlineMode(bool value);
+    void setSelectedTurbineKW(qint64 value);
+    void setQuantityString(const QString &value);
+    void setSearchText(const QString &value);
+    void setSelectedLocationLabel(const QString &value);
+    void setSelectedRegion(const OptionalText &value);
+    void setSelectedProvince(const OptionalText &value);
+    void setActiveTab(qint64 value);
+    void setActiveDetailsTab(qint64 value);
+    void setShowInfoSheet(bool value);
+    void setGlobeCenterLat(double value);
+    void setGlobeCenterLon(double value);
+
+    // ---- Outputs ----
     const LocationMap &allLocations() const { return m_allLocations; }
     QStringList filteredLocationNames() const { return m_filteredLocationNames; }
     const SearchResultList &onlineSearchResults() const { return m_onlineSearchResults; }
     const LocationMap &onlineLocations() const { return m_onlineLocations; }
-    OptionalText selectedRegion() const { return m_selectedRegion; }
-    OptionalText selectedProvince() const { return m_selectedProvince; }
     QString resultText() const { return m_resultText; }
     QString detailsText() const { return m_detailsText; }
     QString pvResultText() const { return m_pvResultText; }
     QString pvDetailsText() const { return m_pvDetailsText; }
+    // What "Copia Risultato" puts on the clipboard.
+    QString copyText() const;
+    EstimateStatus estimateStatus() const { return m_estimateStatus; }
     const WindDistribution &currentDistribution() const { return m_currentDistribution; }
     const WindRoseData &currentRoseData() const { return m_currentRoseData; }
     const SolarData &currentSolarData() const { return m_currentSolarData; }
-    qint64 activeTab() const { return m_activeTab; }
-    qint64 activeDetailsTab() const { return m_activeDetailsTab; }
     bool isFetchingOnline() const { return m_isFetchingOnline; }
-    bool showInfoSheet() const { return m_showInfoSheet; }
-    double globeCenterLat() const { return m_globeCenterLat; }
-    double globeCenterLon() const { return m_globeCenterLon; }
     OptionalDegrees targetLat() const { return m_targetLat; }
     OptionalDegrees targetLon() const { return m_targetLon; }
     OptionalText targetName() const { return m_targetName; }
@@ -140,66 +165,28 @@ public:
     const OptionalGeoMap &provinceMapData() const { return m_provinceMapData; }
     const ProvinceWindMap &provinceWindMap() const { return m_provinceWindMap; }
 
-    void setSelectedCountry(const QString &value);
-    void setIsOnlineMode(bool value);
-    void setSelectedTurbineKW(qint64 value);
-    void setQuantityString(const QString &value);
-    void setSearchText(const QString &value);
-    void setSelectedLocationLabel(const QString &value);
-    void setAllLocations(const LocationMap &value);
-    void setFilteredLocationNames(const QStringList &value);
-    void setOnlineSearchResults(const SearchResultList &value);
-    void setOnlineLocations(const LocationMap &value);
-    void setSelectedRegion(const OptionalText &value);
-    void setSelectedProvince(const OptionalText &value);
-    void setResultText(const QString &value);
-    void setDetailsText(const QString &value);
-    void setPvResultText(const QString &value);
-    void setPvDetailsText(const QString &value);
-    void setCurrentDistribution(const WindDistribution &value);
-    void setCurrentRoseData(const WindRoseData &value);
-    void setCurrentSolarData(const SolarData &value);
-    void setActiveTab(qint64 value);
-    void setActiveDetailsTab(qint64 value);
-    void setIsFetchingOnline(bool value);
-    void setShowInfoSheet(bool value);
-    void setGlobeCenterLat(double value);
-    void setGlobeCenterLon(double value);
-    void setTargetLat(const OptionalDegrees &value);
-    void setTargetLon(const OptionalDegrees &value);
-    void setTargetName(const OptionalText &value);
-    void setRegionMapData(const OptionalGeoMap &value);
-    void setProvinceMapData(const OptionalGeoMap &value);
-    void setProvinceWindMap(const ProvinceWindMap &value);
+    // The place the result texts describe (the selected label of the current list), if any.
+    std::optional<Location> selectedPlace() const;
 
     // ---- Place lists, search and selection ----
-    QStringList getFilteredLocationNames() const;
+    // The labels of the selected country's offline places, in label order.
+    QStringList countryLocationNames() const;
     void filterLocations(const QString &query);
     void performOnlineSearch();
 
-    // ---- Calculation and result texts ----
+    // ---- Calculation ----
     void calculate();
-    void updateCalculationsDisplay(const Location &location, qint64 quantity, bool isOnline);
-    void copyResult();
 
     // ---- Start-up and change of country ----
     void initializeDatabase();
-    void onCountryChanged(const QString &country);
-    void loadGeoMapsForCountry(const QString &country);
-    std::optional<QImage> flagImage(const QString &country) const;
+    void onCountryChanged(CountryId country);
+    void loadGeoMapsForCountry(CountryId country);
+    std::optional<QImage> flagImage(CountryId country) const;
     std::optional<QImage> loadLogoImage() const;
 
     // ---- Globe ----
     void onGlobeTapped(double lat, double lon);
 
-    // ---- Helpers with the exact rules of the window ----
-
-    // The number of turbines typed: an optional sign and ASCII digits within 64 bits, else 1.
-    static qint64 parseQuantity(const QString &text);
-    // Full Unicode lower case, independent of the locale.
-    static QString lowerCase(const QString &text);
-    // Label order: code points after canonical composition, locale-independent.
-    static bool labelLess(const QString &a, const QString &b);
     // Number of online tasks (search, climate download, globe tap) still running.
     int runningTaskCount() const { return m_runningTasks; }
 
@@ -220,6 +207,8 @@ Q_SIGNALS:
     void detailsTextChanged();
     void pvResultTextChanged();
     void pvDetailsTextChanged();
+    void copyTextChanged();
+    void estimateStatusChanged();
     void currentDistributionChanged();
     void currentRoseDataChanged();
     void currentSolarDataChanged();
@@ -255,26 +244,41 @@ private:
     bool stillChanged(const PendingTrigger &change) const;
     void runTrigger(TriggerField field);
 
-    // An offline label with what the place list needs of it, kept in display order.
-    struct IndexedLabel
-    {
-        QString label;
-        QString region;
-        QString searchForm;
-    };
-    QList<const IndexedLabel *> countryEntries() const;
-    void rebuildLabelIndex();
+    void setAllLocations(const LocationMap &value);
+    void setFilteredLocationNames(const QStringList &value);
+    void setOnlineSearchResults(const SearchResultList &value);
+    void setOnlineLocations(const LocationMap &value);
+    void setResultText(const QString &value);
+    void setDetailsText(const QString &value);
+    void setPvResultText(const QString &value);
+    void setPvDetailsText(const QString &value);
+    void setEstimateStatus(EstimateStatus value);
+    void setCurrentDistribution(const WindDistribution &value);
+    void setCurrentRoseData(const WindRoseData &value);
+    void setCurrentSolarData(const SolarData &value);
+    void setIsFetchingOnline(bool value);
+    void setTargetLat(const OptionalDegrees &value);
+    void setTargetLon(const OptionalDegrees &value);
+    void setTargetName(const OptionalText &value);
+    void setRegionMapData(const OptionalGeoMap &value);
+    void setProvinceMapData(const OptionalGeoMap &value);
+    void setProvinceWindMap(const ProvinceWindMap &value);
 
+    const Country &country() const { return CountryCatalogue::country(m_selectedCountry); }
     void computeOffline(const Location &place, double perKWYield);
+    void showEstimate(const Location &place, qint64 quantity, bool measured);
+    void refuseEstimate(EstimateStatus status, const QString &text);
     void beginFetch();
     void endFetch();
 
     QCoro::Task<> searchTask();
-    QCoro::Task<> climateTask(MeteoblueSearchResult hit, Location place, qint64 quantity,
+    QCoro::Task<> climateTask(PlaceSearchHit hit, Location place, qint64 quantity,
                               double perKWYield, std::uint64_t generation);
     QCoro::Task<> globeTapTask(double lat, double lon);
 
-    QString m_selectedCountry;
+    ControllerServices m_services;
+
+    CountryId m_selectedCountry = CountryId::Online;
     bool m_isOnlineMode = false;
     qint64 m_selectedTurbineKW = 2;
     QString m_quantityString;
@@ -290,6 +294,7 @@ private:
     QString m_detailsText;
     QString m_pvResultText;
     QString m_pvDetailsText;
+    EstimateStatus m_estimateStatus = EstimateStatus::Estimated;
     WindDistribution m_currentDistribution;
     WindRoseData m_currentRoseData;
     SolarData m_currentSolarData;
@@ -306,8 +311,7 @@ private:
     OptionalGeoMap m_provinceMapData;
     ProvinceWindMap m_provinceWindMap;
 
-    QList<IndexedLabel> m_labelIndex;
-    ProvinceWindMap m_tableWindMap;
+    PlaceIndex m_placeIndex;
     int m_operationDepth = 0;
     bool m_runningTriggers = false;
     QList<PendingTrigger> m_pendingTriggers;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/SolarData.h"
-#include "engine/WindData.h"
-#include "online/MeteoblueSearchResult.h"
-#include "online/ScraperResult.h"
+#include "online/ClimateService.h"
+#include "online/PlaceSearchHit.h"
+#include "online/ReverseGeocoder.h"
+#include "online/ServiceResult.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -18,15 +18,6 @@
 
 class QNetworkAccessManager;
 class QNetworkRequest;
-
-// What the climate download gives: the measured distribution, the rose and, when the cloud
-// data could be read, the sky conditions.
-struct ClimateData
-{
-    WindDistribution distribution;
-    WindRoseData rose;
-    std::optional<SolarData> solar;
-};
 
 // Settings of the client. The application uses the build-time defaults; tests point it at
 // local servers, trust their certificates and may shorten the time-outs.
@@ -43,46 +34,45 @@ struct ScraperSettings
     static ScraperSettings defaults();
 };
 
-// The one place where the application talks to the weather service and the
-// reverse-geocoding service. One shared instance. Every operation continues on the
-// application's thread before it does anything, so it may be started from any thread.
+// The client of the weather service and of the reverse-geocoding service, on one network
+// session. The application wires in the shared instance; tests make their own with settings
+// that point at local servers. Every operation continues on the application's thread before
+// it does anything, so it may be started from any thread.
 //
 // Failures: the client's own errors are "InvalidURL" (400), "InvalidData" (404),
 // "EndpointsNotFound" (404) and "InvalidJSON" (500); a failed exchange gives the name of its
 // QNetworkReply::NetworkError ("ConnectionRefusedError", ...), a time-out "TimeoutError"; a
 // body that is not JSON gives "JSONParseError" with the reader's message. HTTP status codes
 // are never looked at: an error page is read like any other body.
-class MeteoblueScraper
+class MeteoblueScraper final : public ClimateService, public ReverseGeocoder
 {
 public:
+    // The instance with the build-time settings, for the application's default wiring.
     static MeteoblueScraper &shared();
 
-    // Replaces the shared instance's settings (tests and the headless command only). The
-    // instance and its session stay the same, so calls in flight are not disturbed.
-    static void configureShared(ScraperSettings settings);
-
     explicit MeteoblueScraper(ScraperSettings settings);
-    ~MeteoblueScraper();
+    ~MeteoblueScraper() override;
 
     // Fails only when the exchange fails; any unusable answer gives an empty list. With both
     // coordinates given, the hits are sorted by distance from them.
-    QCoro::Task<ScraperResult<QList<MeteoblueSearchResult>>>
-    searchLocations(QString query, std::optional<double> clickLat, std::optional<double> clickLon);
+    QCoro::Task<ServiceResult<QList<PlaceSearchHit>>>
+    searchPlaces(QString query, std::optional<double> nearLat,
+                 std::optional<double> nearLon) override;
 
     // Climate page, then wind speeds, wind rose and cloud coverage, one after the other.
-    QCoro::Task<ScraperResult<ClimateData>> fetchClimateData(QString slug);
+    QCoro::Task<ServiceResult<ClimateData>> fetchClimateData(PlaceSearchHit place) override;
 
-    // Never fails: the place name, or `countryName` when none is found. A failed exchange
-    // writes "Reverse geocode error: " and its description on standard output.
-    QCoro::Task<QString> reverseGeocode(double lat, double lon, QString countryName);
+    // Never fails: the place name, or `fallbackName` when none is found. A failed exchange
+    // logs "Reverse geocode error: " and its description.
+    QCoro::Task<QString> placeName(double lat, double lon, QString fallbackName) override;
 
     const ScraperSettings &settings() const { return m_settings; }
 
 private:
     // The whole body of one GET, or the exchange's failure. Status codes are not looked at.
-    QCoro::Task<ScraperResult<QByteArray>> fetchBody(QNetworkRequest request);
+    QCoro::Task<ServiceResult<QByteArray>> fetchBody(QNetworkRequest request);
     // One JSON object from the weather site (60 s).
-    QCoro::Task<ScraperResult<QJsonObject>> fetchJSON(QString urlString);
+    QCoro::Task<ServiceResult<QJsonObject>> fetchJSON(QString urlString);
     QNetworkRequest weatherRequest(const QUrl &url, int timeoutMs) const;
     QNetworkRequest geocoderRequest(const QUrl &url, int timeoutMs) const;
 

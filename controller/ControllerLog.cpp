@@ -1,0 +1,3 @@
+#include "controller/ControllerLog.h"
+
+Q_LOGGING_CATEGORY(lcController, "ventoria.controller")

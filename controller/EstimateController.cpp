@@ -1,0 +1,548 @@
+#include "controller/EstimateController.h"
+
+#include "controller/ControllerLog.h"
+#include "controller/QuantityParsing.h"
+#include "controller/ResultTexts.h"
+#include "engine/CalculationEngine.h"
+#include "geodata/LocationParser.h"
+#include "geodata/ResourceLocator.h"
+#include "online/ClimateService.h"
+#include "online/ReverseGeocoder.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+void logProblem(const QString &line)
+{
+    qCWarning(lcController).noquote() << line;
+}
+
+// A hit's place: the size defaults stand in for the yields the service does not give.
+Location locationFromHit(const PlaceSearchHit &hit)
+{
+    return Location(hit.label, hit.name, hit.country, hit.iso2, defaultAnnualYieldKWh(1),
+                    defaultAnnualYieldKWh(2), defaultAnnualYieldKWh(3), hit.lat, hit.lon, QString(),
+                    QString(), u"Meteoblue Online"_qs);
+}
+
+// The image of a resource name: the embedded resources are the image catalogue, so both
+// stages of the lookup end in the same PNG file.
+std::optional<QImage> resourceImage(const QString &name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    const std::optional<QString> path = ResourceLocator::path(name, u"png"_qs);
+    if (!path)
+        return std::nullopt;
+    QImage image(*path);
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+ServiceError missingService()
+{
+    return ServiceError::own(u"ServiceUnavailable"_qs, 503);
+}
+
+} // namespace
+
+class EstimateController::OperationScope
+{
+public:
+    explicit OperationScope(EstimateController &controller) : m_controller(controller)
+    {
+        m_controller.beginOperation();
+    }
+    ~OperationScope() { m_controller.endOperation(); }
+    OperationScope(const OperationScope &) = delete;
+    OperationScope &operator=(const OperationScope &) = delete;
+
+private:
+    EstimateController &m_controller;
+};
+
+EstimateController::EstimateController(ControllerServices services, QObject *parent)
+    : QObject(parent), m_services(services), m_quantityString(u"1"_qs),
+      m_currentDistribution(CalculationEngine::calculateMonthlyWindDistribution(
+          3200.0, std::nullopt, std::nullopt, QString())),
+      m_currentRoseData(CalculationEngine::calculateWindRoseData(
+          u"Default"_qs, 3200.0, std::nullopt, std::nullopt, QString())),
+      m_currentSolarData(
+          CalculationEngine::calculateOfflineSolarData(42.0, std::nullopt, u"Italia"_qs))
+{
+}
+
+EstimateController::~EstimateController() = default;
+
+// ---- Triggers ----
+
+void EstimateController::beginOperation()
+{
+    ++m_operationDepth;
+}
+
+void EstimateController::endOperation()
+{
+    if (--m_operationDepth > 0 || m_runningTriggers)
+        return;
+    m_runningTriggers = true;
+    while (!m_pendingTriggers.isEmpty()) {
+        const PendingTrigger change = m_pendingTriggers.takeFirst();
+        if (stillChanged(change))
+            runTrigger(change.field);
+    }
+    m_runningTriggers = false;
+}
+
+void EstimateController::queueTrigger(const PendingTrigger &change)
+{
+    const bool queued =
+        std::any_of(m_pendingTriggers.cbegin(), m_pendingTriggers.cend(),
+                    [&](const PendingTrigger &p) { return p.field == change.field; });
+    if (!queued)
+        m_pendingTriggers.append(change);
+}
+
+bool EstimateController::stillChanged(const PendingTrigger &change) const
+{
+    switch (change.field) {
+    case TriggerField::Country:
+        return qint64(m_selectedCountry) != change.previousNumber;
+    case TriggerField::SearchText:
+        return m_searchText != change.previousText;
+    case TriggerField::LocationLabel:
+        return m_selectedLocationLabel != change.previousText;
+    case TriggerField::TurbineKW:
+        return m_selectedTurbineKW != change.previousNumber;
+    case TriggerField::Quantity:
+        return m_quantityString != change.previousText;
+    }
+    return false;
+}
+
+void EstimateController::runTrigger(TriggerField field)
+{
+    switch (field) {
+    case TriggerField::Country:
+        onCountryChanged(m_selectedCountry);
+        break;
+    case TriggerField::SearchText:
+        filterLocations(m_searchText);
+        break;
+    case TriggerField::LocationLabel:
+    case TriggerField::TurbineKW:
+    case TriggerField::Quantity:
+        calculate();
+        break;
+    }
+}
+
+// ---- Setters ----
+
+#define VENTORIA_TRIGGER_SETTER(Type, name, member, signal, field, previousMember, Stored)         \
+    void EstimateController::name(Type value)                                                      \
+    {                                                                                              \
+        if (member == value)                                                                       \
+            return;                                                                                \
+        OperationScope scope(*this);                                                               \
+        PendingTrigger change{field, {}, 0};                                                       \
+        change.previousMember = Stored(member);                                                    \
+        queueTrigger(change);                                                                      \
+        member = value;                                                                            \
+        Q_EMIT signal();                                                                           \
+    }
+
+VENTORIA_TRIGGER_SETTER(CountryId, setSelectedCountry, m_selectedCountry, selectedCountryChanged,
+                        TriggerField::Country, previousNumber, qint64)
+VENTORIA_TRIGGER_SETTER(qint64, setSelectedTurbineKW, m_selectedTurbineKW, selectedTurbineKWChanged,
+                        TriggerField::TurbineKW, previousNumber, qint64)
+VENTORIA_TRIGGER_SETTER(const QString &, setQuantityString, m_quantityString, quantityStringChanged,
+                        TriggerField::Quantity, previousText, QString)
+VENTORIA_TRIGGER_SETTER(const QString &, setSearchText, m_searchText, searchTextChanged,
+                        TriggerField::SearchText, previousText, QString)
+VENTORIA_TRIGGER_SETTER(const QString &, setSelectedLocationLabel, m_selectedLocationLabel,
+                        selectedLocationLabelChanged, TriggerField::LocationLabel, previousText,
+                        QString)
+
+#undef VENTORIA_TRIGGER_SETTER
+
+#define VENTORIA_SETTER(Type, name, member, signal)                                                \
+    void EstimateController::name(Type value)                                                      \
+    {                                                                                              \
+        if (member == value)                                                                       \
+            return;                                                                                \
+        member = value;                                                                            \
+        Q_EMIT signal();                                                                           \
+    }
+
+VENTORIA_SETTER(bool, setIsOnlineMode, m_isOnlineMode, isOnlineModeChanged)
+VENTORIA_SETTER(const QStringList &, setFilteredLocationNames, m_filteredLocationNames,
+                filteredLocationNamesChanged)
+VENTORIA_SETTER(const SearchResultList &, setOnlineSearchResults, m_onlineSearchResults,
+                onlineSearchResultsChanged)
+VENTORIA_SETTER(const LocationMap &, setOnlineLocations, m_onlineLocations, onlineLocationsChanged)
+VENTORIA_SETTER(const OptionalText &, setSelectedRegion, m_selectedRegion, selectedRegionChanged)
+VENTORIA_SETTER(const OptionalText &, setSelectedProvince, m_selectedProvince,
+                selectedProvinceChanged)
+VENTORIA_SETTER(const QString &, setPvResultText, m_pvResultText, pvResultTextChanged)
+VENTORIA_SETTER(const QString &, setPvDetailsText, m_pvDetailsText, pvDetailsTextChanged)
+VENTORIA_SETTER(EstimateStatus, setEstimateStatus, m_estimateStatus, estimateStatusChanged)
+VENTORIA_SETTER(const WindDistribution &, setCurrentDistribution, m_currentDistribution,
+                currentDistributionChanged)
+VENTORIA_SETTER(const WindRoseData &, setCurrentRoseData, m_currentRoseData, currentRoseDataChanged)
+VENTORIA_SETTER(const SolarData &, setCurrentSolarData, m_currentSolarData, currentSolarDataChanged)
+VENTORIA_SETTER(qint64, setActiveTab, m_activeTab, activeTabChanged)
+VENTORIA_SETTER(qint64, setActiveDetailsTab, m_activeDetailsTab, activeDetailsTabChanged)
+VENTORIA_SETTER(bool, setIsFetchingOnline, m_isFetchingOnline, isFetchingOnlineChanged)
+VENTORIA_SETTER(bool, setShowInfoSheet, m_showInfoSheet, showInfoSheetChanged)
+VENTORIA_SETTER(double, setGlobeCenterLat, m_globeCenterLat, globeCenterLatChanged)
+VENTORIA_SETTER(double, setGlobeCenterLon, m_globeCenterLon, globeCenterLonChanged)
+VENTORIA_SETTER(const OptionalDegrees &, setTargetLat, m_targetLat, targetLatChanged)
+VENTORIA_SETTER(const OptionalDegrees &, setTargetLon, m_targetLon, targetLonChanged)
+VENTORIA_SETTER(const OptionalText &, setTargetName, m_targetName, targetNameChanged)
+VENTORIA_SETTER(const OptionalGeoMap &, setRegionMapData, m_regionMapData, regionMapDataChanged)
+VENTORIA_SETTER(const OptionalGeoMap &, setProvinceMapData, m_provinceMapData,
+                provinceMapDataChanged)
+VENTORIA_SETTER(const ProvinceWindMap &, setProvinceWindMap, m_provinceWindMap,
+                provinceWindMapChanged)
+
+#undef VENTORIA_SETTER
+
+void EstimateController::setResultText(const QString &value)
+{
+    if (m_resultText == value)
+        return;
+    m_resultText = value;
+    Q_EMIT resultTextChanged();
+    Q_EMIT copyTextChanged();
+}
+
+void EstimateController::setDetailsText(const QString &value)
+{
+    if (m_detailsText == value)
+        return;
+    m_detailsText = value;
+    Q_EMIT detailsTextChanged();
+    Q_EMIT copyTextChanged();
+}
+
+void EstimateController::setAllLocations(const LocationMap &value)
+{
+    if (m_allLocations == value)
+        return;
+    m_allLocations = value;
+    m_placeIndex = PlaceIndex(m_allLocations);
+    Q_EMIT allLocationsChanged();
+}
+
+QString EstimateController::copyText() const
+{
+    return m_detailsText + u"\n\n"_qs + m_resultText;
+}
+
+std::optional<Location> EstimateController::selectedPlace() const
+{
+    const LocationMap &table =
+        m_selectedCountry == CountryId::Online ? m_onlineLocations : m_allLocations;
+    const auto found = table.constFind(m_selectedLocationLabel);
+    if (found == table.cend())
+        return std::nullopt;
+    return *found;
+}
+
+// ---- Place lists, search and selection ----
+
+QStringList EstimateController::countryLocationNames() const
+{
+    return m_placeIndex.labels(country());
+}
+
+void EstimateController::filterLocations(const QString &query)
+{
+    OperationScope scope(*this);
+    if (m_selectedCountry == CountryId::Online)
+        return;
+
+    const QStringList names = m_placeIndex.matching(country(), query);
+    setFilteredLocationNames(names);
+    if (!names.isEmpty()) {
+        setSelectedLocationLabel(names.first());
+        calculate();
+    }
+}
+
+void EstimateController::performOnlineSearch()
+{
+    OperationScope scope(*this);
+    if (m_searchText.isEmpty())
+        return;
+    searchTask();
+}
+
+// A search applies its hits only while no newer search has started, so a slow answer never
+// replaces the list of a later one; a failure is still reported.
+QCoro::Task<> EstimateController::searchTask()
+{
+    QPointer<EstimateController> self(this);
+    QString query;
+    std::optional<double> nearLat;
+    std::optional<double> nearLon;
+    std::uint64_t generation = 0;
+    {
+        OperationScope scope(*this);
+        ++m_runningTasks;
+        generation = ++m_searchGeneration;
+        beginFetch();
+        query = m_searchText;
+        nearLat = m_targetLat;
+        nearLon = m_targetLon;
+    }
+
+    // (No co_await inside a conditional expression: GCC 12 miscompiles it.)
+    ServiceResult<QList<PlaceSearchHit>> result = missingService();
+    if (m_services.climate)
+        result = co_await m_services.climate->searchPlaces(query, nearLat, nearLon);
+    if (!self)
+        co_return;
+
+    OperationScope scope(*this);
+    if (!result) {
+        logProblem(u"Online search error: "_qs + result.error().description);
+    } else if (generation == m_searchGeneration) {
+        const QList<PlaceSearchHit> &hits = result.value();
+        setOnlineSearchResults(hits);
+        setOnlineLocations({});
+        LocationMap locations;
+        QStringList names;
+        for (const PlaceSearchHit &hit : hits) {
+            locations.insert(hit.label, locationFromHit(hit));
+            names.append(hit.label);
+        }
+        setOnlineLocations(locations);
+        if (!names.isEmpty()) {
+            setFilteredLocationNames(names);
+            setSelectedLocationLabel(names.first());
+            setIsOnlineMode(true);
+            calculate();
+        }
+    }
+    endFetch();
+    --m_runningTasks;
+    Q_EMIT taskFinished();
+}
+
+void EstimateController::beginFetch()
+{
+    ++m_requestsInFlight;
+    setIsFetchingOnline(true);
+}
+
+void EstimateController::endFetch()
+{
+    --m_requestsInFlight;
+    setIsFetchingOnline(m_requestsInFlight > 0);
+}
+
+// ---- Calculation ----
+
+void EstimateController::refuseEstimate(EstimateStatus status, const QString &text)
+{
+    setResultText(text);
+    setEstimateStatus(status);
+}
+
+void EstimateController::calculate()
+{
+    OperationScope scope(*this);
+    const std::uint64_t generation = ++m_calculationGeneration;
+
+    const qint64 quantity = parseQuantity(m_quantityString);
+    if (quantity < 1) {
+        refuseEstimate(EstimateStatus::InvalidQuantity, ResultTexts::invalidQuantity());
+        return;
+    }
+
+    const std::optional<Location> found = selectedPlace();
+    if (!found) {
+        refuseEstimate(EstimateStatus::InvalidPlace, ResultTexts::invalidPlace());
+        return;
+    }
+    const Location place = *found;
+
+    setTargetLat(place.latitude);
+    setTargetLon(place.longitude);
+    setTargetName(place.city);
+    if (m_targetLat && m_targetLon) {
+        setGlobeCenterLat(*m_targetLat * pi / 180.0);
+        setGlobeCenterLon(*m_targetLon * pi / 180.0);
+    }
+
+    const double perKWYield = yieldPerKW(place, m_selectedTurbineKW);
+
+    if (m_isOnlineMode) {
+        const auto hit = std::find_if(
+            m_onlineSearchResults.cbegin(), m_onlineSearchResults.cend(),
+            [&](const PlaceSearchHit &r) { return r.label == m_selectedLocationLabel; });
+        if (hit != m_onlineSearchResults.cend()) {
+            climateTask(*hit, place, quantity, perKWYield, generation);
+            return;
+        }
+    }
+
+    computeOffline(place, perKWYield);
+    showEstimate(place, quantity, false);
+}
+
+void EstimateController::computeOffline(const Location &place, double perKWYield)
+{
+    setCurrentDistribution(CalculationEngine::calculateMonthlyWindDistribution(
+        perKWYield, m_targetLat, m_targetLon, place.region));
+    setCurrentRoseData(CalculationEngine::calculateWindRoseData(
+        place.label, perKWYield, m_targetLat, m_targetLon, place.region));
+    setCurrentSolarData(
+        CalculationEngine::calculateOfflineSolarData(m_targetLat, m_targetLon, place.region));
+}
+
+// A download applies its data (or its offline fallback) only while no newer calculation has
+// run, so the texts always describe the place the user chose last.
+QCoro::Task<> EstimateController::climateTask(PlaceSearchHit hit, Location place, qint64 quantity,
+                                              double perKWYield, std::uint64_t generation)
+{
+    QPointer<EstimateController> self(this);
+    {
+        OperationScope scope(*this);
+        ++m_runningTasks;
+        beginFetch();
+    }
+
+    ServiceResult<ClimateData> result = missingService();
+    if (m_services.climate)
+        result = co_await m_services.climate->fetchClimateData(hit);
+    if (!self)
+        co_return;
+
+    OperationScope scope(*this);
+    const bool current = generation == m_calculationGeneration;
+    if (result) {
+        if (current) {
+            const ClimateData &data = result.value();
+            setCurrentDistribution(data.distribution);
+            setCurrentRoseData(data.rose);
+            setCurrentSolarData(data.solar ? *data.solar
+                                           : CalculationEngine::calculateOfflineSolarData(
+                                                 m_targetLat, m_targetLon, place.region));
+            showEstimate(place, quantity, true);
+        }
+    } else {
+        logProblem(u"Meteoblue online fetch failed: "_qs + result.error().description +
+                   u", fallback offline"_qs);
+        if (current) {
+            computeOffline(place, perKWYield);
+            showEstimate(place, quantity, false);
+        }
+    }
+    endFetch();
+    --m_runningTasks;
+    Q_EMIT taskFinished();
+}
+
+void EstimateController::showEstimate(const Location &place, qint64 quantity, bool measured)
+{
+    OperationScope scope(*this);
+    const ResultTexts texts = ResultTexts::compose(
+        place, m_selectedTurbineKW, quantity, m_currentDistribution, m_currentSolarData, measured);
+    setPvDetailsText(texts.pvDetails);
+    setPvResultText(texts.pvResult);
+    setDetailsText(texts.details);
+    setResultText(texts.result);
+    setEstimateStatus(EstimateStatus::Estimated);
+}
+
+// ---- Start-up and change of country ----
+
+void EstimateController::initializeDatabase()
+{
+    OperationScope scope(*this);
+    if (m_services.offlineData)
+        setAllLocations(m_services.offlineData->loadLocations());
+    setFilteredLocationNames(countryLocationNames());
+    if (!m_filteredLocationNames.isEmpty())
+        setSelectedLocationLabel(m_filteredLocationNames.first());
+    loadGeoMapsForCountry(m_selectedCountry);
+    calculate();
+}
+
+void EstimateController::onCountryChanged(CountryId id)
+{
+    OperationScope scope(*this);
+    setSelectedRegion(std::nullopt);
+    setSelectedProvince(std::nullopt);
+    if (id == CountryId::Online) {
+        const QString placeholder = CountryCatalogue::onlinePlaceholder();
+        setFilteredLocationNames({placeholder});
+        setSelectedLocationLabel(placeholder);
+    } else {
+        setFilteredLocationNames(m_placeIndex.labels(CountryCatalogue::country(id)));
+        if (!m_filteredLocationNames.isEmpty())
+            setSelectedLocationLabel(m_filteredLocationNames.first());
+    }
+    loadGeoMapsForCountry(id);
+    calculate();
+}
+
+void EstimateController::loadGeoMapsForCountry(CountryId id)
+{
+    OperationScope scope(*this);
+    const Country &country = CountryCatalogue::country(id);
+    if (!country.regionOutlines.isEmpty() && m_services.offlineData) {
+        setRegionMapData(m_services.offlineData->loadGeoJSON(country.regionOutlines));
+        setProvinceMapData(m_services.offlineData->loadGeoJSON(country.provinceOutlines));
+    }
+    setProvinceWindMap(m_placeIndex.provinceWindMap());
+}
+
+std::optional<QImage> EstimateController::flagImage(CountryId id) const
+{
+    return resourceImage(CountryCatalogue::country(id).flag);
+}
+
+std::optional<QImage> EstimateController::loadLogoImage() const
+{
+    return resourceImage(u"logo"_qs);
+}
+
+// ---- Globe ----
+
+void EstimateController::onGlobeTapped(double lat, double lon)
+{
+    OperationScope scope(*this);
+    setTargetLat(lat);
+    setTargetLon(lon);
+    // The marker stands at a new point whose name is not known yet.
+    setTargetName(std::nullopt);
+    globeTapTask(lat, lon);
+}
+
+QCoro::Task<> EstimateController::globeTapTask(double lat, double lon)
+{
+    QPointer<EstimateController> self(this);
+    ++m_runningTasks;
+    const QString fallbackName = u"Località Globale"_qs;
+    QString name = fallbackName;
+    if (m_services.geocoder)
+        name = co_await m_services.geocoder->placeName(lat, lon, fallbackName);
+    if (!self)
+        co_return;
+
+    OperationScope scope(*this);
+    setSearchText(name);
+    performOnlineSearch();
+    --m_runningTasks;
+    Q_EMIT taskFinished();
+}

@@ -1,0 +1,68 @@
+#include "controller/ResultTexts.h"
+
+#include "engine/CalculationEngine.h"
+
+#include <cmath>
+
+double defaultAnnualYieldKWh(qint64 turbineKW)
+{
+    return 3000.0 * double(turbineKW);
+}
+
+double yieldPerKW(const Location &place, qint64 turbineKW)
+{
+    if (turbineKW == 1)
+        return place.kwh1kw.value_or(defaultAnnualYieldKWh(1));
+    if (turbineKW == 2)
+        return place.kwh2kw.value_or(defaultAnnualYieldKWh(2)) / 2.0;
+    return place.kwh3kw.value_or(defaultAnnualYieldKWh(3)) / 3.0;
+}
+
+ResultTexts ResultTexts::compose(const Location &place, qint64 turbineKW, qint64 quantity,
+                                 const WindDistribution &wind, const SolarData &sky, bool measured)
+{
+    using CalculationEngine::formatKWh;
+
+    const int kw = int(turbineKW);
+    const double single = CalculationEngine::calculateProductionFromDistribution(wind, kw);
+    const double q = double(quantity);
+    const double windTotal = single * q;
+
+    const double pv1 = CalculationEngine::calculateSolarProduction(sky, 1);
+    const double pv2 = CalculationEngine::calculateSolarProduction(sky, 2);
+    const double pv3 = CalculationEngine::calculateSolarProduction(sky, 3);
+    const double pvTotal = (kw == 1 ? pv1 : kw == 2 ? pv2 : pv3) * q;
+
+    const double coefficient = CalculationEngine::correctionCoefficient;
+    const QString percent = QString::number(std::lround(coefficient * 100.0));
+    const QString kwText = QString::number(turbineKW);
+    const QString source = measured ? tr("Meteoblue Online") : tr("Stime Centraline");
+
+    ResultTexts texts;
+    texts.pvDetails = tr("Stima produzione solare per impianto %1 kWp:\n"
+                         "• 1 kWp: %2 kWh/anno\n"
+                         "• 2 kWp: %3 kWh/anno\n"
+                         "• 3 kWp: %4 kWh/anno")
+                          .arg(kwText, formatKWh(pv1), formatKWh(pv2), formatKWh(pv3));
+    texts.pvResult = tr("Produzione Solare Lorda: %1 kWh/anno\n"
+                        "Coefficiente di Correzione: %2%\n"
+                        "Produzione Solare Attesa: %3 kWh/anno")
+                         .arg(formatKWh(pvTotal), percent, formatKWh(pvTotal * coefficient));
+    texts.details = tr("%1 - produzione singola turbina %2 kW: %3 kWh/anno (%4)")
+                        .arg(place.region, kwText, formatKWh(single), source);
+    texts.result = tr("Produzione Lorda: %1 kWh/anno\n"
+                      "Coeff. di Correzione: %2%\n"
+                      "Produzione Attesa: %3 kWh/anno")
+                       .arg(formatKWh(windTotal), percent, formatKWh(coefficient * windTotal));
+    return texts;
+}
+
+QString ResultTexts::invalidQuantity()
+{
+    return tr("Inserisci una quantità valida.");
+}
+
+QString ResultTexts::invalidPlace()
+{
+    return tr("Seleziona una località valida.");
+}

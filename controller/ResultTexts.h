@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/Location.h"
+#include "engine/SolarData.h"
+#include "engine/WindData.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+// The yearly yield a place without a value of its own is given, per turbine size.
+double defaultAnnualYieldKWh(qint64 turbineKW);
+
+// The place's yearly yield for the turbine size (sizes above 2 kW count as 3 kW), per kW of
+// turbine: the wind generators work on the scale of a 1 kW turbine, so every size sees the
+// same wind and only the production rule tells them apart.
+double yieldPerKW(const Location &place, qint64 turbineKW);
+
+// The four texts of an estimate, as the window shows them and the estimator writes them.
+struct ResultTexts
+{
+    QString result;
+    QString details;
+    QString pvResult;
+    QString pvDetails;
+
+    // The texts for `quantity` turbines of `turbineKW` at `place` under the given wind and sky;
+    // `measured` says whether the climate came from the online service.
+    static ResultTexts compose(const Location &place, qint64 turbineKW, qint64 quantity,
+                               const WindDistribution &wind, const SolarData &sky, bool measured);
+
+    // What the result says when the quantity or the place cannot be used.
+    static QString invalidQuantity();
+    static QString invalidPlace();
+
+    Q_DECLARE_TR_FUNCTIONS(ResultTexts)
+};

@@ -1,0 +1,3 @@
+#include "geodata/GeodataLog.h"
+
+Q_LOGGING_CATEGORY(lcGeodata, "ventoria.geodata")

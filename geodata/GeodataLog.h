@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Diagnostics of the offline data loaders: one line per file or row that cannot be used.
+Q_DECLARE_LOGGING_CATEGORY(lcGeodata)
