@@ -427,7 +427,7 @@ void GlobePainter::paint(QPainter &painter, QSizeF size, const GlobeInputs &inpu
     const bool fallback = countryRings.isEmpty();
     const QList<QList<GlobeVector>> &land = fallback ? fallbackVectors() : vectorsFor(countryRings);
     const double landWidth = fallback ? 1.5 : 1.2;
-    if (m_useRaster && LineRaster::suits(painter)) {
+    if (LineRaster::suits(painter)) {
         m_landRaster.begin(painter, size, colours.land, landWidth);
         for (const QList<GlobeVector> &ring : land)
             rasterPolyline(m_landRaster, frame, ring);
@@ -514,11 +514,6 @@ void GlobeView::setTargetName(std::optional<QString> name)
 {
     m_inputs.targetName = std::move(name);
     update();
-}
-
-void GlobeView::setHighlightedCountry(std::optional<QString> name)
-{
-    m_highlightedCountry = std::move(name);
 }
 
 void GlobeView::setOnGlobeTap(TapCallback onGlobeTap)

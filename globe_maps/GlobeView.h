@@ -81,7 +81,6 @@ public:
     explicit GlobeMotion(Clock::time_point createdAt) : m_lastDragTime(createdAt) {}
 
     bool isAutoRotating() const { return m_isAutoRotating; }
-    Clock::time_point lastDragTime() const { return m_lastDragTime; }
 
     // One timer tick: turns the centre, or re-enables the rotation once the latest drag is
     // more than four seconds old.
@@ -137,9 +136,6 @@ public:
     void paint(QPainter &painter, QSizeF size, const GlobeInputs &inputs,
                const QList<GeoRing> &countryRings);
 
-    // Strokes the outlines as paths even on pixel devices (to compare the two ways).
-    void setUsesLineRaster(bool useRaster) { m_useRaster = useRaster; }
-
 private:
     const QList<QList<GlobeVector>> &vectorsFor(const QList<GeoRing> &rings);
     void drawCachedDisc(QPainter &painter, const OrthographicFrame &frame, qreal devicePixelRatio);
@@ -147,7 +143,6 @@ private:
     QList<GeoRing> m_sourceRings;
     QList<QList<GlobeVector>> m_ringVectors;
     bool m_hasVectors = false;
-    bool m_useRaster = true;
     LineRaster m_landRaster;
     QImage m_disc;
     QPoint m_discOrigin;
@@ -178,8 +173,6 @@ public:
     void setTargetLat(std::optional<double> degrees);
     void setTargetLon(std::optional<double> degrees);
     void setTargetName(std::optional<QString> name);
-    // Accepted from the host; the drawing does not use it.
-    void setHighlightedCountry(std::optional<QString> name);
 
     // Called with the tapped latitude and longitude in degrees when a tap hits the disc.
     void setOnGlobeTap(TapCallback onGlobeTap);
@@ -208,7 +201,6 @@ private:
     void applyCenter(double lat, double lon);
 
     GlobeInputs m_inputs;
-    std::optional<QString> m_highlightedCountry;
     TapCallback m_onGlobeTap;
     std::function<GlobeMotion::Clock::time_point()> m_clock;
     GlobeMotion m_motion;

@@ -211,19 +211,6 @@ QList<QPainterPath> geometryPaths(const GeoGeometry &geometry, const MapLayout &
     return paths;
 }
 
-void drawGeometry(const GeoGeometry &geometry, QPainter &context, const MapBounds &bounds,
-                  double scale, double offsetX, double offsetY, const QColor &fillColor,
-                  const QColor &strokeColor, double strokeWidth)
-{
-    MapLayout layout;
-    layout.bounds = bounds;
-    layout.scale = scale;
-    layout.offsetX = offsetX;
-    layout.offsetY = offsetY;
-    drawPaths(context, geometryPaths(geometry, layout),
-              FeatureStyle{fillColor, strokeColor, strokeWidth});
-}
-
 FeatureKeys FeatureKeys::of(const QMap<QString, StringAnyDecodable> &properties)
 {
     FeatureKeys keys;
@@ -489,11 +476,6 @@ void MapView::setTargetLon(std::optional<double> degrees)
 {
     m_inputs.targetLon = degrees;
     update();
-}
-
-void MapView::setOnSelectLocation(SelectCallback onSelectLocation)
-{
-    m_onSelectLocation = std::move(onSelectLocation);
 }
 
 void MapView::resetViewState()

@@ -14,7 +14,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QGestureEvent;
@@ -60,12 +59,6 @@ QList<QPolygonF> extractPolygons(const AnyCodable &element, const MapLayout &lay
 
 // The closed outlines of one geometry that have at least three points, in drawing order.
 QList<QPainterPath> geometryPaths(const GeoGeometry &geometry, const MapLayout &layout);
-
-// Draws one feature's geometry: every outline filled, then stroked. `scale`, `offsetX` and
-// `offsetY` are the layout's projection, not the view's zoom.
-void drawGeometry(const GeoGeometry &geometry, QPainter &context, const MapBounds &bounds,
-                  double scale, double offsetX, double offsetY, const QColor &fillColor,
-                  const QColor &strokeColor, double strokeWidth);
 
 struct FeatureStyle
 {
@@ -165,7 +158,6 @@ public:
     };
     // The projected outlines of every feature (cached).
     const QList<FeaturePaths> &featurePaths(const GeoMapData &data, QSizeF size);
-    const MapLayout &layout() const { return m_layout; }
 
 private:
     void drawRastered(QPainter &painter, QSizeF size, const FeaturePaths &feature,
@@ -185,8 +177,6 @@ class MapView : public QWidget
     Q_OBJECT
 
 public:
-    using SelectCallback = std::function<void(double lat, double lon)>;
-
     explicit MapView(QWidget *parent = nullptr);
 
     // Inputs may change at any time; they leave zoom and pan as they are.
@@ -197,8 +187,6 @@ public:
     void setProvinceWindMap(QMap<QString, double> provinceWindMap);
     void setTargetLat(std::optional<double> degrees);
     void setTargetLon(std::optional<double> degrees);
-    // Stored only; no gesture of the map calls it.
-    void setOnSelectLocation(SelectCallback onSelectLocation);
 
     const MapInputs &inputs() const { return m_inputs; }
     const MapViewState &viewState() const { return m_view; }
@@ -240,7 +228,6 @@ private:
     bool paintCached(QPainter &painter);
 
     MapInputs m_inputs;
-    SelectCallback m_onSelectLocation;
     MapViewState m_view;
     MapPainter m_painter;
     QImage m_staticLayer;

@@ -114,7 +114,6 @@ void MapAreaView::showView()
         m_globe->setObjectName(u"globe"_qs);
         m_globe->setCenterLat(m_controller->globeCenterLat());
         m_globe->setCenterLon(m_controller->globeCenterLon());
-        m_globe->setHighlightedCountry(std::nullopt);
         m_globe->setOnGlobeTap(
             [this](double lat, double lon) { m_controller->onGlobeTapped(lat, lon); });
         connect(m_globe, &GlobeView::centerLatChanged, m_controller,
