@@ -1,5 +1,6 @@
 #include "geodata/LocationParser.h"
-#include "globe_maps/GlobeView.h"
+#include "globe_maps/GlobeMotion.h"
+#include "globe_maps/GlobePainter.h"
 #include "globe_maps/MapView.h"
 
 #include "BenchSupport.h"

@@ -1,6 +1,10 @@
 #include "geodata/LocationParser.h"
 #include "geodata/ResourceLocator.h"
+#include "globe_maps/DragPredictor.h"
+#include "globe_maps/GlobeMotion.h"
+#include "globe_maps/GlobePainter.h"
 #include "globe_maps/GlobeView.h"
+#include "globe_maps/OrthographicProjection.h"
 
 #include <QImage>
 #include <QPainter>
