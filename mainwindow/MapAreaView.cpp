@@ -2,6 +2,7 @@
 
 #include "engine/Color.h"
 #include "globe_maps/GlobeView.h"
+#include "globe_maps/MapInputs.h"
 #include "globe_maps/MapView.h"
 #include "mainwindow/ContentView.h"
 #include "mainwindow/SegmentedControl.h"

@@ -1,6 +1,7 @@
 #include "charts/DetailsNotebookView.h"
 #include "geodata/ResourceLocator.h"
 #include "globe_maps/GlobeView.h"
+#include "globe_maps/MapInputs.h"
 #include "globe_maps/MapView.h"
 #include "mainwindow/ContentView.h"
 #include "mainwindow/MainWindow.h"
