@@ -1,6 +1,7 @@
 #include "engine/Theme.h"
 #include "geodata/ResourceLocator.h"
 #include "mainwindow/ContentView.h"
+#include "mainwindow/LogoView.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
 #include "mainwindow/Symbols.h"
