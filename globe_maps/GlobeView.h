@@ -39,6 +39,8 @@ public:
     void setOnGlobeTap(TapCallback onGlobeTap);
 
     bool isAutoRotating() const { return m_motion.isAutoRotating(); }
+    // Whether the timer that drives tick() runs: only while the view is shown.
+    bool isTicking() const { return m_timer.isActive(); }
 
     // Replaces the clock that times drags and the resume rule (tests).
     void setClock(std::function<GlobeMotion::Clock::time_point()> clock);
