@@ -1,26 +1,11 @@
 #include "globe_maps/FeatureStyle.h"
 
 #include "engine/CalculationEngine.h"
-#include "engine/Color.h"
+#include "globe_maps/MapStyle.h"
 
 namespace {
 
 constexpr double windFallbackKWh = 3200.0;
-
-struct FeatureColours
-{
-    FeatureStyle regionSelected{Color(u"#3a9ad9"), Color(u"#1f5f7a"), 2.0};
-    FeatureStyle region{Color(u"#e2ebf0"), Color(u"#b0c4de"), 1.0};
-    FeatureStyle provinceSelected{Color(u"#fca311"), Color(u"#b25c00"), 2.0};
-    FeatureStyle province{Color(u"#e8eff2"), Color(u"#cbd6db"), 1.0};
-    QColor windStroke = Color(u"#9cb1bb");
-};
-
-const FeatureColours &featureColours()
-{
-    static const FeatureColours value;
-    return value;
-}
 
 QString propertyText(const QMap<QString, StringAnyDecodable> &properties, const QString &key)
 {
@@ -45,7 +30,7 @@ FeatureKeys FeatureKeys::of(const QMap<QString, StringAnyDecodable> &properties)
 
 FeatureStyle featureStyle(const MapInputs &inputs, const FeatureKeys &keys)
 {
-    const FeatureColours &colours = featureColours();
+    const MapStyle &colours = mapStyle();
 
     if (inputs.mapType == MapType::wind) {
         const auto found = inputs.provinceWindMap.constFind(keys.upperCode);

@@ -1,7 +1,7 @@
 #include "globe_maps/MapPainter.h"
 
-#include "engine/Color.h"
 #include "engine/Theme.h"
+#include "globe_maps/MapStyle.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -9,19 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-struct MapStyle
-{
-    QColor background = Color(u"#f4f9fc");
-    QColor marker = Color(u"#ff3b30");
-    QColor markerInner = Color(u"#ffffff");
-};
-
-const MapStyle &mapStyle()
-{
-    static const MapStyle value;
-    return value;
-}
 
 void drawPaths(QPainter &painter, const QList<QPainterPath> &paths, const FeatureStyle &look)
 {
