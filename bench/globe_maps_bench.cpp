@@ -1,6 +1,10 @@
 #include "geodata/LocationParser.h"
-#include "globe_maps/GlobeView.h"
-#include "globe_maps/MapView.h"
+#include "globe_maps/FeatureStyle.h"
+#include "globe_maps/GlobeMotion.h"
+#include "globe_maps/GlobePainter.h"
+#include "globe_maps/MapInputs.h"
+#include "globe_maps/MapPainter.h"
+#include "globe_maps/MapViewState.h"
 
 #include "BenchSupport.h"
 

@@ -235,7 +235,10 @@ QString copyLabel(bool copied)
 } // namespace
 
 WindTableView::WindTableView(WindDistribution distribution, QWidget *parent)
-    : QWidget(parent), m_distribution(std::move(distribution))
+    : QWidget(parent), m_distribution(std::move(distribution)),
+      m_singleShot([this](std::chrono::milliseconds delay, std::function<void()> action) {
+          QTimer::singleShot(delay, this, std::move(action));
+      })
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -301,9 +304,9 @@ void WindTableView::setCopyIcon(const QIcon &icon)
     m_copyButton->setIcon(icon);
 }
 
-void WindTableView::setCopiedNoticeDuration(std::chrono::milliseconds duration)
+void WindTableView::setSingleShot(SingleShot singleShot)
 {
-    m_copiedNoticeDuration = duration;
+    m_singleShot = std::move(singleShot);
 }
 
 void WindTableView::copyToClipboard()
@@ -314,7 +317,7 @@ void WindTableView::copyToClipboard()
     setCopiedNotice(true);
     // Each copy schedules its own reset; an earlier one is not cancelled, so the notice ends
     // two seconds after the first of several quick presses.
-    QTimer::singleShot(m_copiedNoticeDuration, this, [this] { setCopiedNotice(false); });
+    m_singleShot(copiedNoticeDuration, [this] { setCopiedNotice(false); });
 }
 
 void WindTableView::setCopiedNotice(bool notice)

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QPainter;
@@ -61,7 +62,12 @@ class WindTableView : public QWidget
     Q_PROPERTY(bool copiedNotice READ copiedNotice NOTIFY copiedNoticeChanged)
 
 public:
-    static constexpr std::chrono::milliseconds defaultCopiedNoticeDuration{2000};
+    // How long the notice stays after a copy.
+    static constexpr std::chrono::milliseconds copiedNoticeDuration{2000};
+
+    // Runs `action` once, `delay` from now.
+    using SingleShot =
+        std::function<void(std::chrono::milliseconds delay, std::function<void()> action)>;
 
     explicit WindTableView(WindDistribution distribution = {}, QWidget *parent = nullptr);
 
@@ -71,8 +77,8 @@ public:
     // True from a copy until the reset scheduled by it; switches the button's label.
     bool copiedNotice() const { return m_copiedNotice; }
 
-    // How long the notice stays after a copy.
-    void setCopiedNoticeDuration(std::chrono::milliseconds duration);
+    // Replaces the timer that ends the notice (tests); the default is a QTimer of the view.
+    void setSingleShot(SingleShot singleShot);
 
     // The copy-document symbol shown before the button's label.
     void setCopyIcon(const QIcon &icon);
@@ -93,7 +99,7 @@ private:
 
     WindDistribution m_distribution;
     bool m_copiedNotice = false;
-    std::chrono::milliseconds m_copiedNoticeDuration = defaultCopiedNoticeDuration;
+    SingleShot m_singleShot;
     WindTableGrid *m_grid = nullptr;
     QScrollArea *m_scrollArea = nullptr;
     QPushButton *m_copyButton = nullptr;

@@ -3,7 +3,7 @@
 #include "geodata/GeoJson.h"
 #include "geodata/LocationParser.h"
 #include "geodata/ResourceLocator.h"
-#include "globe_maps/MapView.h"
+#include "globe_maps/MapLayout.h"
 
 #include <QFile>
 #include <QTemporaryDir>

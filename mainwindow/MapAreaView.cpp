@@ -3,6 +3,7 @@
 #include "controller/EstimateController.h"
 #include "engine/Color.h"
 #include "globe_maps/GlobeView.h"
+#include "globe_maps/MapInputs.h"
 #include "globe_maps/MapView.h"
 #include "mainwindow/SegmentedControl.h"
 
@@ -120,7 +121,6 @@ void MapAreaView::showView()
         m_globe->setObjectName(u"globe"_qs);
         m_globe->setCenterLat(m_controller->globeCenterLat());
         m_globe->setCenterLon(m_controller->globeCenterLon());
-        m_globe->setHighlightedCountry(std::nullopt);
         m_globe->setOnGlobeTap(
             [this](double lat, double lon) { m_controller->onGlobeTapped(lat, lon); });
         connect(m_globe, &GlobeView::centerLatChanged, m_controller,

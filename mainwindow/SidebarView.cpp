@@ -2,9 +2,14 @@
 
 #include "controller/EstimateController.h"
 #include "engine/Theme.h"
+#include "mainwindow/BusyIndicator.h"
 #include "mainwindow/ButtonStyle.h"
+#include "mainwindow/ElidingComboBox.h"
+#include "mainwindow/LogoView.h"
+#include "mainwindow/RoundedImageView.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/Symbols.h"
+#include "mainwindow/TintedTextBox.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -12,15 +17,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStringListModel>
-#include <QStyleOptionComboBox>
-#include <QTimerEvent>
 #include <QVBoxLayout>
-#include <QtMath>
 
 namespace {
 
@@ -60,25 +60,6 @@ QVBoxLayout *sectionLayout(QWidget *section)
     layout->setSpacing(6);
     return layout;
 }
-
-// A pop-up picker that shortens a chosen entry too long for its field with an ellipsis,
-// instead of cutting it off mid-word.
-class ElidingComboBox : public QComboBox
-{
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void initStyleOption(QStyleOptionComboBox *option) const override
-    {
-        QComboBox::initStyleOption(option);
-        // The label is drawn one pixel inside the field on either side.
-        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, option,
-                                                    QStyle::SC_ComboBoxEditField, this);
-        option->currentText =
-            fontMetrics().elidedText(option->currentText, Qt::ElideRight, field.width() - 2);
-    }
-};
 
 } // namespace
 
@@ -499,131 +480,4 @@ void SidebarView::submitSearch()
 {
     if (m_controller->selectedCountry() == CountryId::Online)
         m_controller->performOnlineSearch();
-}
-
-TintedTextBox::TintedTextBox(Theme::ColorName tint, qreal opacity, QWidget *parent)
-    : QLabel(parent), m_tint(tint), m_opacity(opacity)
-{
-    setWordWrap(true);
-    setTextFormat(Qt::PlainText);
-    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setContentsMargins(8, 8, 8, 8);
-    setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    // An empty box keeps the height of one line, as a box around an empty text would.
-    setMinimumHeight(fontMetrics().height() + 16);
-}
-
-void TintedTextBox::paintEvent(QPaintEvent *event)
-{
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 6.0, 6.0);
-        painter.fillPath(box, Theme::color(m_tint, m_opacity));
-    }
-    QLabel::paintEvent(event);
-}
-
-RoundedImageView::RoundedImageView(QSize size, qreal cornerRadius, QWidget *parent)
-    : QWidget(parent), m_cornerRadius(cornerRadius)
-{
-    setFixedSize(size);
-    setVisible(false);
-}
-
-void RoundedImageView::setImage(const std::optional<QImage> &image)
-{
-    m_image = image && !image->isNull() ? image : std::nullopt;
-    setVisible(m_image.has_value());
-    update();
-}
-
-void RoundedImageView::paintEvent(QPaintEvent *)
-{
-    if (!m_image)
-        return;
-    QPainter painter(this);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
-    painter.setClipPath(clip);
-    painter.drawImage(QRectF(rect()), *m_image);
-}
-
-LogoView::LogoView(QWidget *parent) : QWidget(parent)
-{
-    setFixedSize(44, 44);
-}
-
-void LogoView::setLogo(const std::optional<QImage> &logo)
-{
-    m_logo = logo && !logo->isNull() ? logo : std::nullopt;
-    update();
-}
-
-void LogoView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    if (m_logo) {
-        QSizeF fitted = QSizeF(m_logo->size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
-        const QRectF target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2,
-                            fitted.width(), fitted.height());
-        painter.drawImage(target, *m_logo);
-        return;
-    }
-    // The symbol at the size of a 32-point font.
-    QFont symbolFont = font();
-    symbolFont.setPointSizeF(32.0);
-    const qreal side = qMin<qreal>(QFontMetricsF(symbolFont).height(), width());
-    const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
-    Symbols::paint(painter, box, Symbols::Symbol::WindSnow, Theme::color(ColorName::Green));
-}
-
-BusyIndicator::BusyIndicator(QWidget *parent) : QWidget(parent)
-{
-    setFixedSize(16, 16);
-    setAccessibleName(u"Caricamento"_qs);
-}
-
-void BusyIndicator::paintEvent(QPaintEvent *)
-{
-    constexpr int spokes = 8;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(width() / 2.0, height() / 2.0);
-    const qreal outer = qMin(width(), height()) / 2.0 - 1.0;
-    QColor color = palette().color(QPalette::WindowText);
-    for (int i = 0; i < spokes; ++i) {
-        const int age = (m_step - i + spokes) % spokes;
-        color.setAlphaF(1.0 - 0.8 * age / (spokes - 1));
-        painter.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap));
-        const qreal angle = qDegreesToRadians(i * 360.0 / spokes);
-        const QPointF direction(std::sin(angle), -std::cos(angle));
-        painter.drawLine(direction * outer * 0.45, direction * outer);
-    }
-}
-
-void BusyIndicator::showEvent(QShowEvent *)
-{
-    if (!m_timerId)
-        m_timerId = startTimer(100);
-}
-
-void BusyIndicator::hideEvent(QHideEvent *)
-{
-    if (m_timerId) {
-        killTimer(m_timerId);
-        m_timerId = 0;
-    }
-}
-
-void BusyIndicator::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() != m_timerId)
-        return QWidget::timerEvent(event);
-    m_step = (m_step + 1) % 8;
-    update();
 }

@@ -4,7 +4,6 @@
 #include "mainwindow/ButtonStyle.h"
 #include "mainwindow/Symbols.h"
 
-#include <QImage>
 #include <QLabel>
 #include <QList>
 #include <QScrollArea>
@@ -84,79 +83,4 @@ private:
 
     QList<std::function<void()>> m_colorBindings;
     bool m_applyingColors = false;
-};
-
-// A text on a tinted rounded box, as the sidebar's result boxes.
-class TintedTextBox : public QLabel
-{
-    Q_OBJECT
-
-public:
-    // The box is `tint` at `opacity`, taken from the theme at every paint.
-    TintedTextBox(Theme::ColorName tint, qreal opacity, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Theme::ColorName m_tint;
-    qreal m_opacity;
-};
-
-// An image stretched to a fixed size with rounded corners; hidden without an image.
-class RoundedImageView : public QWidget
-{
-    Q_OBJECT
-
-public:
-    RoundedImageView(QSize size, qreal cornerRadius, QWidget *parent = nullptr);
-
-    void setImage(const std::optional<QImage> &image);
-    bool hasImage() const { return m_image.has_value(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    std::optional<QImage> m_image;
-    qreal m_cornerRadius;
-};
-
-// The header's logo, scaled to fit its frame, or the green "wind.snow" symbol without one.
-class LogoView : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit LogoView(QWidget *parent = nullptr);
-
-    void setLogo(const std::optional<QImage> &logo);
-    bool showsSymbol() const { return !m_logo.has_value(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    std::optional<QImage> m_logo;
-};
-
-// An indeterminate progress indicator: a ring of spokes that turns while it is shown.
-class BusyIndicator : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit BusyIndicator(QWidget *parent = nullptr);
-
-    QSize sizeHint() const override { return QSize(16, 16); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
-
-private:
-    int m_timerId = 0;
-    int m_step = 0;
 };

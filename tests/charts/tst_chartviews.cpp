@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -16,6 +15,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <algorithm>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -35,6 +37,45 @@ QStringList labelTexts(const QWidget &widget)
         texts.append(label->text());
     return texts;
 }
+
+// Single-shot timers on a clock that only the test moves.
+class ManualTimers
+{
+public:
+    WindTableView::SingleShot singleShot()
+    {
+        return [this](std::chrono::milliseconds delay, std::function<void()> action) {
+            m_pending.append(Pending{m_now + delay, std::move(action)});
+        };
+    }
+
+    // Moves the clock on by `step`, running what falls due on the way in the order it does.
+    void advance(std::chrono::milliseconds step)
+    {
+        const std::chrono::milliseconds until = m_now + step;
+        for (;;) {
+            const auto next =
+                std::min_element(m_pending.begin(), m_pending.end(),
+                                 [](const Pending &a, const Pending &b) { return a.due < b.due; });
+            if (next == m_pending.end() || next->due > until)
+                break;
+            m_now = next->due;
+            const std::function<void()> action = std::move(next->action);
+            m_pending.erase(next);
+            action();
+        }
+        m_now = until;
+    }
+
+private:
+    struct Pending
+    {
+        std::chrono::milliseconds due;
+        std::function<void()> action;
+    };
+    std::chrono::milliseconds m_now{0};
+    QList<Pending> m_pending;
+};
 
 } // namespace
 
@@ -144,23 +185,26 @@ void TestChartViews::copyButtonReplacesClipboard()
 
 void TestChartViews::copiedNoticeEndsAfterTheFirstPress()
 {
+    ManualTimers timers;
     WindTableView table;
-    QCOMPARE(WindTableView::defaultCopiedNoticeDuration, 2000ms);
-    table.setCopiedNoticeDuration(800ms);
+    table.setSingleShot(timers.singleShot());
     QSignalSpy spy(&table, &WindTableView::copiedNoticeChanged);
 
     QTest::mouseClick(table.copyButton(), Qt::LeftButton);
-    QTest::qWait(400);
+    timers.advance(1500ms);
     QVERIFY(table.copiedNotice());
     QTest::mouseClick(table.copyButton(), Qt::LeftButton);
-    QElapsedTimer sinceSecondPress;
-    sinceSecondPress.start();
 
-    // The reset of the first press is not cancelled by the second one.
-    QTRY_VERIFY_WITH_TIMEOUT(!table.copiedNotice(), 5000);
-    QVERIFY(sinceSecondPress.elapsed() < 800);
+    // The reset of the first press is not cancelled by the second one: the notice ends two
+    // seconds after the first press.
+    timers.advance(499ms);
+    QVERIFY(table.copiedNotice());
+    QCOMPARE(table.copyButton()->text(), u"Copiato!"_qs);
+    timers.advance(1ms);
+    QVERIFY(!table.copiedNotice());
     QCOMPARE(table.copyButton()->text(), u"Copia Dati Tabella"_qs);
-    QTest::qWait(600);
+    // The second press's reset finds the notice ended already.
+    timers.advance(2000ms);
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(0).at(0).toBool(), true);
     QCOMPARE(spy.at(1).at(0).toBool(), false);
@@ -264,7 +308,9 @@ void TestChartViews::dataChangesUpdateInPlace()
     view.show();
     auto *table = view.findChild<WindTableView *>();
     QVERIFY(table);
-    table->setCopiedNoticeDuration(60s);
+    // The notice's timer never runs here.
+    ManualTimers timers;
+    table->setSingleShot(timers.singleShot());
     QTest::mouseClick(table->copyButton(), Qt::LeftButton);
 
     // New data reach the same views, so the table keeps its copy notice.

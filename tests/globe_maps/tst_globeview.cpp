@@ -1,6 +1,10 @@
 #include "geodata/LocationParser.h"
 #include "geodata/ResourceLocator.h"
+#include "globe_maps/DragPredictor.h"
+#include "globe_maps/GlobeMotion.h"
+#include "globe_maps/GlobePainter.h"
 #include "globe_maps/GlobeView.h"
+#include "globe_maps/OrthographicProjection.h"
 
 #include <QImage>
 #include <QPainter>
@@ -112,7 +116,7 @@ private Q_SLOTS:
     void widgetTapCallsCallbackOnlyInsideDisc();
     void widgetDragStopsRotationUntilResume();
     void widgetShortMoveIsATapNotADrag();
-    void timerTurnsGlobeOnlyWhileShown();
+    void timerRunsOnlyWhileShown();
 
     void markerNeedsNearSide_data();
     void markerNeedsNearSide();
@@ -376,19 +380,18 @@ void TestGlobeView::widgetShortMoveIsATapNotADrag()
     QVERIFY(!view.isAutoRotating());
 }
 
-void TestGlobeView::timerTurnsGlobeOnlyWhileShown()
+void TestGlobeView::timerRunsOnlyWhileShown()
 {
+    // The ticks themselves are run by hand; here only the timer's state counts.
     GlobeView view;
     view.resize(200, 200);
-    QTest::qWait(120);
-    QCOMPARE(view.centerLon(), 0.0);
-
+    QVERIFY(!view.isTicking());
     view.show();
-    QTRY_VERIFY(view.centerLon() >= 0.008);
+    QVERIFY(view.isTicking());
     view.hide();
-    const double stopped = view.centerLon();
-    QTest::qWait(120);
-    QCOMPARE(view.centerLon(), stopped);
+    QVERIFY(!view.isTicking());
+    view.show();
+    QVERIFY(view.isTicking());
 }
 
 void TestGlobeView::markerNeedsNearSide_data()

@@ -1,6 +1,11 @@
 #include "engine/CalculationEngine.h"
 #include "engine/Color.h"
+#include "globe_maps/FeatureStyle.h"
+#include "globe_maps/MapInputs.h"
+#include "globe_maps/MapLayout.h"
+#include "globe_maps/MapPainter.h"
 #include "globe_maps/MapView.h"
+#include "globe_maps/MapViewState.h"
 
 #include <QImage>
 #include <QNativeGestureEvent>

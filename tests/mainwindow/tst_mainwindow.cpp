@@ -2,6 +2,7 @@
 #include "controller/EstimateController.h"
 #include "geodata/ResourceLocator.h"
 #include "globe_maps/GlobeView.h"
+#include "globe_maps/MapInputs.h"
 #include "globe_maps/MapView.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MapAreaView.h"

@@ -1,6 +1,7 @@
 #include "controller/EstimateController.h"
 #include "engine/Theme.h"
 #include "geodata/ResourceLocator.h"
+#include "mainwindow/LogoView.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
 #include "mainwindow/Symbols.h"

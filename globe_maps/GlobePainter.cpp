@@ -1,0 +1,338 @@
+#include "globe_maps/GlobePainter.h"
+
+#include "engine/Color.h"
+#include "engine/Theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct GlobeStyle
+{
+    QColor disc = Color(u"#0c1d2d");
+    QColor discEdge = Color(u"#1f5f7a");
+    QColor graticule = Color(u"#12354c");
+    QColor land = Color(u"#2ebd5e");
+    QColor marker = Color(u"#ff3b30");
+    QColor markerName = Color(u"#ffffff");
+    QColor hintText = Color(u"#ffffff");
+    QColor hintBox = Color(u"#000000");
+};
+
+const GlobeStyle &globeStyle()
+{
+    static const GlobeStyle value;
+    return value;
+}
+
+GeoRing ringOf(std::initializer_list<std::pair<double, double>> points)
+{
+    GeoRing ring;
+    ring.reserve(qsizetype(points.size()));
+    for (const auto &[lat, lon] : points)
+        ring.append(GeoPoint{lat, lon});
+    return ring;
+}
+
+// One polyline over the visible points; a hidden point breaks the line.
+void addPolyline(QPainterPath &path, const OrthographicFrame &frame,
+                 const QList<GlobeVector> &points)
+{
+    bool previousVisible = false;
+    for (const GlobeVector &point : points) {
+        const std::optional<QPointF> projected =
+            projectOrthographic(frame, point, lineVisibilityCosine);
+        if (!projected) {
+            previousVisible = false;
+            continue;
+        }
+        if (previousVisible)
+            path.lineTo(*projected);
+        else
+            path.moveTo(*projected);
+        previousVisible = true;
+    }
+}
+
+void strokePolyline(QPainter &painter, const OrthographicFrame &frame,
+                    const QList<GlobeVector> &points)
+{
+    QPainterPath path;
+    addPolyline(path, frame, points);
+    painter.drawPath(path);
+}
+
+// The same polyline, segment by segment, into the raster.
+void rasterPolyline(LineRaster &raster, const OrthographicFrame &frame,
+                    const QList<GlobeVector> &points)
+{
+    std::optional<QPointF> previous;
+    for (const GlobeVector &point : points) {
+        const std::optional<QPointF> projected =
+            projectOrthographic(frame, point, lineVisibilityCosine);
+        if (projected && previous)
+            raster.addSegment(*previous, *projected);
+        previous = projected;
+    }
+}
+
+// The disc filled, then its edge stroked 2 points wide: painted as the edge colour out to one
+// point past the radius and the fill up to one point inside it, the same picture without the
+// cost of stroking a large curve.
+void paintDisc(QPainter &painter, QPointF centre, double radius)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(globeStyle().discEdge);
+    painter.drawEllipse(centre, radius + 1.0, radius + 1.0);
+    if (radius > 1.0) {
+        painter.setBrush(globeStyle().disc);
+        painter.drawEllipse(centre, radius - 1.0, radius - 1.0);
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+const QList<QList<GlobeVector>> &graticuleLines()
+{
+    static const QList<QList<GlobeVector>> lines = [] {
+        QList<QList<GlobeVector>> result;
+        for (int lat = -60; lat <= 60; lat += 30) {
+            QList<GlobeVector> parallel;
+            for (int lon = -180; lon <= 180; lon += 5)
+                parallel.append(GlobeVector::fromDegrees(lat, lon));
+            result.append(parallel);
+        }
+        for (int lon = -180; lon <= 150; lon += 30) {
+            QList<GlobeVector> meridian;
+            for (int lat = -85; lat <= 85; lat += 5)
+                meridian.append(GlobeVector::fromDegrees(lat, lon));
+            result.append(meridian);
+        }
+        return result;
+    }();
+    return lines;
+}
+
+QList<QList<GlobeVector>> vectorsOf(const QList<GeoRing> &rings)
+{
+    QList<QList<GlobeVector>> result;
+    result.reserve(rings.size());
+    for (const GeoRing &ring : rings) {
+        QList<GlobeVector> vectors;
+        vectors.reserve(ring.size());
+        for (const GeoPoint &point : ring)
+            vectors.append(GlobeVector::fromDegrees(point.lat, point.lon));
+        result.append(vectors);
+    }
+    return result;
+}
+
+const QList<QList<GlobeVector>> &fallbackVectors()
+{
+    static const QList<QList<GlobeVector>> vectors = vectorsOf(fallbackContinentOutlines());
+    return vectors;
+}
+
+void paintHint(QPainter &painter)
+{
+    static const QString hint = u"Trascina per ruotare • Tappa per selezionare"_qs;
+    const QFont font = Theme::canvasFont(10.0, true);
+    const QFontMetricsF metrics(font);
+    const QSizeF textSize(metrics.horizontalAdvance(hint), metrics.height());
+    const QRectF box(QPointF(8.0, 8.0), textSize + QSizeF(12.0, 12.0));
+
+    painter.setPen(Qt::NoPen);
+    QColor boxColour = globeStyle().hintBox;
+    boxColour.setAlphaF(0.4f);
+    painter.setBrush(boxColour);
+    painter.drawRoundedRect(box, 6.0, 6.0);
+
+    QColor textColour = globeStyle().hintText;
+    textColour.setAlphaF(0.8f);
+    painter.setPen(textColour);
+    painter.setFont(font);
+    painter.drawText(box.adjusted(6.0, 6.0, -6.0, -6.0), Qt::AlignLeft | Qt::AlignVCenter, hint);
+}
+
+} // namespace
+
+const QList<GeoRing> &fallbackContinentOutlines()
+{
+    static const QList<GeoRing> outlines = {
+        // Eurasia
+        ringOf({{70, 20},
+                {75, 60},
+                {70, 100},
+                {75, 140},
+                {60, 170},
+                {35, 140},
+                {10, 110},
+                {10, 80},
+                {30, 50},
+                {30, 35},
+                {45, 30},
+                {50, 10},
+                {60, -10},
+                {50, -10},
+                {55, 0},
+                {65, 10},
+                {70, 20}}),
+        // Africa
+        ringOf({{30, 32},
+                {30, 15},
+                {15, -15},
+                {-10, -10},
+                {-34, 20},
+                {-25, 35},
+                {5, 50},
+                {15, 40},
+                {12, 10},
+                {30, 32}}),
+        // North America
+        ringOf({{75, -160},
+                {70, -100},
+                {60, -60},
+                {45, -50},
+                {25, -80},
+                {15, -90},
+                {25, -100},
+                {35, -120},
+                {50, -125},
+                {60, -165},
+                {75, -160}}),
+        // South America
+        ringOf({{12, -72},
+                {5, -50},
+                {-10, -35},
+                {-40, -60},
+                {-55, -70},
+                {-40, -70},
+                {-20, -75},
+                {-5, -80},
+                {12, -72}}),
+        // Australia
+        ringOf({{-15, 120}, {-12, 140}, {-25, 150}, {-38, 145}, {-35, 115}, {-15, 120}}),
+        // Antarctica
+        ringOf({{-80, -180},
+                {-85, -120},
+                {-80, -60},
+                {-85, 0},
+                {-80, 60},
+                {-85, 120},
+                {-80, 180},
+                {-80, -180}}),
+    };
+    return outlines;
+}
+
+QColor GlobePainter::discColour()
+{
+    return globeStyle().disc;
+}
+
+const QList<QList<GlobeVector>> &GlobePainter::vectorsFor(const QList<GeoRing> &rings)
+{
+    // The shared instance hands out the same cached list on every frame, so its data
+    // pointer tells whether the rings changed.
+    if (!m_hasVectors || rings.constData() != m_sourceRings.constData() ||
+        rings.size() != m_sourceRings.size()) {
+        m_sourceRings = rings;
+        m_ringVectors = vectorsOf(rings);
+        m_hasVectors = true;
+    }
+    return m_ringVectors;
+}
+
+void GlobePainter::drawCachedDisc(QPainter &painter, const OrthographicFrame &frame,
+                                  qreal devicePixelRatio)
+{
+    // The disc only changes with the view's size, so it is painted once into an image, in
+    // device pixels at the same sub-pixel position it has on the device.
+    const double scale = devicePixelRatio > 0.0 ? devicePixelRatio : 1.0;
+    const double reach = frame.radius + 2.0;
+    const QPoint origin(int(std::floor((frame.centre.x() - reach) * scale)),
+                        int(std::floor((frame.centre.y() - reach) * scale)));
+    const int side = int(std::ceil(2.0 * reach * scale)) + 2;
+    if (m_disc.isNull() || m_discOrigin != origin || m_discScale != scale ||
+        m_discRadius != frame.radius || m_disc.width() != side) {
+        m_disc = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        m_disc.fill(Qt::transparent);
+        QPainter discPainter(&m_disc);
+        discPainter.setRenderHint(QPainter::Antialiasing, true);
+        discPainter.scale(scale, scale);
+        discPainter.translate(-QPointF(origin) / scale);
+        paintDisc(discPainter, frame.centre, frame.radius);
+        m_discOrigin = origin;
+        m_discScale = scale;
+        m_discRadius = frame.radius;
+    }
+    painter.drawImage(QRectF(QPointF(origin) / scale, QSizeF(side, side) / scale), m_disc,
+                      QRectF(m_disc.rect()));
+}
+
+void GlobePainter::paint(QPainter &painter, QSizeF size, const GlobeInputs &inputs,
+                         const QList<GeoRing> &countryRings)
+{
+    const OrthographicFrame frame =
+        OrthographicFrame::make(size, inputs.centerLat, inputs.centerLon);
+    const GlobeStyle &colours = globeStyle();
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+
+    if (LineRaster::suits(painter) && painter.worldTransform().type() <= QTransform::TxTranslate)
+        drawCachedDisc(painter, frame, painter.device()->devicePixelRatio());
+    else
+        paintDisc(painter, frame.centre, frame.radius);
+
+    painter.setPen(QPen(colours.graticule, 1.0));
+    for (const QList<GlobeVector> &line : graticuleLines())
+        strokePolyline(painter, frame, line);
+
+    const bool fallback = countryRings.isEmpty();
+    const QList<QList<GlobeVector>> &land = fallback ? fallbackVectors() : vectorsFor(countryRings);
+    const double landWidth = fallback ? 1.5 : 1.2;
+    if (LineRaster::suits(painter)) {
+        m_landRaster.begin(painter, size, colours.land, landWidth);
+        for (const QList<GlobeVector> &ring : land)
+            rasterPolyline(m_landRaster, frame, ring);
+        m_landRaster.finish(painter);
+    } else {
+        painter.setPen(QPen(colours.land, landWidth));
+        for (const QList<GlobeVector> &ring : land)
+            strokePolyline(painter, frame, ring);
+    }
+
+    if (inputs.targetLat && inputs.targetLon) {
+        const std::optional<QPointF> target = projectOrthographic(
+            frame, *inputs.targetLat, *inputs.targetLon, markerVisibilityCosine);
+        if (target) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(colours.marker, 2.0));
+            painter.drawEllipse(QRectF(target->x() - 8.0, target->y() - 8.0, 16.0, 16.0));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colours.marker);
+            painter.drawEllipse(QRectF(target->x() - 3.0, target->y() - 3.0, 6.0, 6.0));
+            if (inputs.targetName) {
+                const QFont font = Theme::canvasFont(11.0, true);
+                const QFontMetricsF metrics(font);
+                const QSizeF textSize(metrics.horizontalAdvance(*inputs.targetName) + 2.0,
+                                      metrics.height());
+                const QPointF anchor(target->x(), target->y() - 16.0);
+                painter.setFont(font);
+                painter.setPen(colours.markerName);
+                painter.drawText(
+                    QRectF(anchor - QPointF(textSize.width(), textSize.height()) / 2.0, textSize),
+                    Qt::AlignCenter, *inputs.targetName);
+            }
+        }
+    }
+
+    paintHint(painter);
+    painter.restore();
+}

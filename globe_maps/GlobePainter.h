@@ -1,0 +1,55 @@
+#pragma once
+
+#include "geodata/LocationParser.h"
+#include "globe_maps/LineRaster.h"
+#include "globe_maps/OrthographicProjection.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+
+// What one drawing shows: the centre of view in radians, the target in degrees and its name.
+struct GlobeInputs
+{
+    double centerLat = 0.0;
+    double centerLon = 0.0;
+    std::optional<double> targetLat;
+    std::optional<double> targetLon;
+    std::optional<QString> targetName;
+};
+
+// The six coarse continent outlines drawn when no country rings are available.
+const QList<GeoRing> &fallbackContinentOutlines();
+
+// Paints the globe onto any device. Keeps the rings' unit vectors between frames, so one
+// painter serves a view for its whole life.
+class GlobePainter
+{
+public:
+    // `countryRings` empty draws the fallback outlines.
+    void paint(QPainter &painter, QSizeF size, const GlobeInputs &inputs,
+               const QList<GeoRing> &countryRings);
+
+    // The colour of the disc, which the view also shows around it.
+    static QColor discColour();
+
+private:
+    const QList<QList<GlobeVector>> &vectorsFor(const QList<GeoRing> &rings);
+    void drawCachedDisc(QPainter &painter, const OrthographicFrame &frame, qreal devicePixelRatio);
+
+    QList<GeoRing> m_sourceRings;
+    QList<QList<GlobeVector>> m_ringVectors;
+    bool m_hasVectors = false;
+    LineRaster m_landRaster;
+    QImage m_disc;
+    QPoint m_discOrigin;
+    double m_discScale = 0.0;
+    double m_discRadius = 0.0;
+};

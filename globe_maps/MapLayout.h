@@ -1,0 +1,52 @@
+#pragma once
+
+#include "geodata/GeoJson.h"
+
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <QPolygonF>
+#include <QSizeF>
+
+// The geographic box a drawing is fitted to, in degrees.
+struct MapBounds
+{
+    double minLng = 0.0;
+    double maxLng = 0.0;
+    double minLat = 0.0;
+    double maxLat = 0.0;
+
+    friend bool operator==(const MapBounds &, const MapBounds &) = default;
+};
+
+// The box of every position with longitude and latitude above 1.0, or the fixed box of Italy
+// when there is none.
+MapBounds calculateBounds(const QList<GeoFeature> &features);
+
+// The equirectangular fit of a box into a view, leaving 14 points free on each side.
+struct MapLayout
+{
+    MapBounds bounds;
+    double scale = 0.0; // points per degree; 0 when the view or the box leaves no finite factor
+    double offsetX = 0.0;
+    double offsetY = 0.0;
+
+    static MapLayout make(const MapBounds &bounds, QSizeF viewSize);
+
+    QPointF project(double lng, double lat) const
+    {
+        return QPointF(offsetX + (lng - bounds.minLng) * scale,
+                       offsetY + (bounds.maxLat - lat) * scale);
+    }
+};
+
+// The point lists of one coordinate element: the rings of a polygon, or the element itself
+// when it is a ring. Positions with longitude or latitude of 1.0 or less are skipped.
+QList<QPolygonF> extractPolygons(const AnyCodable &element, const MapLayout &layout);
+
+// The closed outlines of one geometry that have at least three points, in drawing order.
+QList<QPainterPath> geometryPaths(const GeoGeometry &geometry, const MapLayout &layout);
+
+// A path from the first point through the others, closed back to the first, filled by the
+// non-zero rule (so a ring that crosses or retraces itself stays filled inside).
+QPainterPath closedPath(const QPolygonF &points);

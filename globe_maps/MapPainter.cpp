@@ -1,0 +1,166 @@
+#include "globe_maps/MapPainter.h"
+
+#include "engine/Theme.h"
+#include "globe_maps/MapStyle.h"
+
+#include <QPainter>
+#include <QPainterPathStroker>
+
+#include <algorithm>
+
+namespace {
+
+void drawPaths(QPainter &painter, const QList<QPainterPath> &paths, const FeatureStyle &look)
+{
+    const QPen pen(look.stroke, look.lineWidth);
+    for (const QPainterPath &path : paths) {
+        painter.fillPath(path, look.fill);
+        painter.strokePath(path, pen);
+    }
+}
+
+void drawMarker(QPainter &painter, QPointF centre)
+{
+    const MapStyle &colours = mapStyle();
+    const QRectF outer(centre.x() - 7.0, centre.y() - 7.0, 14.0, 14.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colours.marker);
+    painter.drawEllipse(outer);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(colours.markerInner, 1.5));
+    painter.drawEllipse(outer);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colours.markerInner);
+    painter.drawEllipse(QRectF(centre.x() - 3.0, centre.y() - 3.0, 6.0, 6.0));
+}
+
+} // namespace
+
+const QList<MapPainter::FeaturePaths> &MapPainter::featurePaths(const GeoMapData &data, QSizeF size)
+{
+    // Holding a copy of the features keeps their shared data alive, so an equal data pointer
+    // means the very same document.
+    if (m_hasPaths && size == m_size && data.features.constData() == m_sourceFeatures.constData() &&
+        data.features.size() == m_sourceFeatures.size()) {
+        return m_paths;
+    }
+    m_sourceFeatures = data.features;
+    m_size = size;
+    m_layout = MapLayout::make(calculateBounds(data.features), size);
+    m_paths.clear();
+    m_paths.reserve(data.features.size());
+    for (const GeoFeature &feature : data.features) {
+        FeaturePaths entry;
+        for (const AnyCodable &element : feature.geometry.coordinates) {
+            for (QPolygonF &points : extractPolygons(element, m_layout)) {
+                if (points.size() >= 3) {
+                    entry.paths.append(closedPath(points));
+                    entry.polygons.append(std::move(points));
+                }
+            }
+        }
+        entry.keys = FeatureKeys::of(feature.properties);
+        for (const QPainterPath &path : entry.paths)
+            entry.bounds = entry.bounds.united(path.boundingRect());
+        // With room for the widest line, and never of zero size (a collapsed outline).
+        if (!entry.paths.isEmpty())
+            entry.bounds.adjust(-2.0, -2.0, 2.0, 2.0);
+        m_paths.append(std::move(entry));
+    }
+    m_hasPaths = true;
+    return m_paths;
+}
+
+void MapPainter::drawRastered(QPainter &painter, QSizeF size, const FeaturePaths &feature,
+                              const FeatureStyle &look)
+{
+    for (qsizetype i = 0; i < feature.paths.size(); ++i) {
+        painter.fillPath(feature.paths[i], look.fill);
+        const QPolygonF &points = feature.polygons[i];
+        m_lineRaster.begin(painter, size, look.stroke, look.lineWidth);
+        for (qsizetype k = 1; k < points.size(); ++k)
+            m_lineRaster.addSegment(points[k - 1], points[k]);
+        if (points.last() != points.first())
+            m_lineRaster.addSegment(points.last(), points.first());
+        m_lineRaster.finish(painter);
+    }
+}
+
+void MapPainter::drawOutlined(QPainter &painter, FeaturePaths &feature, const FeatureStyle &look)
+{
+    auto outlines = std::find_if(feature.strokeOutlines.begin(), feature.strokeOutlines.end(),
+                                 [&](const auto &entry) { return entry.first == look.lineWidth; });
+    if (outlines == feature.strokeOutlines.end()) {
+        const QPainterPathStroker stroker(QPen(look.stroke, look.lineWidth));
+        QList<QPainterPath> built;
+        built.reserve(feature.paths.size());
+        for (const QPainterPath &path : feature.paths)
+            built.append(stroker.createStroke(path));
+        feature.strokeOutlines.append({look.lineWidth, std::move(built)});
+        outlines = feature.strokeOutlines.end() - 1;
+    }
+    for (qsizetype i = 0; i < feature.paths.size(); ++i) {
+        painter.fillPath(feature.paths[i], look.fill);
+        painter.fillPath(outlines->second[i], look.stroke);
+    }
+}
+
+void MapPainter::paint(QPainter &painter, QSizeF size, const MapInputs &inputs,
+                       const MapViewState &view)
+{
+    paintStaticLayer(painter, size, inputs, view);
+    paintMarker(painter, size, inputs, view);
+}
+
+void MapPainter::paintStaticLayer(QPainter &painter, QSizeF size, const MapInputs &inputs,
+                                  const MapViewState &view)
+{
+    const MapStyle &colours = mapStyle();
+    painter.save();
+    painter.fillRect(QRectF(QPointF(0.0, 0.0), size), colours.background);
+
+    if (!inputs.geoData) {
+        painter.setPen(Theme::color(Theme::ColorName::Gray));
+        painter.setFont(Theme::font(Theme::TextStyle::Body));
+        painter.drawText(QRectF(QPointF(0.0, 0.0), size), Qt::AlignCenter,
+                         u"Caricamento mappa in corso..."_qs);
+        painter.restore();
+        return;
+    }
+
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QTransform zoom = view.transform(size);
+    painter.setTransform(zoom, true);
+    // Features wholly outside the view (zoomed in) are skipped.
+    const QRectF visible = zoom.inverted().mapRect(QRectF(QPointF(0.0, 0.0), size));
+    featurePaths(*inputs.geoData, size);
+    const bool onPixels = LineRaster::suits(painter);
+    for (FeaturePaths &feature : m_paths) {
+        if (!feature.bounds.intersects(visible))
+            continue;
+        const FeatureStyle look = featureStyle(inputs, feature.keys);
+        const double lineWidth = LineRaster::deviceWidth(painter, look.lineWidth);
+        // Lines of a pixel or less take the toolkit's own thin-line stroker, which is faster
+        // than the raster; only wider ones would go through its general outline stroker.
+        if (onPixels && lineWidth > 1.0 && lineWidth <= LineRaster::maxDeviceWidth)
+            drawRastered(painter, size, feature, look);
+        else if (lineWidth > 1.0)
+            drawOutlined(painter, feature, look);
+        else
+            drawPaths(painter, feature.paths, look);
+    }
+    painter.restore();
+}
+
+void MapPainter::paintMarker(QPainter &painter, QSizeF size, const MapInputs &inputs,
+                             const MapViewState &view)
+{
+    if (!inputs.geoData || !inputs.targetLat || !inputs.targetLon)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setTransform(view.transform(size), true);
+    featurePaths(*inputs.geoData, size);
+    drawMarker(painter, m_layout.project(*inputs.targetLon, *inputs.targetLat));
+    painter.restore();
+}

@@ -1,0 +1,7 @@
+#include "globe_maps/MapStyle.h"
+
+const MapStyle &mapStyle()
+{
+    static const MapStyle value;
+    return value;
+}

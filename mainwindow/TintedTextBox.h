@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/Theme.h"
+
+#include <QLabel>
+
+// A text on a tinted rounded box, as the sidebar's result boxes.
+class TintedTextBox : public QLabel
+{
+    Q_OBJECT
+
+public:
+    // The box is `tint` at `opacity`, taken from the theme at every paint.
+    TintedTextBox(Theme::ColorName tint, qreal opacity, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Theme::ColorName m_tint;
+    qreal m_opacity;
+};
