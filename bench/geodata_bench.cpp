@@ -77,8 +77,7 @@ void loadWorldCountryRings(benchmark::State &state)
 {
     qsizetype rings = 0;
     for (auto _ : state) {
-        LocationParser::shared().resetWorldRingCacheForTesting();
-        rings = LocationParser::shared().loadWorldCountryRings().size();
+        rings = LocationParser().loadWorldCountryRings().size();
         benchmark::DoNotOptimize(rings);
     }
     state.counters["rings"] = static_cast<double>(rings);

@@ -4,7 +4,6 @@
 #include "controller/QuantityParsing.h"
 #include "controller/ResultTexts.h"
 #include "engine/CalculationEngine.h"
-#include "geodata/LocationParser.h"
 #include "geodata/ResourceLocator.h"
 #include "online/ClimateService.h"
 #include "online/ReverseGeocoder.h"
@@ -515,6 +514,12 @@ std::optional<QImage> EstimateController::flagImage(CountryId id) const
 std::optional<QImage> EstimateController::loadLogoImage() const
 {
     return resourceImage(u"logo"_qs);
+}
+
+QList<GeoRing> EstimateController::worldOutlines() const
+{
+    return m_services.offlineData ? m_services.offlineData->loadWorldCountryRings()
+                                  : QList<GeoRing>();
 }
 
 // ---- Globe ----

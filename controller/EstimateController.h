@@ -6,6 +6,7 @@
 #include "engine/SolarData.h"
 #include "engine/WindData.h"
 #include "geodata/GeoJson.h"
+#include "geodata/LocationParser.h"
 #include "online/PlaceSearchHit.h"
 
 #include <QCoroTask>
@@ -20,7 +21,6 @@
 #include <optional>
 
 class ClimateService;
-class LocationParser;
 class ReverseGeocoder;
 
 using SearchResultList = QList<PlaceSearchHit>;
@@ -183,6 +183,8 @@ public:
     void loadGeoMapsForCountry(CountryId country);
     std::optional<QImage> flagImage(CountryId country) const;
     std::optional<QImage> loadLogoImage() const;
+    // The countries' outlines for the globe (loaded once, then kept by the offline loader).
+    QList<GeoRing> worldOutlines() const;
 
     // ---- Globe ----
     void onGlobeTapped(double lat, double lon);

@@ -27,8 +27,7 @@ void checkWorldRings(const QByteArray &input)
         std::abort();
     file.write(input);
     file.close();
-    LocationParser::shared().resetWorldRingCacheForTesting();
-    const QList<GeoRing> rings = LocationParser::shared().loadWorldCountryRings();
+    const QList<GeoRing> rings = LocationParser().loadWorldCountryRings();
     for (const GeoRing &ring : rings)
         FuzzSupport::check(ring.size() >= 3 && ring.size() <= 79,
                            "a world ring keeps 3 to 79 points");

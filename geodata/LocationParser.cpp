@@ -318,8 +318,3 @@ QList<GeoRing> LocationParser::loadWorldCountryRings()
     m_cachedWorldRings = rings;
     return rings;
 }
-
-void LocationParser::resetWorldRingCacheForTesting()
-{
-    m_cachedWorldRings.reset();
-}

@@ -42,9 +42,6 @@ public:
     // The world's country outlines, thinned; cached after the first successful load.
     QList<GeoRing> loadWorldCountryRings();
 
-    // Forgets the cached world rings (tests only).
-    void resetWorldRingCacheForTesting();
-
 private:
     std::optional<QList<GeoRing>> m_cachedWorldRings;
 };

@@ -1,6 +1,5 @@
 #include "globe_maps/GlobeView.h"
 
-#include "geodata/LocationParser.h"
 #include "globe_maps/OrthographicProjection.h"
 
 #include <QMouseEvent>
@@ -85,6 +84,12 @@ void GlobeView::applyCenter(double lat, double lon)
     setCenterLon(lon);
 }
 
+void GlobeView::setWorldOutlines(QList<GeoRing> rings)
+{
+    m_worldOutlines = std::move(rings);
+    update();
+}
+
 void GlobeView::tick()
 {
     double lon = m_inputs.centerLon;
@@ -95,7 +100,7 @@ void GlobeView::tick()
 void GlobeView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    m_painter.paint(painter, size(), m_inputs, LocationParser::shared().loadWorldCountryRings());
+    m_painter.paint(painter, size(), m_inputs, m_worldOutlines);
 }
 
 void GlobeView::showEvent(QShowEvent *event)

@@ -35,6 +35,9 @@ public:
     void setTargetLon(std::optional<double> degrees);
     void setTargetName(std::optional<QString> name);
 
+    // The countries' outlines to draw; without any the globe draws its own rough outlines.
+    void setWorldOutlines(QList<GeoRing> rings);
+
     // Called with the tapped latitude and longitude in degrees when a tap hits the disc.
     void setOnGlobeTap(TapCallback onGlobeTap);
 
@@ -64,6 +67,7 @@ private:
     void applyCenter(double lat, double lon);
 
     GlobeInputs m_inputs;
+    QList<GeoRing> m_worldOutlines;
     TapCallback m_onGlobeTap;
     std::function<GlobeMotion::Clock::time_point()> m_clock;
     GlobeMotion m_motion;

@@ -119,6 +119,7 @@ void MapAreaView::showView()
     if (wantsGlobe) {
         m_globe = new GlobeView(m_frame);
         m_globe->setObjectName(u"globe"_qs);
+        m_globe->setWorldOutlines(m_controller->worldOutlines());
         m_globe->setCenterLat(m_controller->globeCenterLat());
         m_globe->setCenterLon(m_controller->globeCenterLon());
         m_globe->setOnGlobeTap(

@@ -89,10 +89,11 @@ QByteArray polygonDocument(const QList<int> &ring)
     return documentJson({featureJson("Polygon", '[' + ringJson(ring) + ']')});
 }
 
-QList<GeoRing> loadRings(QString *printed = nullptr)
+// The rings `loader` gives, with what it logged.
+QList<GeoRing> loadRings(LocationParser &loader, QString *printed = nullptr)
 {
     LogCapture capture;
-    QList<GeoRing> rings = LocationParser::shared().loadWorldCountryRings();
+    QList<GeoRing> rings = loader.loadWorldCountryRings();
     const QString text = capture.finishText();
     if (printed)
         *printed = text;
@@ -106,8 +107,6 @@ class TestWorldRings : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { LocationParser::shared().resetWorldRingCacheForTesting(); }
-
     void rings_data();
     void rings();
     void successfulLoadIsCached();
@@ -182,7 +181,8 @@ void TestWorldRings::rings()
     ScratchResources resources;
     QVERIFY(resources.write(kWorldFile, document));
     QString printed;
-    const QList<GeoRing> rings = loadRings(&printed);
+    LocationParser loader;
+    const QList<GeoRing> rings = loadRings(loader, &printed);
     QCOMPARE(printed, QString());
     QCOMPARE(rings, expected);
     for (const GeoRing &ring : rings)
@@ -192,50 +192,54 @@ void TestWorldRings::rings()
 void TestWorldRings::successfulLoadIsCached()
 {
     ScratchResources resources;
+    LocationParser loader;
     QVERIFY(resources.write(kWorldFile, polygonDocument({0, 1, 2})));
-    const QList<GeoRing> first = loadRings();
+    const QList<GeoRing> first = loadRings(loader);
     QCOMPARE(first, QList<GeoRing>{ringOf({0, 1, 2})});
 
     QVERIFY(resources.write(kWorldFile, polygonDocument({3, 4, 5})));
-    QCOMPARE(loadRings(), first);
+    QCOMPARE(loadRings(loader), first);
     resources.remove(kWorldFile);
-    QCOMPARE(loadRings(), first);
+    QCOMPARE(loadRings(loader), first);
 }
 
 void TestWorldRings::emptyResultIsCached()
 {
     ScratchResources resources;
+    LocationParser loader;
     QVERIFY(resources.write(kWorldFile, documentJson({featureJson("Point", "[1,2]")})));
-    QCOMPARE(loadRings(), QList<GeoRing>{});
+    QCOMPARE(loadRings(loader), QList<GeoRing>{});
     QVERIFY(resources.write(kWorldFile, polygonDocument({0, 1, 2})));
-    QCOMPARE(loadRings(), QList<GeoRing>{});
+    QCOMPARE(loadRings(loader), QList<GeoRing>{});
 }
 
 void TestWorldRings::missingFileIsRetried()
 {
     ScratchResources resources;
+    LocationParser loader;
     for (int call = 0; call < 2; ++call) {
         QString printed;
-        QCOMPARE(loadRings(&printed), QList<GeoRing>{});
+        QCOMPARE(loadRings(loader, &printed), QList<GeoRing>{});
         QCOMPARE(printed, QString());
     }
     QVERIFY(resources.write(kWorldFile, polygonDocument({0, 1, 2})));
-    QCOMPARE(loadRings(), QList<GeoRing>{ringOf({0, 1, 2})});
+    QCOMPARE(loadRings(loader), QList<GeoRing>{ringOf({0, 1, 2})});
 }
 
 void TestWorldRings::brokenFileIsRetried()
 {
     ScratchResources resources;
+    LocationParser loader;
     QVERIFY(resources.copy(testData(u"geojson/collection.json"_qs), kWorldFile));
     for (int call = 0; call < 2; ++call) {
         QString printed;
-        QCOMPARE(loadRings(&printed), QList<GeoRing>{});
+        QCOMPARE(loadRings(loader, &printed), QList<GeoRing>{});
         QVERIFY2(printed.startsWith(u"Error parsing GeoJSON world_countries.json: "_qs),
                  qPrintable(printed));
         QCOMPARE(printed.count(u'\n'), 1);
     }
     QVERIFY(resources.write(kWorldFile, polygonDocument({0, 1, 2})));
-    QCOMPARE(loadRings(), QList<GeoRing>{ringOf({0, 1, 2})});
+    QCOMPARE(loadRings(loader), QList<GeoRing>{ringOf({0, 1, 2})});
 }
 
 QTEST_GUILESS_MAIN(TestWorldRings)

@@ -1,5 +1,3 @@
-#include "geodata/LocationParser.h"
-#include "geodata/ResourceLocator.h"
 #include "globe_maps/DragPredictor.h"
 #include "globe_maps/GlobeMotion.h"
 #include "globe_maps/GlobePainter.h"
@@ -122,7 +120,7 @@ private Q_SLOTS:
     void markerNeedsNearSide();
     void linesShowSlightlyPastHorizon();
     void fallbackOutlinesOnlyWithoutRings();
-    void widgetDrawsFallbackWithoutWorldFile();
+    void widgetDrawsFallbackWithoutWorldOutlines();
     void tinyViewsPaint();
     void pixelDrawingMatchesVectorDrawing_data();
     void pixelDrawingMatchesVectorDrawing();
@@ -447,16 +445,11 @@ void TestGlobeView::fallbackOutlinesOnlyWithoutRings()
     QVERIFY(countPixels(render(GlobeInputs(), {}), isLandGreen) > 100);
 }
 
-void TestGlobeView::widgetDrawsFallbackWithoutWorldFile()
+void TestGlobeView::widgetDrawsFallbackWithoutWorldOutlines()
 {
-    QTemporaryDir empty;
-    ResourceLocator::setDirectory(empty.path());
-    LocationParser::shared().resetWorldRingCacheForTesting();
     GlobeView view;
     view.resize(300, 300);
     const QImage image = view.grab().toImage();
-    ResourceLocator::setDirectory(QString());
-    LocationParser::shared().resetWorldRingCacheForTesting();
 
     QVERIFY(countPixels(image, isLandGreen) > 100);
     // Disc colour at the centre, hint box in the top left corner.

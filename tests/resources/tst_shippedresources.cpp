@@ -117,9 +117,7 @@ private Q_SLOTS:
 
     void worldRingsAreThinned()
     {
-        LocationParser::shared().resetWorldRingCacheForTesting();
-        const QList<GeoRing> rings = LocationParser::shared().loadWorldCountryRings();
-        LocationParser::shared().resetWorldRingCacheForTesting();
+        const QList<GeoRing> rings = LocationParser().loadWorldCountryRings();
         QVERIFY(rings.size() > 150);
         for (const GeoRing &ring : rings)
             QVERIFY(ring.size() >= 3 && ring.size() <= 79);
