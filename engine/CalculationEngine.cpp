@@ -191,8 +191,8 @@ const QList<int> &daysInMonth()
     return table;
 }
 
-QList<double> getMonthlyFactors(std::optional<double> lat, std::optional<double> lon,
-                                const QString &region)
+QList<double> monthlyFactors(std::optional<double> lat, std::optional<double> lon,
+                             const QString &region)
 {
     const QString lower = region.toLower();
     if (lower.contains(u"valle") || lower.contains(u"trentino"))
@@ -206,7 +206,7 @@ WindDistribution calculateMonthlyWindDistribution(double kwh, std::optional<doub
                                                   std::optional<double> lon, const QString &region)
 {
     const double mean = baseMeanSpeedFor(kwh);
-    const QList<double> factors = getMonthlyFactors(lat, lon, region);
+    const QList<double> factors = monthlyFactors(lat, lon, region);
     WindDistribution result;
     for (qsizetype m = 0; m < months().size(); ++m) {
         const double scale = factors[m] * mean * rayleighScaleFactor;
@@ -296,7 +296,7 @@ double calculateProductionFromDistribution(const WindDistribution &dist, int kw)
     return std::round(energy);
 }
 
-QColor getWindColor(double kwh)
+QColor windColor(double kwh)
 {
     const double t = (kwh - yieldOffset) / yieldSpan;
     double red = 255.0;

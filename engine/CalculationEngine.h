@@ -20,8 +20,8 @@ const QList<int> &daysInMonth();
 
 // ---- Wind estimation ----
 
-QList<double> getMonthlyFactors(std::optional<double> lat, std::optional<double> lon,
-                                const QString &region);
+QList<double> monthlyFactors(std::optional<double> lat, std::optional<double> lon,
+                             const QString &region);
 
 WindDistribution calculateMonthlyWindDistribution(double kwh, std::optional<double> lat,
                                                   std::optional<double> lon, const QString &region);
@@ -46,7 +46,7 @@ constexpr std::uint64_t roseGeneratorStep(std::uint64_t state)
 
 double calculateProductionFromDistribution(const WindDistribution &dist, int kw);
 
-QColor getWindColor(double kwh);
+QColor windColor(double kwh);
 
 // ---- Solar estimation and number formatting ----
 

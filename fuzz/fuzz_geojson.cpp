@@ -36,7 +36,7 @@ void checkWorldRings(const QByteArray &input)
 void checkMap(const GeoMapData &document)
 {
     const MapBounds bounds = calculateBounds(document.features);
-    FuzzSupport::check(bounds.minLng <= bounds.maxLng && bounds.minLat <= bounds.maxLat,
+    FuzzSupport::check(bounds.minLon <= bounds.maxLon && bounds.minLat <= bounds.maxLat,
                        "the bounds are a box");
     for (const QSizeF size : {QSizeF(600, 400), QSizeF(20, 20), QSizeF(0, 0)}) {
         const MapLayout layout = MapLayout::make(bounds, size);

@@ -23,9 +23,9 @@ std::optional<QPointF> positionOf(const AnyCodable &node)
     return QPointF(items[0].number(), items[1].number());
 }
 
-bool counts(QPointF lngLat)
+bool counts(QPointF lonLat)
 {
-    return lngLat.x() > minimumCoordinate && lngLat.y() > minimumCoordinate;
+    return lonLat.x() > minimumCoordinate && lonLat.y() > minimumCoordinate;
 }
 
 void accumulateBounds(const AnyCodable &node, MapBounds &bounds)
@@ -34,8 +34,8 @@ void accumulateBounds(const AnyCodable &node, MapBounds &bounds)
         return;
     if (const std::optional<QPointF> position = positionOf(node)) {
         if (counts(*position)) {
-            bounds.minLng = std::min(bounds.minLng, position->x());
-            bounds.maxLng = std::max(bounds.maxLng, position->x());
+            bounds.minLon = std::min(bounds.minLon, position->x());
+            bounds.maxLon = std::max(bounds.maxLon, position->x());
             bounds.minLat = std::min(bounds.minLat, position->y());
             bounds.maxLat = std::max(bounds.maxLat, position->y());
         }
@@ -78,20 +78,20 @@ MapBounds calculateBounds(const QList<GeoFeature> &features)
         for (const AnyCodable &element : feature.geometry.coordinates)
             accumulateBounds(element, bounds);
     }
-    if (bounds.minLng > bounds.maxLng)
+    if (bounds.minLon > bounds.maxLon)
         return fixedBounds;
     return bounds;
 }
 
 MapLayout MapLayout::make(const MapBounds &bounds, QSizeF viewSize)
 {
-    const double spanLng = bounds.maxLng - bounds.minLng;
+    const double spanLon = bounds.maxLon - bounds.minLon;
     const double spanLat = bounds.maxLat - bounds.minLat;
     // A zero span leaves its axis free; with both zero, or a view too small for the margin,
     // no factor fits and everything collapses onto the centre.
     double factor = std::numeric_limits<double>::infinity();
-    if (spanLng > 0.0)
-        factor = std::min(factor, (viewSize.width() - 2.0 * margin) / spanLng);
+    if (spanLon > 0.0)
+        factor = std::min(factor, (viewSize.width() - 2.0 * margin) / spanLon);
     if (spanLat > 0.0)
         factor = std::min(factor, (viewSize.height() - 2.0 * margin) / spanLat);
     if (!std::isfinite(factor) || factor < 0.0)
@@ -100,7 +100,7 @@ MapLayout MapLayout::make(const MapBounds &bounds, QSizeF viewSize)
     MapLayout layout;
     layout.bounds = bounds;
     layout.scale = factor;
-    layout.offsetX = (viewSize.width() - spanLng * factor) / 2.0;
+    layout.offsetX = (viewSize.width() - spanLon * factor) / 2.0;
     layout.offsetY = (viewSize.height() - spanLat * factor) / 2.0;
     return layout;
 }

@@ -11,8 +11,8 @@
 // The geographic box a drawing is fitted to, in degrees.
 struct MapBounds
 {
-    double minLng = 0.0;
-    double maxLng = 0.0;
+    double minLon = 0.0;
+    double maxLon = 0.0;
     double minLat = 0.0;
     double maxLat = 0.0;
 
@@ -33,9 +33,9 @@ struct MapLayout
 
     static MapLayout make(const MapBounds &bounds, QSizeF viewSize);
 
-    QPointF project(double lng, double lat) const
+    QPointF project(double lon, double lat) const
     {
-        return QPointF(offsetX + (lng - bounds.minLng) * scale,
+        return QPointF(offsetX + (lon - bounds.minLon) * scale,
                        offsetY + (bounds.maxLat - lat) * scale);
     }
 };

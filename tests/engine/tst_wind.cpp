@@ -98,7 +98,8 @@ void TestWind::monthlyFactors()
                                  0.8,  0.84, 0.9,  1.02, 1.05, 1.09};
     const QList<double> alpineFactors{0.75, 0.85, 1.15, 1.25, 1.2,  1.15,
                                       1.1,  1.05, 0.95, 0.9,  0.85, 0.75};
-    QCOMPARE(getMonthlyFactors(lat, lon, region), alpine ? alpineFactors : defaults);
+    QCOMPARE(CalculationEngine::monthlyFactors(lat, lon, region),
+             alpine ? alpineFactors : defaults);
 }
 
 void TestWind::lazioDistribution_data()
@@ -431,7 +432,7 @@ void TestWind::windColor()
     QFETCH(double, green);
     QFETCH(double, blue);
 
-    const QColor color = getWindColor(kwh);
+    const QColor color = CalculationEngine::windColor(kwh);
     QCOMPARE(color, color.toRgb()); // held as an sRGB colour
     // Channels are held in 16 bits.
     const double tolerance = 0.5 / 65535.0;

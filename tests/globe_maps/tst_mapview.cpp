@@ -25,24 +25,24 @@ namespace {
 using Array = AnyCodable::Array;
 using Properties = QMap<QString, StringAnyDecodable>;
 
-AnyCodable position(double lng, double lat)
+AnyCodable position(double lon, double lat)
 {
-    return AnyCodable(Array{lng, lat});
+    return AnyCodable(Array{lon, lat});
 }
 
-AnyCodable ring(const QList<QPointF> &lngLat)
+AnyCodable ring(const QList<QPointF> &lonLat)
 {
     Array points;
-    for (const QPointF &p : lngLat)
+    for (const QPointF &p : lonLat)
         points.append(position(p.x(), p.y()));
     return AnyCodable(points);
 }
 
-// A closed square ring with its south-west corner at (lng, lat).
-AnyCodable square(double lng, double lat, double side)
+// A closed square ring with its south-west corner at (lon, lat).
+AnyCodable square(double lon, double lat, double side)
 {
     return ring(
-        {{lng, lat}, {lng + side, lat}, {lng + side, lat + side}, {lng, lat + side}, {lng, lat}});
+        {{lon, lat}, {lon + side, lat}, {lon + side, lat + side}, {lon, lat + side}, {lon, lat}});
 }
 
 GeoFeature feature(const Properties &properties, const QString &type, QList<AnyCodable> coords)
@@ -246,19 +246,19 @@ void TestMapView::layoutSurvivesDegenerateCases()
 
     const MapLayout layout = MapLayout::make(bounds, size);
     QCOMPARE(layout.scale, expectedScale);
-    const QPointF corner = layout.project(bounds.minLng, bounds.maxLat);
+    const QPointF corner = layout.project(bounds.minLon, bounds.maxLat);
     QVERIFY(std::isfinite(corner.x()) && std::isfinite(corner.y()));
     if (expectedScale > 0.0)
-        QCOMPARE(corner, QPointF((size.width() - (bounds.maxLng - bounds.minLng) * 100.0) / 2.0,
+        QCOMPARE(corner, QPointF((size.width() - (bounds.maxLon - bounds.minLon) * 100.0) / 2.0,
                                  (size.height() - (bounds.maxLat - bounds.minLat) * 100.0) / 2.0));
 
     // Painting a document with these bounds does not fail either.
     GeoMapData data;
     data.features.append(feature({}, u"Polygon"_qs,
-                                 {ring({{bounds.minLng, bounds.minLat},
-                                        {bounds.maxLng, bounds.minLat},
-                                        {bounds.maxLng, bounds.maxLat},
-                                        {bounds.minLng, bounds.minLat}})}));
+                                 {ring({{bounds.minLon, bounds.minLat},
+                                        {bounds.maxLon, bounds.minLat},
+                                        {bounds.maxLon, bounds.maxLat},
+                                        {bounds.minLon, bounds.minLat}})}));
     MapInputs inputs;
     inputs.geoData = data;
     inputs.targetLat = 41.0;
@@ -350,13 +350,13 @@ void TestMapView::styles_data()
     inputs.provinceWindMap = {{u"RM"_qs, 5000.0}};
     inputs.selectedProvince = u"RM"_qs;
     QTest::newRow("wind by upper-case code, no highlight")
-        << inputs << roma << FeatureStyle{CalculationEngine::getWindColor(5000.0), windStroke, 1.0};
+        << inputs << roma << FeatureStyle{CalculationEngine::windColor(5000.0), windStroke, 1.0};
     QTest::newRow("wind code missing")
         << inputs << props({{u"sigla"_qs, u"LT"_qs}})
-        << FeatureStyle{CalculationEngine::getWindColor(3200.0), windStroke, 1.0};
+        << FeatureStyle{CalculationEngine::windColor(3200.0), windStroke, 1.0};
     QTest::newRow("wind without code")
         << inputs << props({})
-        << FeatureStyle{CalculationEngine::getWindColor(3200.0), windStroke, 1.0};
+        << FeatureStyle{CalculationEngine::windColor(3200.0), windStroke, 1.0};
 }
 
 void TestMapView::styles()
@@ -441,8 +441,8 @@ void TestMapView::paintsFillsByMapType_data()
 
     QTest::newRow("region") << int(MapType::region) << Color(u"#3a9ad9") << Color(u"#e2ebf0");
     QTest::newRow("province") << int(MapType::province) << Color(u"#fca311") << Color(u"#e8eff2");
-    QTest::newRow("wind") << int(MapType::wind) << CalculationEngine::getWindColor(5600.0)
-                          << CalculationEngine::getWindColor(3200.0);
+    QTest::newRow("wind") << int(MapType::wind) << CalculationEngine::windColor(5600.0)
+                          << CalculationEngine::windColor(3200.0);
 }
 
 void TestMapView::paintsFillsByMapType()
@@ -765,9 +765,9 @@ void TestMapView::widgetKeptPictureMatchesFreshPaint()
     view.setSelectedProvince(u"RM"_qs);
     view.setProvinceWindMap({{u"RM"_qs, 4000.0}});
     // Paints with the marker in two places first, so the last one may reuse what they kept.
-    for (const QPointF lngLat : {QPointF(11.0, 41.0), QPointF(12.5, 41.5)}) {
-        view.setTargetLon(lngLat.x());
-        view.setTargetLat(lngLat.y());
+    for (const QPointF lonLat : {QPointF(11.0, 41.0), QPointF(12.5, 41.5)}) {
+        view.setTargetLon(lonLat.x());
+        view.setTargetLat(lonLat.y());
         renderWidget(view);
     }
     view.setTargetLon(13.2);
