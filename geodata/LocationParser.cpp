@@ -1,6 +1,7 @@
 #include "geodata/LocationParser.h"
 
 #include "geodata/ResourceLocator.h"
+#include "geodata/TablePlaceLabel.h"
 
 #include <QFile>
 #include <QHash>
@@ -199,12 +200,13 @@ QMap<QString, Location> parseLocationTable(QStringView text)
         QString city = trimmed(fields[*cityColumn], isBlank).toString();
         QString province = trimmed(fields[*provinceColumn], isBlank).toString();
         QString region = trimmed(fields[*regionColumn], isBlank).toString();
-        QString label = city + u" ("_qs + province + u')';
         QString station;
+        std::optional<QStringView> namedStation;
         if (stationColumn && *stationColumn < fields.size() && !fields[*stationColumn].isEmpty()) {
             station = trimmed(fields[*stationColumn], isBlank).toString();
-            label += u" - "_qs + station;
+            namedStation = station;
         }
+        QString label = tablePlaceLabel(city, province, namedStation);
 
         Location location(label, std::move(city), std::move(province), std::move(region),
                           numberAt(fields, yieldColumns[0]), numberAt(fields, yieldColumns[1]),
