@@ -71,8 +71,7 @@ bool withinRange(const MonthlyClimate &values, float low, float high)
 
 ClimateStations loadShared()
 {
-    const std::optional<QByteArray> bytes =
-        ResourceFile::read(u"climate_stations"_qs, u"bin"_qs);
+    const std::optional<QByteArray> bytes = ResourceFile::read(u"climate_stations"_qs, u"bin"_qs);
     if (!bytes)
         return {};
     QString error;

@@ -1,7 +1,6 @@
 #include "geodata/TablePlaceLabel.h"
 
-QString tablePlaceLabel(QStringView city, QStringView province,
-                        std::optional<QStringView> station)
+QString tablePlaceLabel(QStringView city, QStringView province, std::optional<QStringView> station)
 {
     QString label = city + u" ("_qs + province + u')';
     if (station)

@@ -7,5 +7,4 @@
 
 // The label of a municipality-table row, its identity everywhere: "City (PR)", followed by
 // " - Station" when the row names a station (even an empty one).
-QString tablePlaceLabel(QStringView city, QStringView province,
-                        std::optional<QStringView> station);
+QString tablePlaceLabel(QStringView city, QStringView province, std::optional<QStringView> station);
