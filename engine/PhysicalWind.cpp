@@ -33,9 +33,10 @@ const SiteEntry &entry(SiteType site)
 constexpr double gasConstantDryAir = 287.05; // J/(kg K)
 constexpr double celsiusOffset = 273.15;
 constexpr double seaLevelPressurePa = 101325.0;
-// Beyond (u / c)^2 = 700 the density is below 1e-304: nothing is left to add, and exp() of
-// arguments that underflow takes glibc's slow path.
-constexpr double tailCut = 700.0;
+// Beyond (u / c)^2 = 50 less than e^-50 (2e-22) of the distribution is left: nothing a kWh
+// figure can show. Stopping there also keeps exp() away from arguments that underflow, which
+// take glibc's slow path.
+constexpr double tailCut = 50.0;
 
 // Gamma(1.5) = sqrt(pi) / 2: the Rayleigh scale is the mean speed over it.
 constexpr double gammaOfOneAndAHalf = 0.88622692545275801365;

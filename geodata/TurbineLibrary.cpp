@@ -69,7 +69,11 @@ std::optional<Turbine> turbineOf(QByteArrayView line, QString *problem)
     const std::optional<double> rotor = number(fields[nameFields + 1]);
     std::optional<std::vector<double>> speeds = numbers(fields[nameFields + 3]);
     std::optional<std::vector<double>> powers = numbers(fields[nameFields + 4]);
-    if (turbine.name.isEmpty() || !rating || !rotor || !speeds || !powers) {
+    if (turbine.name.isEmpty()) {
+        *problem = u"no name"_qs;
+        return std::nullopt;
+    }
+    if (!rating || !rotor || !speeds || !powers) {
         *problem = u"a field is not a number"_qs;
         return std::nullopt;
     }
