@@ -151,13 +151,13 @@ private Q_SLOTS:
         QTest::newRow("too few fields") << QByteArray("Short,1,2,1|2,0|1") << u"too few fields"_qs;
         QTest::newRow("rating not a number")
             << QByteArray("Odd,one,2,unknown,1|2,0|1,") << u"a field is not a number"_qs;
-        QTest::newRow("blank power") << QByteArray("Odd,1,2,unknown,1|2,0| 1,")
-                                     << u"a field is not a number"_qs;
-        QTest::newRow("empty speed") << QByteArray("Odd,1,2,unknown,1||2,0|1|1,")
-                                     << u"a field is not a number"_qs;
+        QTest::newRow("blank power")
+            << QByteArray("Odd,1,2,unknown,1|2,0| 1,") << u"a field is not a number"_qs;
+        QTest::newRow("empty speed")
+            << QByteArray("Odd,1,2,unknown,1||2,0|1|1,") << u"a field is not a number"_qs;
         QTest::newRow("no name") << QByteArray(" ,1,2,unknown,1|2,0|1,") << u"no name"_qs;
-        QTest::newRow("one point") << QByteArray("Odd,1,2,unknown,1,0,")
-                                   << u"speeds and powers do not pair up"_qs;
+        QTest::newRow("one point")
+            << QByteArray("Odd,1,2,unknown,1,0,") << u"speeds and powers do not pair up"_qs;
     }
     void turbineRowsThatDoNotRead()
     {
@@ -194,12 +194,11 @@ private Q_SLOTS:
 
     void climateStationsRead()
     {
-        const QByteArray bytes = ClimateWriter(2)
-                                     .station("A00002-53928", "Utqia\xc4\xa0vik", 71290, -156766,
-                                              unknownElevation)
-                                     .station("008268-99999", "WXPOD8278", 32950, 65567, 11567, 24,
-                                              583, 32)
-                                     .bytes();
+        const QByteArray bytes =
+            ClimateWriter(2)
+                .station("A00002-53928", "Utqia\xc4\xa0vik", 71290, -156766, unknownElevation)
+                .station("008268-99999", "WXPOD8278", 32950, 65567, 11567, 24, 583, 32)
+                .bytes();
         QString error;
         const std::optional<ClimateStations> stations = ClimateStationTable::parse(bytes, &error);
         QVERIFY2(stations, qPrintable(error));
@@ -226,28 +225,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         const QByteArray good = ClimateWriter(1).station("X", "Y", 0, 0, 0).bytes();
         QTest::newRow("empty") << QByteArray() << u"not a station climate file"_qs;
-        QTest::newRow("other magic") << QByteArray("OVCX") + good.mid(4)
-                                     << u"not a station climate file"_qs;
-        QTest::newRow("other version")
-            << ClimateWriter(1, 2).station("X", "Y", 0, 0, 0).bytes() << u"unknown format version"_qs;
+        QTest::newRow("other magic")
+            << QByteArray("OVCX") + good.mid(4) << u"not a station climate file"_qs;
+        QTest::newRow("other version") << ClimateWriter(1, 2).station("X", "Y", 0, 0, 0).bytes()
+                                       << u"unknown format version"_qs;
         QTest::newRow("cut short") << good.chopped(1) << u"the file ends inside a station"_qs;
-        QTest::newRow("count too high")
-            << ClimateWriter(2).station("X", "Y", 0, 0, 0).bytes() << u"the file ends inside a station"_qs;
+        QTest::newRow("count too high") << ClimateWriter(2).station("X", "Y", 0, 0, 0).bytes()
+                                        << u"the file ends inside a station"_qs;
         QTest::newRow("bytes after") << good + '\0' << u"bytes after the last station"_qs;
         QTest::newRow("latitude beyond the pole")
-            << ClimateWriter(1).station("X", "Y", 90001, 0, 0).bytes() << u"station 1 is damaged"_qs;
+            << ClimateWriter(1).station("X", "Y", 90001, 0, 0).bytes()
+            << u"station 1 is damaged"_qs;
         QTest::newRow("smallest latitude")
             << ClimateWriter(1).station("X", "Y", std::numeric_limits<qint32>::min(), 0, 0).bytes()
             << u"station 1 is damaged"_qs;
         QTest::newRow("longitude beyond 180")
-            << ClimateWriter(1).station("X", "Y", 0, -180001, 0).bytes() << u"station 1 is damaged"_qs;
+            << ClimateWriter(1).station("X", "Y", 0, -180001, 0).bytes()
+            << u"station 1 is damaged"_qs;
         QTest::newRow("sunshine above 100 %")
             << ClimateWriter(1).station("X", "Y", 0, 0, 0, 30, 1001).bytes()
             << u"station 1 is damaged"_qs;
         QTest::newRow("no id") << ClimateWriter(1).station("", "Y", 0, 0, 0).bytes()
                                << u"station 1 is damaged"_qs;
-        QTest::newRow("name not UTF-8") << ClimateWriter(1).station("X", "\xff", 0, 0, 0).bytes()
-                                        << u"station 1 is damaged"_qs;
+        QTest::newRow("name not UTF-8")
+            << ClimateWriter(1).station("X", "\xff", 0, 0, 0).bytes() << u"station 1 is damaged"_qs;
     }
     void damagedClimateFiles()
     {
@@ -271,7 +272,8 @@ private Q_SLOTS:
         QCOMPARE(rome.windMs[0], 2.4f);
         QCOMPARE(rome.sunshinePercent[6], 72.6f);
         QCOMPARE(rome.temperatureC[0], 7.5f);
-        QCOMPARE(stations.stations()[*stations.indexOf(u"074965-99999"_qs)].elevationM, std::nullopt);
+        QCOMPARE(stations.stations()[*stations.indexOf(u"074965-99999"_qs)].elevationM,
+                 std::nullopt);
     }
 
     void stationIdOfReference_data()
@@ -295,13 +297,12 @@ private Q_SLOTS:
 
     void placeReferencesByLabel()
     {
-        const QString table =
-            u"luogo;provincia;altitudine_m;centralina;stazione_riferimento\r\n"
-            "Roma;RM;20;;ROME (162400-99999)\r\n"
-            "Città del Vaticano ; SCV;;;ROME (162400-99999)\n"
-            "Stazione;TO;300;Monte;BRIC (160610-99999)\n"
-            "Vuota;TO;x; ;\n"
-            "\n"_qs;
+        const QString table = u"luogo;provincia;altitudine_m;centralina;stazione_riferimento\r\n"
+                              "Roma;RM;20;;ROME (162400-99999)\r\n"
+                              "Città del Vaticano ; SCV;;;ROME (162400-99999)\n"
+                              "Stazione;TO;300;Monte;BRIC (160610-99999)\n"
+                              "Vuota;TO;x; ;\n"
+                              "\n"_qs;
         const QHash<QString, PlaceClimateReference> references = PlaceClimateTable::parse(table);
         QCOMPARE(references.size(), 4);
         QCOMPARE(references.value(u"Roma (RM)"_qs),

@@ -69,11 +69,13 @@ private Q_SLOTS:
         }
 
         const ClimateStations &stations = ClimateStationTable::shared();
-        const ClimateStation &station = stations.stations()[*stations.indexOf(estimate->station.id)];
+        const ClimateStation &station =
+            stations.stations()[*stations.indexOf(estimate->station.id)];
         double irradiation = 0.0;
         for (int m = 0; m < 12; ++m) {
-            const PhysicalSolar::SolarMonth month = PhysicalSolar::solarMonth(
-                45.0, m, station.sunshinePercent[std::size_t(m)], station.temperatureC[std::size_t(m)]);
+            const PhysicalSolar::SolarMonth month =
+                PhysicalSolar::solarMonth(45.0, m, station.sunshinePercent[std::size_t(m)],
+                                          station.temperatureC[std::size_t(m)]);
             irradiation += month.globalKWhM2 * CalculationEngine::daysInMonth()[m];
         }
         QVERIFY2(std::abs(irradiation / yearTotal(pvgisIrradiation) - 1.0) < 0.08,
@@ -95,7 +97,8 @@ private Q_SLOTS:
             const std::optional<PhysicalEstimate::Place> place =
                 PhysicalEstimator::placeOf(location);
             QVERIFY(place);
-            const std::optional<StationMatch> match = PhysicalEstimate::chooseStation(stations, *place);
+            const std::optional<StationMatch> match =
+                PhysicalEstimate::chooseStation(stations, *place);
             QVERIFY(match);
             const ClimateStation &station = stations.stations()[match->index];
             const double year = yearTotal(PhysicalWind::monthlyEnergyKWh(
