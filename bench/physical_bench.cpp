@@ -80,7 +80,8 @@ void physicalEstimate(benchmark::State &state)
                 CalculationEngine::calculateMonthlyWindDistribution(3047, 41.9, 12.5, region);
             const WindRoseData rose =
                 CalculationEngine::calculateWindRoseData(label, 3047, 41.9, 12.5, region);
-            const SolarData solar = CalculationEngine::calculateOfflineSolarData(41.9, 12.5, region);
+            const SolarData solar =
+                CalculationEngine::calculateOfflineSolarData(41.9, 12.5, region);
             double total = 0.0;
             for (int kw = 1; kw <= 3; ++kw) {
                 total += CalculationEngine::calculateProductionFromDistribution(dist, kw);
