@@ -1,11 +1,13 @@
 // The physically based estimate on the embedded data, each figure beside a floor measured in
 // the same run: every iteration times the path and then its floor, so that both see the same
 // machine load (interleaved pairs). Times are thread CPU time.
-#include "engine/CalculationEngine.h"
 #include "engine/PhysicalEstimate.h"
 #include "geodata/ClimateStationTable.h"
 #include "geodata/ResourceFile.h"
 #include "geodata/TurbineLibrary.h"
+
+#include "BenchSupport.h"
+#include "RuleEstimate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,21 +77,7 @@ void physicalEstimate(benchmark::State &state)
             const auto estimate = PhysicalEstimate::estimate(stations(), roma, options);
             benchmark::DoNotOptimize(estimate);
         },
-        [&] {
-            const WindDistribution dist =
-                CalculationEngine::calculateMonthlyWindDistribution(3047, 41.9, 12.5, region);
-            const WindRoseData rose =
-                CalculationEngine::calculateWindRoseData(label, 3047, 41.9, 12.5, region);
-            const SolarData solar =
-                CalculationEngine::calculateOfflineSolarData(41.9, 12.5, region);
-            double total = 0.0;
-            for (int kw = 1; kw <= 3; ++kw) {
-                total += CalculationEngine::calculateProductionFromDistribution(dist, kw);
-                total += CalculationEngine::calculateSolarProduction(solar, kw);
-            }
-            benchmark::DoNotOptimize(rose);
-            benchmark::DoNotOptimize(total);
-        });
+        [&] { ruleBasedEstimate(label, 3047, 41.9, 12.5, region); });
 }
 BENCHMARK(physicalEstimate)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
@@ -170,11 +158,5 @@ BENCHMARK(climateLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -83,8 +83,7 @@ constexpr qint32 unknownElevation = std::numeric_limits<qint32>::min();
 
 Location onlinePlace(double latitude, double longitude)
 {
-    return Location(u"Sestriere, Piemonte, Italia"_qs, u"Sestriere"_qs, QString(), QString(), {},
-                    {}, {}, latitude, longitude, QString(), QString(), u"online"_qs);
+    return onlineLocation(u"Sestriere, Piemonte, Italia"_qs, latitude, longitude);
 }
 
 } // namespace

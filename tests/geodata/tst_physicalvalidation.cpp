@@ -27,12 +27,6 @@ const MonthlyValues pvgisEnergy{37.38,  52.57,  94.91,  115.25, 143.87, 152.99,
 const MonthlyValues pvgisIrradiation{47.75,  65.3,   117.42, 145.62, 185.89, 201.7,
                                      219.53, 186.24, 131.98, 82.09,  47.73,  42.34};
 
-Location point(double latitude, double longitude)
-{
-    return Location(u"point"_qs, QString(), QString(), QString(), {}, {}, {}, latitude, longitude,
-                    QString(), QString(), u"online"_qs);
-}
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -57,7 +51,7 @@ private Q_SLOTS:
         options.turbine = *TurbineLibrary::preset(2.0);
         options.tiltDeg = 0.0;
         const std::optional<PhysicalEstimate::Estimate> estimate =
-            PhysicalEstimator::estimate(point(45.0, 8.0), options);
+            PhysicalEstimator::estimate(onlineLocation(u"45 N 8 E"_qs, 45.0, 8.0), options);
         QVERIFY(estimate);
         QCOMPARE(estimate->station.name, u"TORINO/BRIC CROCE"_qs);
         const double year = estimate->pv.annualKWh;
