@@ -99,7 +99,8 @@ double rayleighMeanPowerKW(const PowerCurve &curve, double meanSpeedMs, double s
         const double slope =
             (curve.powerKW[i + 1] - p0) / (curve.speedsMs[i + 1] - curve.speedsMs[i]);
         const double base = curve.speedsMs[i];
-        const int steps = std::max(1, int(std::ceil((hi - lo) / stepMs)));
+        // At least one sub-step, and a bound that no real curve or wind comes near.
+        const int steps = int(std::clamp(std::ceil((hi - lo) / stepMs), 1.0, 1e6));
         const double h = (hi - lo) / steps;
         for (int s = 0; s < steps; ++s) {
             const double mid = lo + (s + 0.5) * h;
