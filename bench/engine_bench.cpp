@@ -1,5 +1,7 @@
 #include "engine/CalculationEngine.h"
 
+#include "RuleEstimate.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -11,20 +13,8 @@ void placeEstimate(benchmark::State &state)
 {
     const QString label = u"Roma (RM)"_qs;
     const QString region = u"Lazio"_qs;
-    for (auto _ : state) {
-        const WindDistribution dist =
-            CalculationEngine::calculateMonthlyWindDistribution(2800, 41.9, 12.5, region);
-        const WindRoseData rose =
-            CalculationEngine::calculateWindRoseData(label, 2800, 41.9, 12.5, region);
-        const SolarData solar = CalculationEngine::calculateOfflineSolarData(41.9, 12.5, region);
-        double total = 0.0;
-        for (int kw = 1; kw <= 3; ++kw) {
-            total += CalculationEngine::calculateProductionFromDistribution(dist, kw);
-            total += CalculationEngine::calculateSolarProduction(solar, kw);
-        }
-        benchmark::DoNotOptimize(rose);
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : state)
+        ruleBasedEstimate(label, 2800, 41.9, 12.5, region);
 }
 BENCHMARK(placeEstimate);
 

@@ -4,3 +4,8 @@
 
 // Diagnostics of the offline data loaders: one line per file or row that cannot be used.
 Q_DECLARE_LOGGING_CATEGORY(lcGeodata)
+
+class QString;
+
+// One diagnostic line of the loaders, exactly as given.
+void logGeodataProblem(const QString &line);

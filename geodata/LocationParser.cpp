@@ -2,6 +2,7 @@
 
 #include "geodata/GeodataLog.h"
 #include "geodata/ResourceLocator.h"
+#include "geodata/TablePlaceLabel.h"
 
 #include <QFile>
 #include <QHash>
@@ -16,11 +17,6 @@
 namespace {
 
 const QString kTableSource = u"comuni_italia.csv"_qs;
-
-void logProblem(const QString &line)
-{
-    qCWarning(lcGeodata).noquote() << line;
-}
 
 std::optional<QByteArray> readWholeFile(const QString &path, QString *error)
 {
@@ -195,12 +191,13 @@ QMap<QString, Location> parseLocationTable(QStringView text)
         QString city = trimmed(fields[*cityColumn], isBlank).toString();
         QString province = trimmed(fields[*provinceColumn], isBlank).toString();
         QString region = trimmed(fields[*regionColumn], isBlank).toString();
-        QString label = city + u" ("_qs + province + u')';
         QString station;
+        std::optional<QStringView> namedStation;
         if (stationColumn && *stationColumn < fields.size() && !fields[*stationColumn].isEmpty()) {
             station = trimmed(fields[*stationColumn], isBlank).toString();
-            label += u" - "_qs + station;
+            namedStation = station;
         }
+        QString label = tablePlaceLabel(city, province, namedStation);
 
         Location location(label, std::move(city), std::move(province), std::move(region),
                           numberAt(fields, yieldColumns[0]), numberAt(fields, yieldColumns[1]),
@@ -263,20 +260,20 @@ QMap<QString, Location> LocationParser::loadLocations()
 {
     const std::optional<QString> path = ResourceLocator::path(u"comuni_italia"_qs, u"csv"_qs);
     if (!path) {
-        logProblem(u"comuni_italia.csv not found in bundle!"_qs);
+        logGeodataProblem(u"comuni_italia.csv not found in bundle!"_qs);
         return {};
     }
     QString error;
     const std::optional<QByteArray> bytes = readWholeFile(*path, &error);
     if (!bytes) {
-        logProblem(u"Error loading comuni_italia.csv: "_qs + error);
+        logGeodataProblem(u"Error loading comuni_italia.csv: "_qs + error);
         return {};
     }
     // Stateless: a sequence cut short at the end of the file is an error, not pending input.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     const QString text = decoder(*bytes);
     if (decoder.hasError()) {
-        logProblem(u"Error loading comuni_italia.csv: the file is not valid UTF-8 text"_qs);
+        logGeodataProblem(u"Error loading comuni_italia.csv: the file is not valid UTF-8 text"_qs);
         return {};
     }
     return parseLocationTable(text);
@@ -299,7 +296,7 @@ std::optional<GeoMapData> LocationParser::loadGeoJSON(const QString &named)
     if (const std::optional<QByteArray> bytes = readWholeFile(*path, &error))
         data = GeoMapData::decode(*bytes, &error);
     if (!data)
-        logProblem(u"Error parsing GeoJSON "_qs + named + u": "_qs + error);
+        logGeodataProblem(u"Error parsing GeoJSON "_qs + named + u": "_qs + error);
     return data;
 }
 

@@ -25,14 +25,21 @@ What comes from where (the README's "Dati" section credits every source):
 - world_countries.json: Natural Earth 1:110m countries (world-atlas TopoJSON).
 - flag_*.png, logo*.png: rendered from the public-domain SVG flags and the logo sources in
   resources/src.
+- climate_stations.bin: the CRU CL 2.0 monthly wind, sunshine and temperature at the 22,026
+  stations of GSODRdata's world table, in the fixed-point binary form described at
+  CLIMATE_FORMAT.
+- sam_wind_turbines.csv: NREL SAM's small-turbine library as it is (the application's parser
+  handles its quirks); the tool only checks that every row reads.
 """
 
 import csv
+import decimal
 import glob
 import json
 import math
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import time
@@ -88,6 +95,19 @@ CSV_COLUMNS = (
     "latitude", "longitude", "centralina", "codice_istat", "altitudine_m",
     "stazione_riferimento", "distanza_stazione_km", "vento_10m_ms",
 )
+
+# climate_stations.bin, little-endian: the header "OVCS", uint32 version, uint32 station
+# count; then per station, in STNID order: uint8 length + id (ASCII), uint8 length + name
+# (UTF-8), int32 latitude and int32 longitude in thousandths of a degree, int32 elevation in
+# decimetres (INT32_MIN when unknown), twelve uint8 wind speeds in 0.1 m/s, twelve uint16
+# sunshine fractions in 0.1 %, twelve int16 mean temperatures in 0.1 degC, January first.
+# Every value of the source has at most these decimals, so nothing is rounded away.
+CLIMATE_FORMAT = (b"OVCS", 1)
+CLIMATE_UNKNOWN_ELEVATION = -(2 ** 31)
+TURBINE_LIBRARY = "Wind_Turbines_SAM_extract_upto_6kW.csv"
+# Rated power of the turbine presets, with the turbine each must find.
+TURBINE_PRESETS = ((1, "Bergey BWC XL.1"), (2, "Hummer 3.1m 1kW"),
+                   (3, "Whisper 500 (H175) (WPT 3000)"))
 
 FLAGS = (("it", "flag_it"), ("sm", "flag_sm"), ("va", "flag_vc"))
 # Heights in pixels: the sidebar shows a flag 16 points high; @2x serves high-density screens.
@@ -724,6 +744,85 @@ def build_world(data, out):
     write_text(os.path.join(out, "world_countries.json"), feature_collection(features))
 
 
+def fixed_point(text, scale, low, high, what):
+    """The decimal text times scale as an integer, which it must be exactly, within [low, high]."""
+    value = decimal.Decimal(text) * scale
+    if value != value.to_integral_value() or not low <= value <= high:
+        raise BuildError("%s %r does not fit the fixed-point field" % (what, text))
+    return int(value)
+
+
+def short_text(text, what):
+    data = text.encode("utf-8")
+    if len(data) > 255:
+        raise BuildError("%s too long: %r" % (what, text))
+    return struct.pack("<B", len(data)) + data
+
+
+def build_climate(data, out):
+    path = os.path.join(data, "gsodrdata-cru-cl2", "cru_cl2_stations_world.csv")
+    with open(path, encoding="utf-8", newline="") as f:
+        rows = sorted(csv.DictReader(f), key=lambda row: row["STNID"])
+    magic, version = CLIMATE_FORMAT
+    parts = [struct.pack("<4sII", magic, version, len(rows))]
+    for row in rows:
+        station = row["STNID"]
+        elevation = row["ELEV(M)"].strip()
+        monthly = lambda element: [row["CRU_CL_2_0_%s_%02d" % (element, m)] for m in range(1, 13)]
+        parts.append(short_text(station, "station id") + short_text(row["NAME"].strip(), "station name"))
+        parts.append(struct.pack(
+            "<iii",
+            fixed_point(row["LAT"], 1000, -90000, 90000, "latitude"),
+            fixed_point(row["LON"], 1000, -180000, 180000, "longitude"),
+            fixed_point(elevation, 10, -2 ** 31 + 1, 2 ** 31 - 1, "elevation") if elevation
+            else CLIMATE_UNKNOWN_ELEVATION))
+        parts.append(struct.pack("<12B", *(fixed_point(v, 10, 0, 255, "wind " + station)
+                                           for v in monthly("wnd"))))
+        parts.append(struct.pack("<12H", *(fixed_point(v, 10, 0, 1000, "sunshine " + station)
+                                           for v in monthly("sun"))))
+        parts.append(struct.pack("<12h", *(fixed_point(v, 10, -32768, 32767, "temperature " + station)
+                                           for v in monthly("tmp"))))
+    with open(os.path.join(out, "climate_stations.bin"), "wb") as f:
+        f.write(b"".join(parts))
+    return len(rows)
+
+
+def turbine_rows(text):
+    """(name, rating, rotor, speeds, powers) of each data row: the name is everything before the
+    last five fields (one name holds an unquoted comma); the first row of a name stands."""
+    turbines = {}
+    for number, line in enumerate(text.split("\n")[3:], start=4):
+        if not line.strip():
+            continue
+        fields = line.split(",")
+        if len(fields) > 6 and fields[-1] == "":
+            fields.pop()
+        try:
+            name = ",".join(fields[:-5]).strip()
+            speeds = [float(v) for v in fields[-2].split("|")]
+            powers = [float(v) for v in fields[-1].split("|")]
+            rating, rotor = float(fields[-5]), float(fields[-4])
+        except ValueError as error:
+            raise BuildError("turbine row %d: %s" % (number, error))
+        if not name or len(speeds) != len(powers) or speeds != sorted(set(speeds)):
+            raise BuildError("turbine row %d does not read" % number)
+        turbines.setdefault(name, (name, rating, rotor, speeds, powers))
+    return list(turbines.values())
+
+
+def build_turbines(data, out):
+    with open(os.path.join(data, "nrel-sam-wind-turbine-library", TURBINE_LIBRARY), "rb") as f:
+        raw = f.read()
+    turbines = turbine_rows(raw.decode("ascii"))
+    for rating, expected in TURBINE_PRESETS:
+        preset = min(turbines, key=lambda t: (abs(t[1] - rating), -t[2]))
+        if preset[0] != expected:
+            raise BuildError("the %d kW preset would be %s, not %s" % (rating, preset[0], expected))
+    with open(os.path.join(out, "sam_wind_turbines.csv"), "wb") as f:
+        f.write(raw)
+    return len(turbines)
+
+
 def render_svg(svg, png, width=None, height=None):
     command = ["rsvg-convert", "--format=png", "--output", png]
     if width is not None:
@@ -770,6 +869,9 @@ def main(argv):
     build_micro_state_outlines(data, out, sm_outline, vatican)
     build_world(data, out)
     build_images(data, out)
+    stations = build_climate(data, out)
+    turbines = build_turbines(data, out)
+    print("climate_stations.bin: %d stations; sam_wind_turbines.csv: %d turbines" % (stations, turbines))
     print("comuni_italia.csv: %d rows (%d positions away from the centroid)" % (rows, fallbacks))
     print("built into %s in %.1f s" % (out, time.monotonic() - started))
     return 0

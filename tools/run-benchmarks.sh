@@ -112,6 +112,18 @@ rows = [
      ("app_bench", "residentMemory/emptyWindow/real_time", "rss_MB"), lambda m, f: m <= 150),
     ("CPU of the idle window with the globe turning", "≤ 5 % of one core", "%",
      ("app_bench", "idleCpu/real_time", "cpu_percent"), None, lambda m, f: m <= 5),
+    ("one physical estimate (wind, and PV with the optimal tilt search)", "≤ 2 ms", "ms",
+     ("physical_bench", "physicalEstimate/manual_time", "path_ms"),
+     ("physical_bench", "physicalEstimate/manual_time", "floor_ms"), lambda m, f: m <= 2),
+    ("nearest of the 22,026 climate stations", "≤ 0.1 ms", "ms",
+     ("physical_bench", "nearestStation/manual_time", "path_ms"),
+     ("physical_bench", "nearestStation/manual_time", "floor_ms"), lambda m, f: m <= 0.1),
+    ("loading the station climatology (first use only)", "not at start-up", "ms",
+     ("physical_bench", "climateLoad/manual_time", "path_ms"),
+     ("physical_bench", "climateLoad/manual_time", "floor_ms"), lambda m, f: True),
+    ("heap held by the loaded station climatology", "—", "MB",
+     ("physical_bench", "climateLoad/manual_time", "heap_MB"),
+     ("physical_bench", "climateLoad/manual_time", "floor_heap_MB"), lambda m, f: True),
 ]
 
 print("| Path | Goal | Measured | Floor | Ratio |")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Location.h"
 #include "geodata/ResourceLocator.h"
 #include "support/LogCapture.h"
 
@@ -38,6 +39,13 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// A place found online: a label, a position and nothing of the table's.
+inline Location onlineLocation(const QString &label, double latitude, double longitude)
+{
+    return Location(label, label, QString(), QString(), {}, {}, {}, latitude, longitude, QString(),
+                    QString(), u"online"_qs);
+}
 
 inline QString testData(const QString &relative)
 {

@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 SKIPPED = 77
-SHIPPED_PATTERNS = ("*.csv", "*.json", "*.png")
+SHIPPED_PATTERNS = ("*.bin", "*.csv", "*.json", "*.png")
 
 
 def shipped_files(folder):

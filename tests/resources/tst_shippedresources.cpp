@@ -128,7 +128,8 @@ private Q_SLOTS:
     {
         const QStringList files =
             QDir(kResources)
-                .entryList({u"*.csv"_qs, u"*.json"_qs, u"*.png"_qs}, QDir::Files, QDir::Name);
+                .entryList({u"*.bin"_qs, u"*.csv"_qs, u"*.json"_qs, u"*.png"_qs}, QDir::Files,
+                           QDir::Name);
         QVERIFY(files.contains(u"comuni_italia.csv"_qs));
         for (const QString &file : files) {
             const QByteArray embedded = readFile(u":/"_qs + file);

@@ -1,0 +1,162 @@
+// The physically based estimate on the embedded data, each figure beside a floor measured in
+// the same run: every iteration times the path and then its floor, so that both see the same
+// machine load (interleaved pairs). Times are thread CPU time.
+#include "engine/PhysicalEstimate.h"
+#include "geodata/ClimateStationTable.h"
+#include "geodata/ResourceFile.h"
+#include "geodata/TurbineLibrary.h"
+
+#include "BenchSupport.h"
+#include "RuleEstimate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <malloc.h>
+#include <time.h>
+
+namespace {
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Runs `path` and `floor` in turn on every iteration; the path's time is the benchmark's, and
+// both means and their ratio are counters.
+template <typename Path, typename Floor>
+void interleaved(benchmark::State &state, Path path, Floor floor)
+{
+    double pathSeconds = 0.0;
+    double floorSeconds = 0.0;
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        path();
+        const double middle = threadSeconds();
+        floor();
+        const double end = threadSeconds();
+        pathSeconds += middle - start;
+        floorSeconds += end - middle;
+        state.SetIterationTime(middle - start);
+    }
+    const double n = double(state.iterations());
+    state.counters["path_ms"] = pathSeconds / n * 1e3;
+    state.counters["floor_ms"] = floorSeconds / n * 1e3;
+    state.counters["ratio"] = floorSeconds > 0.0 ? pathSeconds / floorSeconds : 0.0;
+}
+
+const ClimateStations &stations()
+{
+    return ClimateStationTable::shared();
+}
+
+// Roma's table row: its reference station and altitude.
+const PhysicalEstimate::Place roma{41.885662, 12.460929, 20.0, u"162400-99999"_qs};
+
+// One physical estimate: the 2 kW preset at 15 m in rural terrain and 2 kWp at the optimal
+// tilt (91 tilts tried). The floor is the rule-based estimate of the same place that the
+// window shows today: distribution, rose, sky and the six yields.
+void physicalEstimate(benchmark::State &state)
+{
+    const Turbine *turbine = TurbineLibrary::preset(2.0);
+    if (!turbine || stations().empty()) {
+        state.SkipWithError("physical data not available");
+        return;
+    }
+    PhysicalEstimate::Options options;
+    options.turbine = *turbine;
+    options.kWp = 2.0;
+    const QString label = u"Roma (RM)"_qs;
+    const QString region = u"Lazio"_qs;
+    interleaved(
+        state,
+        [&] {
+            const auto estimate = PhysicalEstimate::estimate(stations(), roma, options);
+            benchmark::DoNotOptimize(estimate);
+        },
+        [&] { ruleBasedEstimate(label, 3047, 41.9, 12.5, region); });
+}
+BENCHMARK(physicalEstimate)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The nearest of the 22,026 stations to a point that names none (Berlin). The floor is one
+// pass over the same points forming each dot product with the query, without the comparison.
+void nearestStation(benchmark::State &state)
+{
+    const std::span<const SpherePoint> points = stations().points();
+    if (points.empty()) {
+        state.SkipWithError("climate_stations.bin not available");
+        return;
+    }
+    const SpherePoint query = spherePoint(52.52, 13.405);
+    interleaved(
+        state,
+        [&] {
+            const auto match = ::nearestStation(points, 52.52, 13.405);
+            benchmark::DoNotOptimize(match);
+        },
+        [&] {
+            double sum = 0.0;
+            for (const SpherePoint &p : points)
+                sum += p.x * query.x + p.y * query.y + p.z * query.z;
+            benchmark::DoNotOptimize(sum);
+        });
+    state.counters["stations"] = double(points.size());
+}
+BENCHMARK(nearestStation)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// Heap in use, including the large blocks that malloc maps on their own.
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Loading the climatology as the first use does (read the embedded file and decode it),
+// against reading the same bytes; and the heap the loaded stations hold against the heap of
+// the file's bytes alone.
+void climateLoad(benchmark::State &state)
+{
+    double pathBytes = 0.0;
+    double floorBytes = 0.0;
+    std::size_t count = 0;
+    interleaved(
+        state,
+        [&] {
+            const std::size_t before = heapInUse();
+            QString error;
+            const std::optional<ClimateStations> loaded = ClimateStationTable::parse(
+                ResourceFile::read(u"climate_stations"_qs, u"bin"_qs).value_or(QByteArray()),
+                &error);
+            pathBytes += double(heapInUse() - before);
+            count = loaded ? loaded->size() : 0;
+        },
+        [&] {
+            const std::size_t before = heapInUse();
+            QByteArray bytes =
+                ResourceFile::read(u"climate_stations"_qs, u"bin"_qs).value_or(QByteArray());
+            // Only the bytes themselves, not the spare room reading leaves behind.
+            bytes.squeeze();
+            floorBytes += double(heapInUse() - before);
+            benchmark::DoNotOptimize(bytes);
+        });
+    if (count == 0) {
+        state.SkipWithError("climate_stations.bin not available");
+        return;
+    }
+    const double n = double(state.iterations());
+    state.counters["stations"] = double(count);
+    state.counters["heap_MB"] = pathBytes / n / 1e6;
+    state.counters["floor_heap_MB"] = floorBytes / n / 1e6;
+    state.counters["heap_ratio"] = floorBytes > 0.0 ? pathBytes / floorBytes : 0.0;
+}
+BENCHMARK(climateLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runBenchmarks<QCoreApplication>(argc, argv);
+}

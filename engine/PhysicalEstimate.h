@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/ClimateStation.h"
+#include "engine/PhysicalWind.h"
+#include "engine/PowerCurve.h"
+
+#include <QString>
+
+#include <optional>
+
+// The physically based estimate of a place: its climate station, the turbines' and the
+// modules' monthly energy. Numbers are unrounded.
+namespace PhysicalEstimate {
+
+// Where the estimate is made. A place of the municipality table names its reference station
+// and altitude; any other point leaves them empty.
+struct Place
+{
+    double latitude = 0.0;
+    double longitude = 0.0;
+    std::optional<double> altitudeM;
+    QString stationId;
+};
+
+// What is installed. Ranges: hub 3-60 m, tilt 0-90, azimuth -180-180 (0 south, -90 east,
+// 90 west), kWp above 0, quantity at least 1; no tilt means the yearly optimum, no azimuth
+// facing the equator. The validity helpers below check each.
+struct Options
+{
+    Turbine turbine;
+    qint64 quantity = 1;
+    double hubHeightM = PhysicalWind::defaultHubHeightM;
+    PhysicalWind::SiteType site = PhysicalWind::defaultSite;
+    double kWp = 1.0;
+    std::optional<double> tiltDeg;
+    std::optional<double> azimuthDeg;
+};
+
+struct Station
+{
+    QString id;
+    QString name;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    std::optional<double> elevationM;
+    double distanceKm = 0.0;
+};
+
+struct Wind
+{
+    QString turbine;
+    double ratedKW = 0.0;
+    double rotorM = 0.0;
+    qint64 quantity = 1;
+    double hubHeightM = 0.0;
+    PhysicalWind::SiteType site = PhysicalWind::defaultSite;
+    double roughnessM = 0.0;
+    double lossFactor = 0.0;
+    MonthlyValues monthlyKWh{};
+    double annualKWh = 0.0;
+    double capacityFactor = 0.0; // annual energy over rated power times quantity times 8760 h
+};
+
+struct Pv
+{
+    double kWp = 0.0;
+    double tiltDeg = 0.0;
+    double azimuthDeg = 0.0;
+    MonthlyValues monthlyKWh{};
+    double annualKWh = 0.0;
+    double specificYield = 0.0; // kWh per kWp and year
+};
+
+struct Estimate
+{
+    Station station;
+    Wind wind;
+    Pv pv;
+};
+
+// The station a place uses: the one its table row names, else the nearest. Nothing when it
+// lies more than maxStationDistanceKm away or the position is not finite.
+std::optional<StationMatch> chooseStation(const ClimateStations &stations, const Place &place);
+
+// The estimate for valid options; nothing when no station lies near enough.
+std::optional<Estimate> estimate(const ClimateStations &stations, const Place &place,
+                                 const Options &options);
+
+// "Nessuna stazione climatica entro 300 km": the text for a missing estimate.
+QString noStationMessage();
+
+bool isValidHubHeight(double metres);
+bool isValidTilt(double degrees);
+bool isValidAzimuth(double degrees);
+bool isValidKWp(double kWp);
+bool isValidQuantity(qint64 quantity);
+bool isValidPosition(double latitude, double longitude);
+
+} // namespace PhysicalEstimate

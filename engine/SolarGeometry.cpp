@@ -1,0 +1,101 @@
+#include "engine/SolarGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace SolarGeometry {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+constexpr double radians(double degrees)
+{
+    return degrees * pi / 180.0;
+}
+
+constexpr double degrees(double radians)
+{
+    return radians * 180.0 / pi;
+}
+
+double sunsetHourAngle(double latitude, double declination)
+{
+    const double x = -std::tan(latitude) * std::tan(declination);
+    if (x >= 1.0)
+        return 0.0;
+    if (x <= -1.0)
+        return pi;
+    return std::acos(x);
+}
+
+// The integral over [-ws, ws] of max(0, a + b cos w + c sin w) dw.
+double positivePartIntegral(double a, double b, double c, double ws)
+{
+    const auto antiderivative = [&](double w) { return a * w + b * std::sin(w) - c * std::cos(w); };
+    const double r = std::hypot(b, c);
+    if (r <= std::abs(a))
+        return a > 0.0 ? antiderivative(ws) - antiderivative(-ws) : 0.0;
+    // Positive where the hour angle lies within alpha of psi, modulo a full turn.
+    const double psi = std::atan2(c, b);
+    const double alpha = std::acos(-a / r);
+    double sum = 0.0;
+    for (int turn = -1; turn <= 1; ++turn) {
+        const double lo = std::max(-ws, psi + 2.0 * pi * turn - alpha);
+        const double hi = std::min(ws, psi + 2.0 * pi * turn + alpha);
+        if (hi > lo)
+            sum += antiderivative(hi) - antiderivative(lo);
+    }
+    return sum;
+}
+
+} // namespace
+
+double declinationDeg(int dayOfYear)
+{
+    return 23.45 * std::sin(radians(360.0 * (284.0 + dayOfYear) / 365.0));
+}
+
+double eccentricityFactor(int dayOfYear)
+{
+    return 1.0 + 0.033 * std::cos(radians(360.0 * dayOfYear / 365.0));
+}
+
+double sunsetHourAngleDeg(double latitudeDeg, double declinationDeg)
+{
+    return degrees(sunsetHourAngle(radians(latitudeDeg), radians(declinationDeg)));
+}
+
+double extraterrestrialDailyKWhM2(double latitudeDeg, int dayOfYear)
+{
+    const double lat = radians(latitudeDeg);
+    const double decl = radians(declinationDeg(dayOfYear));
+    const double ws = sunsetHourAngle(lat, decl);
+    const double shape =
+        std::cos(lat) * std::cos(decl) * std::sin(ws) + ws * std::sin(lat) * std::sin(decl);
+    return std::max(0.0,
+                    24.0 / pi * solarConstantWm2 / 1000.0 * eccentricityFactor(dayOfYear) * shape);
+}
+
+double beamTiltFactor(double latitudeDeg, double declinationDeg, double tiltDeg, double azimuthDeg)
+{
+    const double lat = radians(latitudeDeg);
+    const double decl = radians(declinationDeg);
+    const double tilt = radians(tiltDeg);
+    const double azimuth = radians(azimuthDeg);
+    const double ws = sunsetHourAngle(lat, decl);
+    const double horizontal =
+        2.0 * (std::cos(lat) * std::cos(decl) * std::sin(ws) + ws * std::sin(lat) * std::sin(decl));
+    if (!(horizontal > 0.0))
+        return 0.0;
+    // cos(incidence) = a + b cos(w) + c sin(w) over the hour angle w.
+    const double a = std::sin(decl) * (std::sin(lat) * std::cos(tilt) -
+                                       std::cos(lat) * std::sin(tilt) * std::cos(azimuth));
+    const double b = std::cos(decl) * (std::cos(lat) * std::cos(tilt) +
+                                       std::sin(lat) * std::sin(tilt) * std::cos(azimuth));
+    const double c = std::cos(decl) * std::sin(tilt) * std::sin(azimuth);
+    return positivePartIntegral(a, b, c, ws) / horizontal;
+}
+
+} // namespace SolarGeometry

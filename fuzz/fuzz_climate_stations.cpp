@@ -1,0 +1,27 @@
+// The station climatology: any bytes a user may put in place of climate_stations.bin.
+#include "FuzzSupport.h"
+#include "geodata/ClimateStationTable.h"
+
+#include <cmath>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    QString error;
+    const std::optional<ClimateStations> stations =
+        ClimateStationTable::parse(FuzzSupport::bytes(data, size), &error);
+    FuzzSupport::check(stations.has_value() == error.isEmpty(), "a refusal says why, only then");
+    if (!stations)
+        return 0;
+    FuzzSupport::check(stations->points().size() == stations->size(), "a point per station");
+    for (const ClimateStation &station : stations->stations()) {
+        FuzzSupport::check(!station.id.isEmpty(), "every station has an id");
+        FuzzSupport::check(std::abs(station.latitude) <= 90.0 &&
+                               std::abs(station.longitude) <= 180.0,
+                           "positions lie on the globe");
+        FuzzSupport::check(stations->indexOf(station.id).has_value(), "every id is found again");
+    }
+    if (!stations->empty())
+        FuzzSupport::check(nearestStation(stations->points(), 45.0, 9.0).has_value(),
+                           "a non-empty list has a nearest station");
+    return 0;
+}

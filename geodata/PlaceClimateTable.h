@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// Where each place of the municipality table takes its climate from: the columns
+// `stazione_riferimento` ("TORINO CASELLE (160590-99999)") and `altitudine_m` of
+// comuni_italia.csv, which the place loader does not read.
+struct PlaceClimateReference
+{
+    QString stationId;
+    std::optional<double> altitudeM;
+
+    friend bool operator==(const PlaceClimateReference &, const PlaceClimateReference &) = default;
+};
+
+namespace PlaceClimateTable {
+
+// The id in the last parentheses of a reference station field; empty when there is none.
+QString stationIdOf(QStringView referenceStation);
+
+// The references of a whole table, keyed by the label the place loader gives the row.
+QHash<QString, PlaceClimateReference> parse(QStringView text);
+
+// The shipped table's references, read on the first call from any thread.
+const QHash<QString, PlaceClimateReference> &shared();
+bool isLoaded();
+
+// The reference of the place of that label, if it is a table place.
+std::optional<PlaceClimateReference> find(const QString &label);
+
+} // namespace PlaceClimateTable

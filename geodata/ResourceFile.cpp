@@ -1,0 +1,29 @@
+#include "geodata/ResourceFile.h"
+
+#include "geodata/GeodataLog.h"
+#include "geodata/ResourceLocator.h"
+
+#include <QFile>
+
+namespace ResourceFile {
+
+std::optional<QByteArray> read(const QString &name, const QString &extension)
+{
+    const QString fileName = name + u'.' + extension;
+    const std::optional<QString> path = ResourceLocator::path(name, extension);
+    if (!path) {
+        logGeodataProblem(fileName + u" not found in bundle!"_qs);
+        return std::nullopt;
+    }
+    QFile file(*path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        logGeodataProblem(u"Error loading "_qs + fileName + u": "_qs + file.errorString());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace ResourceFile

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+// Reading the shipped data files that load on first use.
+namespace ResourceFile {
+
+// The bytes of "name.extension" found by the ResourceLocator; on failure a logged diagnostic
+// and nothing.
+std::optional<QByteArray> read(const QString &name, const QString &extension);
+
+} // namespace ResourceFile
+
+// A value loaded once, on first use, by whichever thread asks first; the others wait for it.
+template <typename T>
+class LazyResource
+{
+public:
+    explicit LazyResource(std::function<T()> load) : m_load(std::move(load)) {}
+
+    const T &get()
+    {
+        std::call_once(m_once, [this] {
+            m_value = m_load();
+            m_loaded.store(true, std::memory_order_release);
+        });
+        return m_value;
+    }
+
+    bool isLoaded() const { return m_loaded.load(std::memory_order_acquire); }
+
+private:
+    std::function<T()> m_load;
+    std::once_flag m_once;
+    std::atomic<bool> m_loaded = false;
+    T m_value{};
+};

@@ -1,0 +1,170 @@
+#include "geodata/TurbineLibrary.h"
+
+#include "geodata/GeodataLog.h"
+#include "geodata/ResourceFile.h"
+
+#include <QList>
+#include <QSet>
+
+#include <charconv>
+#include <optional>
+
+namespace TurbineLibrary {
+
+namespace {
+
+// Rows of the library that only name its columns, their units and SAM's variables.
+const QList<QByteArrayView> headerLabels{"Name", "Units", "[0]"};
+
+std::optional<double> number(QByteArrayView field)
+{
+    double value = 0.0;
+    const char *end = field.data() + field.size();
+    const auto [stop, error] = std::from_chars(field.data(), end, value);
+    if (field.isEmpty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::vector<double>> numbers(QByteArrayView field)
+{
+    std::vector<double> values;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= field.size(); ++i) {
+        if (i < field.size() && field[i] != '|')
+            continue;
+        const std::optional<double> value = number(field.sliced(start, i - start));
+        if (!value)
+            return std::nullopt;
+        values.push_back(*value);
+        start = i + 1;
+    }
+    return values;
+}
+
+// The turbine of one data row, or the reason it is left out.
+std::optional<Turbine> turbineOf(QByteArrayView line, QString *problem)
+{
+    QList<QByteArrayView> fields;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        if (i == line.size() || line[i] == ',') {
+            fields.append(line.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    // The empty column after the powers; the row whose name holds a comma has none.
+    if (fields.size() > 6 && fields.back().isEmpty())
+        fields.removeLast();
+    if (fields.size() < 6) {
+        *problem = u"too few fields"_qs;
+        return std::nullopt;
+    }
+    const qsizetype nameFields = fields.size() - 5;
+    QByteArray name = fields.first().toByteArray();
+    for (qsizetype i = 1; i < nameFields; ++i)
+        name += ',' + fields[i].toByteArray();
+    Turbine turbine;
+    turbine.name = QString::fromUtf8(name).trimmed();
+    const std::optional<double> rating = number(fields[nameFields]);
+    const std::optional<double> rotor = number(fields[nameFields + 1]);
+    std::optional<std::vector<double>> speeds = numbers(fields[nameFields + 3]);
+    std::optional<std::vector<double>> powers = numbers(fields[nameFields + 4]);
+    if (turbine.name.isEmpty()) {
+        *problem = u"no name"_qs;
+        return std::nullopt;
+    }
+    if (!rating || !rotor || !speeds || !powers) {
+        *problem = u"a field is not a number"_qs;
+        return std::nullopt;
+    }
+    if (speeds->size() != powers->size() || speeds->size() < 2) {
+        *problem = u"speeds and powers do not pair up"_qs;
+        return std::nullopt;
+    }
+    for (std::size_t i = 1; i < speeds->size(); ++i) {
+        if (!((*speeds)[i] > (*speeds)[i - 1])) {
+            *problem = u"speeds do not ascend"_qs;
+            return std::nullopt;
+        }
+    }
+    for (double &power : *powers)
+        power = std::max(0.0, power);
+    turbine.ratedKW = *rating;
+    turbine.rotorM = *rotor;
+    turbine.curve = {std::move(*speeds), std::move(*powers)};
+    return turbine;
+}
+
+std::vector<Turbine> loadShared()
+{
+    const std::optional<QByteArray> bytes = ResourceFile::read(u"sam_wind_turbines"_qs, u"csv"_qs);
+    if (!bytes)
+        return {};
+    ParseResult result = parse(*bytes);
+    for (const QString &problem : std::as_const(result.problems))
+        logGeodataProblem(u"sam_wind_turbines.csv: "_qs + problem);
+    return std::move(result.turbines);
+}
+
+LazyResource<std::vector<Turbine>> &sharedLibrary()
+{
+    static LazyResource<std::vector<Turbine>> library(loadShared);
+    return library;
+}
+
+} // namespace
+
+ParseResult parse(QByteArrayView text)
+{
+    ParseResult result;
+    QSet<QString> names;
+    qsizetype start = 0;
+    int row = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\n')
+            continue;
+        QByteArrayView line = text.sliced(start, i - start);
+        start = i + 1;
+        ++row;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const qsizetype comma = line.indexOf(',');
+        const QByteArrayView first = comma < 0 ? line : line.first(comma);
+        if (line.trimmed().isEmpty() || headerLabels.contains(first))
+            continue;
+        QString problem;
+        std::optional<Turbine> turbine = turbineOf(line, &problem);
+        if (!turbine) {
+            result.problems.append(u"row %1 left out: %2"_qs.arg(row).arg(problem));
+            continue;
+        }
+        if (names.contains(turbine->name))
+            continue;
+        names.insert(turbine->name);
+        result.turbines.push_back(std::move(*turbine));
+    }
+    return result;
+}
+
+const std::vector<Turbine> &shared()
+{
+    return sharedLibrary().get();
+}
+
+bool isLoaded()
+{
+    return sharedLibrary().isLoaded();
+}
+
+const Turbine *preset(double ratedKW)
+{
+    return presetTurbine(shared(), ratedKW);
+}
+
+const Turbine *find(QStringView name)
+{
+    return findTurbine(shared(), name);
+}
+
+} // namespace TurbineLibrary

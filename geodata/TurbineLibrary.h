@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/PowerCurve.h"
+
+#include <QByteArrayView>
+#include <QStringList>
+
+#include <vector>
+
+// The shipped small-turbine library, sam_wind_turbines.csv: NREL SAM's "Wind Turbines.csv"
+// rows up to 6 kW as SAM publishes them (three header rows; name, kW rating, rotor diameter,
+// IEC class, '|'-separated speeds in m/s and powers in kW).
+namespace TurbineLibrary {
+
+struct ParseResult
+{
+    std::vector<Turbine> turbines;
+    QStringList problems; // one per row left out
+};
+
+// Every turbine of the text, in file order. A name may hold commas (SAM does not quote them):
+// it is everything before the last five fields. Where a name repeats, the first row stands.
+// Negative powers (a standby draw) read as 0.
+ParseResult parse(QByteArrayView text);
+
+// The shipped library, read on the first call from any thread; empty, after a diagnostic,
+// when it cannot be read.
+const std::vector<Turbine> &shared();
+bool isLoaded();
+
+// The preset of the shared library for a rating of 1, 2 or 3 kW (the closest rating, ties to
+// the larger rotor), or null.
+const Turbine *preset(double ratedKW);
+// The turbine of the shared library with that name, or null.
+const Turbine *find(QStringView name);
+
+} // namespace TurbineLibrary

@@ -1,0 +1,265 @@
+// Choosing the station and putting the physical estimate together.
+#include "engine/PhysicalEstimate.h"
+#include "engine/PhysicalSolar.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace PhysicalEstimate;
+
+namespace {
+
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+// One degree of a great circle.
+const double degreeKm = 2.0 * 3.14159265358979323846 * earthRadiusKm / 360.0;
+
+ClimateStation station(const QString &id, double latitude, double longitude,
+                       std::optional<double> elevation = std::nullopt)
+{
+    ClimateStation s;
+    s.id = id;
+    s.name = u"Station "_qs + id;
+    s.latitude = latitude;
+    s.longitude = longitude;
+    s.elevationM = elevation;
+    s.windMs.fill(4.0f);
+    s.sunshinePercent.fill(50.0f);
+    s.temperatureC.fill(12.0f);
+    return s;
+}
+
+// Given out of id order: the list orders itself.
+const ClimateStations stations({
+    station(u"C"_qs, 45.0, 10.0, 700.0),
+    station(u"A"_qs, 45.0, 9.0),
+    station(u"B"_qs, -33.9, 151.2, 40.0),
+    station(u"D"_qs, 10.0, 179.9),
+    station(u"E"_qs, 45.0, 11.0),
+});
+
+const Turbine turbine{u"fixture"_qs, 2.0, 3.1, {{3.0, 10.0, 20.0}, {0.0, 2.0, 2.0}}};
+
+Options options()
+{
+    Options o;
+    o.turbine = turbine;
+    o.kWp = 2.0;
+    return o;
+}
+
+} // namespace
+
+class TestPhysicalEstimate : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void greatCircleDistances()
+    {
+        QVERIFY(std::abs(greatCircleKm(0.0, 0.0, 0.0, 1.0) - degreeKm) < 1e-9);
+        QVERIFY(std::abs(greatCircleKm(10.0, 179.5, 10.0, -179.5) -
+                         greatCircleKm(10.0, -0.5, 10.0, 0.5)) < 1e-9);
+        QVERIFY(std::abs(greatCircleKm(90.0, 0.0, -90.0, 0.0) - 180.0 * degreeKm) < 1e-6);
+    }
+
+    void listIsOrderedById()
+    {
+        QCOMPARE(stations.stations().front().id, u"A"_qs);
+        QCOMPARE(stations.points().size(), stations.size());
+        QCOMPARE(stations.indexOf(u"C"_qs), std::optional<std::size_t>(2));
+        QVERIFY(!stations.indexOf(u"F"_qs));
+        QVERIFY(!stations.indexOf(u""_qs));
+    }
+
+    void nearestStation_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("at a station") << 45.0 << 10.0 << u"C"_qs;
+        QTest::newRow("closer to the west") << 45.1 << 9.4 << u"A"_qs;
+        // Equally far from A and C: the first in the list.
+        QTest::newRow("tie") << 45.0 << 9.5 << u"A"_qs;
+        QTest::newRow("across the antimeridian") << 10.0 << -179.5 << u"D"_qs;
+        QTest::newRow("southern hemisphere") << -34.0 << 151.0 << u"B"_qs;
+    }
+    void nearestStation()
+    {
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(QString, expected);
+        const std::optional<StationMatch> match =
+            ::nearestStation(stations.points(), latitude, longitude);
+        QVERIFY(match);
+        const ClimateStation &found = stations.stations()[match->index];
+        QCOMPARE(found.id, expected);
+        QVERIFY(std::abs(match->distanceKm - greatCircleKm(latitude, longitude, found.latitude,
+                                                           found.longitude)) < 1e-9);
+    }
+
+    void noNearestStation()
+    {
+        QVERIFY(!::nearestStation({}, 45.0, 9.0));
+        QVERIFY(!::nearestStation(stations.points(), notANumber, 9.0));
+        QVERIFY(!::nearestStation(stations.points(), 45.0, notANumber));
+    }
+
+    void chooseStation_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("expected");
+        // From 45 N 9 E: C lies 79 km east, A under the place.
+        QTest::newRow("the row's station, though another is nearer") << 45.0 << u"C"_qs << u"C"_qs;
+        QTest::newRow("an unknown id falls back to the nearest") << 45.0 << u"X"_qs << u"A"_qs;
+        QTest::newRow("no id: the nearest") << 45.0 << QString() << u"A"_qs;
+        QTest::newRow("299 km away") << 45.0 - 299.0 / degreeKm << QString() << u"A"_qs;
+        QTest::newRow("301 km away") << 45.0 - 301.0 / degreeKm << QString() << QString();
+        QTest::newRow("the row's station 301 km away")
+            << 45.0 - 301.0 / degreeKm << u"A"_qs << QString();
+    }
+    void chooseStation()
+    {
+        QFETCH(double, latitude);
+        QFETCH(QString, named);
+        QFETCH(QString, expected);
+        const std::optional<StationMatch> match =
+            PhysicalEstimate::chooseStation(stations, {latitude, 9.0, std::nullopt, named});
+        QCOMPARE(match ? stations.stations()[match->index].id : QString(), expected);
+        if (match) {
+            const ClimateStation &s = stations.stations()[match->index];
+            QVERIFY(std::abs(match->distanceKm -
+                             greatCircleKm(latitude, 9.0, s.latitude, s.longitude)) < 1e-9);
+        }
+    }
+
+    void farPlaceHasNoEstimate()
+    {
+        QVERIFY(!estimate(stations, {0.0, 60.0, std::nullopt, QString()}, options()));
+        QVERIFY(!estimate(stations, {notANumber, 9.0, std::nullopt, QString()}, options()));
+        QVERIFY(!estimate(ClimateStations(), {45.0, 9.0, std::nullopt, QString()}, options()));
+        QCOMPARE(noStationMessage(), u"Nessuna stazione climatica entro 300 km"_qs);
+    }
+
+    void estimateCarriesItsInputs()
+    {
+        Options o = options();
+        o.quantity = 3;
+        o.hubHeightM = 24.0;
+        o.site = PhysicalWind::SiteType::Open;
+        const std::optional<Estimate> result = estimate(stations, {45.0, 9.9, 150.0, u"C"_qs}, o);
+        QVERIFY(result);
+        QCOMPARE(result->station.id, u"C"_qs);
+        QCOMPARE(result->station.name, u"Station C"_qs);
+        QCOMPARE(result->station.latitude, 45.0);
+        QCOMPARE(result->station.longitude, 10.0);
+        QCOMPARE(result->station.elevationM, std::optional(700.0));
+        QVERIFY(std::abs(result->station.distanceKm - greatCircleKm(45.0, 9.9, 45.0, 10.0)) < 1e-9);
+
+        const Wind &wind = result->wind;
+        QCOMPARE(wind.turbine, u"fixture"_qs);
+        QCOMPARE(wind.ratedKW, 2.0);
+        QCOMPARE(wind.rotorM, 3.1);
+        QCOMPARE(wind.quantity, 3);
+        QCOMPARE(wind.hubHeightM, 24.0);
+        QCOMPARE(wind.site, PhysicalWind::SiteType::Open);
+        QCOMPARE(wind.roughnessM, 0.03);
+        QCOMPARE(wind.lossFactor, 0.85);
+        const MonthlyValues expectedWind = PhysicalWind::monthlyEnergyKWh(
+            stations.stations()[2], 150.0, turbine, 3, 24.0, PhysicalWind::SiteType::Open);
+        QCOMPARE(wind.monthlyKWh, expectedWind);
+        QCOMPARE(wind.annualKWh, yearTotal(expectedWind));
+        QVERIFY(std::abs(wind.capacityFactor - wind.annualKWh / (2.0 * 3 * 8760.0)) < 1e-15);
+
+        const Pv &pv = result->pv;
+        QCOMPARE(pv.kWp, 2.0);
+        QCOMPARE(pv.azimuthDeg, 0.0);
+        QCOMPARE(pv.tiltDeg,
+                 double(PhysicalSolar::optimalTiltDeg(stations.stations()[2], 45.0, 0.0)));
+        QCOMPARE(pv.annualKWh, yearTotal(pv.monthlyKWh));
+        QCOMPARE(pv.specificYield, pv.annualKWh / 2.0);
+    }
+
+    // The place's altitude, else the station's elevation, else sea level, sets the air density.
+    void altitudeForTheAirDensity_data()
+    {
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<std::optional<double>>("placeAltitude");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("the place's") << u"C"_qs << std::optional(150.0) << 150.0;
+        QTest::newRow("the station's") << u"C"_qs << std::optional<double>() << 700.0;
+        QTest::newRow("unknown: sea level") << u"A"_qs << std::optional<double>() << 0.0;
+    }
+    void altitudeForTheAirDensity()
+    {
+        QFETCH(QString, named);
+        QFETCH(std::optional<double>, placeAltitude);
+        QFETCH(double, expected);
+        const std::optional<Estimate> result =
+            estimate(stations, {45.0, 9.5, placeAltitude, named}, options());
+        QVERIFY(result);
+        const ClimateStation &s = stations.stations()[*stations.indexOf(named)];
+        QCOMPARE(result->wind.monthlyKWh,
+                 PhysicalWind::monthlyEnergyKWh(s, expected, turbine, 1, 15.0,
+                                                PhysicalWind::SiteType::Rural));
+    }
+
+    void givenOrientationIsKept()
+    {
+        Options o = options();
+        o.tiltDeg = 12.5;
+        o.azimuthDeg = -90.0;
+        const std::optional<Estimate> south = estimate(stations, {-33.8, 151.2, {}, {}}, options());
+        const std::optional<Estimate> given = estimate(stations, {-33.8, 151.2, {}, {}}, o);
+        QVERIFY(south && given);
+        QCOMPARE(south->pv.azimuthDeg, 180.0);
+        QCOMPARE(given->pv.tiltDeg, 12.5);
+        QCOMPARE(given->pv.azimuthDeg, -90.0);
+        QCOMPARE(given->pv.monthlyKWh,
+                 PhysicalSolar::monthlyEnergyKWh(stations.stations()[1], -33.8, 2.0, 12.5, -90.0));
+    }
+
+    void validity_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("valid");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("hub 3 m") << u"hub"_qs << 3.0 << true;
+        QTest::newRow("hub 60 m") << u"hub"_qs << 60.0 << true;
+        QTest::newRow("hub 2.9 m") << u"hub"_qs << 2.9 << false;
+        QTest::newRow("hub 60.1 m") << u"hub"_qs << 60.1 << false;
+        QTest::newRow("hub NaN") << u"hub"_qs << notANumber << false;
+        QTest::newRow("tilt 0") << u"tilt"_qs << 0.0 << true;
+        QTest::newRow("tilt 90") << u"tilt"_qs << 90.0 << true;
+        QTest::newRow("tilt -1") << u"tilt"_qs << -1.0 << false;
+        QTest::newRow("tilt 90.5") << u"tilt"_qs << 90.5 << false;
+        QTest::newRow("azimuth -180") << u"azimuth"_qs << -180.0 << true;
+        QTest::newRow("azimuth 180") << u"azimuth"_qs << 180.0 << true;
+        QTest::newRow("azimuth 181") << u"azimuth"_qs << 181.0 << false;
+        QTest::newRow("azimuth NaN") << u"azimuth"_qs << notANumber << false;
+        QTest::newRow("kWp 0.1") << u"kWp"_qs << 0.1 << true;
+        QTest::newRow("kWp 0") << u"kWp"_qs << 0.0 << false;
+        QTest::newRow("kWp negative") << u"kWp"_qs << -1.0 << false;
+        QTest::newRow("kWp infinite") << u"kWp"_qs << inf << false;
+        QTest::newRow("quantity 1") << u"quantity"_qs << 1.0 << true;
+        QTest::newRow("quantity 0") << u"quantity"_qs << 0.0 << false;
+    }
+    void validity()
+    {
+        QFETCH(QString, what);
+        QFETCH(double, value);
+        QFETCH(bool, valid);
+        const bool result = what == u"hub"_qs       ? isValidHubHeight(value)
+                            : what == u"tilt"_qs    ? isValidTilt(value)
+                            : what == u"azimuth"_qs ? isValidAzimuth(value)
+                            : what == u"kWp"_qs     ? isValidKWp(value)
+                                                    : isValidQuantity(qint64(value));
+        QCOMPARE(result, valid);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPhysicalEstimate)
+#include "tst_physicalestimate.moc"

@@ -1,0 +1,371 @@
+// The loaders of the physical estimate's data: the turbine library, the station climatology,
+// the table places' reference stations, and the estimate of a selectable place on them.
+#include "GeodataTestSupport.h"
+
+#include "geodata/ClimateStationTable.h"
+#include "geodata/LocationParser.h"
+#include "geodata/PhysicalEstimator.h"
+#include "geodata/PlaceClimateTable.h"
+#include "geodata/TurbineLibrary.h"
+
+#include <QTest>
+#include <QtEndian>
+
+#include <thread>
+
+namespace {
+
+const QString kResources = QStringLiteral(VENTORIA_SOURCE_DIR "/resources");
+
+// SAM's three header rows, then rows as SAM writes them: a trailing empty column, names with
+// trailing blanks, one name with an unquoted comma (and so no trailing column), a repeated
+// name, a standby draw and a broken row.
+const QByteArray samText =
+    "Name,kW Rating,Rotor Diameter,IEC Wind Speed Class,Wind Speed Array,Power Curve Array,\n"
+    "Units,kW,m,,m/s,kW,\n"
+    "[0],wind_turbine_kw_rating_from_lib,wind_turbine_rotor_diameter_from_lib,x,y,z,\n"
+    "Ampair 600-230 1.7m ,0.27,1.7,unknown,1|2|3,0|-0.01|0.2,\n"
+    "Fortis Passaat 3.12m 1,4kW ,1.4,3.12,unknown,1|2|3|4,0|0.1|0.5|1.4\n"
+    "Future Energy FE1048U 1.8m 1kW,1.5,1.8,unknown,1|2,0|1,\r\n"
+    "Broken,1,2,unknown,1|2|3,0|1,\n"
+    "Future Energy FE1048U 1.8m 1kW,1.6,1.9,unknown,1|2,0|2,\n"
+    "Descending,1,2,unknown,2|1,0|1,\n"
+    "\n";
+
+// climate_stations.bin as the resource builder writes it.
+class ClimateWriter
+{
+public:
+    explicit ClimateWriter(quint32 count, quint32 version = 1)
+    {
+        m_bytes.append("OVCS", 4);
+        put(version);
+        put(count);
+    }
+
+    template <typename T>
+    ClimateWriter &put(T value)
+    {
+        char raw[sizeof(T)];
+        qToLittleEndian(value, raw);
+        m_bytes.append(raw, sizeof(T));
+        return *this;
+    }
+
+    ClimateWriter &text(const QByteArray &text)
+    {
+        put(quint8(text.size()));
+        m_bytes.append(text);
+        return *this;
+    }
+
+    ClimateWriter &station(const QByteArray &id, const QByteArray &name, qint32 latitude,
+                           qint32 longitude, qint32 elevation, quint8 wind = 31,
+                           quint16 sunshine = 455, qint16 temperature = -25)
+    {
+        text(id).text(name).put(latitude).put(longitude).put(elevation);
+        for (int m = 0; m < 12; ++m)
+            put(quint8(wind + m));
+        for (int m = 0; m < 12; ++m)
+            put(sunshine);
+        for (int m = 0; m < 12; ++m)
+            put(temperature);
+        return *this;
+    }
+
+    QByteArray bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+constexpr qint32 unknownElevation = std::numeric_limits<qint32>::min();
+
+Location onlinePlace(double latitude, double longitude)
+{
+    return onlineLocation(u"Sestriere, Piemonte, Italia"_qs, latitude, longitude);
+}
+
+} // namespace
+
+class TestPhysicalData : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { ResourceLocator::setDirectory(kResources); }
+    void cleanupTestCase() { ResourceLocator::setDirectory(QString()); }
+
+    // Nothing loads until asked; then eight threads asking at once share one load.
+    void loadOnFirstUseFromAnyThread()
+    {
+        QVERIFY(!ClimateStationTable::isLoaded());
+        QVERIFY(!TurbineLibrary::isLoaded());
+        QVERIFY(!PlaceClimateTable::isLoaded());
+        std::vector<const void *> seen(24);
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < 8; ++i) {
+            threads.emplace_back([&seen, i] {
+                seen[3 * i] = &ClimateStationTable::shared();
+                seen[3 * i + 1] = &TurbineLibrary::shared();
+                seen[3 * i + 2] = &PlaceClimateTable::shared();
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        for (std::size_t i = 3; i < seen.size(); ++i)
+            QCOMPARE(seen[i], seen[i % 3]);
+        QVERIFY(ClimateStationTable::isLoaded());
+        QVERIFY(TurbineLibrary::isLoaded());
+        QVERIFY(PlaceClimateTable::isLoaded());
+    }
+
+    void turbineRows()
+    {
+        const TurbineLibrary::ParseResult result = TurbineLibrary::parse(samText);
+        QCOMPARE(result.turbines.size(), std::size_t(3));
+        const Turbine &ampair = result.turbines[0];
+        QCOMPARE(ampair.name, u"Ampair 600-230 1.7m"_qs);
+        QCOMPARE(ampair.ratedKW, 0.27);
+        QCOMPARE(ampair.rotorM, 1.7);
+        QCOMPARE(ampair.curve.speedsMs, (std::vector<double>{1, 2, 3}));
+        QCOMPARE(ampair.curve.powerKW, (std::vector<double>{0, 0, 0.2}));
+        const Turbine &fortis = result.turbines[1];
+        QCOMPARE(fortis.name, u"Fortis Passaat 3.12m 1,4kW"_qs);
+        QCOMPARE(fortis.ratedKW, 1.4);
+        QCOMPARE(fortis.rotorM, 3.12);
+        QCOMPARE(fortis.curve.powerKW, (std::vector<double>{0, 0.1, 0.5, 1.4}));
+        // The first of the repeated name stands.
+        QCOMPARE(result.turbines[2].name, u"Future Energy FE1048U 1.8m 1kW"_qs);
+        QCOMPARE(result.turbines[2].ratedKW, 1.5);
+        QCOMPARE(result.problems,
+                 QStringList({u"row 7 left out: speeds and powers do not pair up"_qs,
+                              u"row 9 left out: speeds do not ascend"_qs}));
+    }
+
+    void turbineRowsThatDoNotRead_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("too few fields") << QByteArray("Short,1,2,1|2,0|1") << u"too few fields"_qs;
+        QTest::newRow("rating not a number")
+            << QByteArray("Odd,one,2,unknown,1|2,0|1,") << u"a field is not a number"_qs;
+        QTest::newRow("blank power")
+            << QByteArray("Odd,1,2,unknown,1|2,0| 1,") << u"a field is not a number"_qs;
+        QTest::newRow("empty speed")
+            << QByteArray("Odd,1,2,unknown,1||2,0|1|1,") << u"a field is not a number"_qs;
+        QTest::newRow("no name") << QByteArray(" ,1,2,unknown,1|2,0|1,") << u"no name"_qs;
+        QTest::newRow("one point")
+            << QByteArray("Odd,1,2,unknown,1,0,") << u"speeds and powers do not pair up"_qs;
+    }
+    void turbineRowsThatDoNotRead()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(QString, problem);
+        const TurbineLibrary::ParseResult result = TurbineLibrary::parse(row);
+        QVERIFY(result.turbines.empty());
+        QCOMPARE(result.problems, QStringList(u"row 1 left out: "_qs + problem));
+    }
+
+    void shippedTurbineLibrary_data()
+    {
+        QTest::addColumn<double>("rating");
+        QTest::addColumn<QString>("preset");
+        QTest::newRow("1 kW") << 1.0 << u"Bergey BWC XL.1"_qs;
+        QTest::newRow("2 kW") << 2.0 << u"Hummer 3.1m 1kW"_qs;
+        QTest::newRow("3 kW") << 3.0 << u"Whisper 500 (H175) (WPT 3000)"_qs;
+    }
+    void shippedTurbineLibrary()
+    {
+        QFETCH(double, rating);
+        QFETCH(QString, preset);
+        // 63 rows of which 5 repeat a name.
+        QCOMPARE(TurbineLibrary::shared().size(), std::size_t(58));
+        const Turbine *turbine = TurbineLibrary::preset(rating);
+        QVERIFY(turbine);
+        QCOMPARE(turbine->name, preset);
+        QCOMPARE(TurbineLibrary::find(preset), turbine);
+        const Turbine *fortis = TurbineLibrary::find(u"Fortis Passaat 3.12m 1,4kW"_qs);
+        QVERIFY(fortis);
+        QCOMPARE(fortis->ratedKW, 1.4);
+        QCOMPARE(fortis->curve.speedsMs.size(), std::size_t(30));
+    }
+
+    void climateStationsRead()
+    {
+        const QByteArray bytes =
+            ClimateWriter(2)
+                .station("A00002-53928", "Utqia\xc4\xa0vik", 71290, -156766, unknownElevation)
+                .station("008268-99999", "WXPOD8278", 32950, 65567, 11567, 24, 583, 32)
+                .bytes();
+        QString error;
+        const std::optional<ClimateStations> stations = ClimateStationTable::parse(bytes, &error);
+        QVERIFY2(stations, qPrintable(error));
+        QCOMPARE(stations->size(), std::size_t(2));
+        // In id order: digits before letters.
+        const ClimateStation &first = stations->stations()[0];
+        QCOMPARE(first.id, u"008268-99999"_qs);
+        QCOMPARE(first.latitude, 32.95);
+        QCOMPARE(first.longitude, 65.567);
+        QCOMPARE(first.elevationM, std::optional(1156.7));
+        QCOMPARE(first.windMs[0], 2.4f);
+        QCOMPARE(first.windMs[11], 3.5f);
+        QCOMPARE(first.sunshinePercent[6], 58.3f);
+        QCOMPARE(first.temperatureC[3], 3.2f);
+        const ClimateStation &second = stations->stations()[1];
+        QCOMPARE(second.name, u"Utqia\u0120vik"_qs);
+        QCOMPARE(second.elevationM, std::nullopt);
+        QCOMPARE(second.temperatureC[0], -2.5f);
+    }
+
+    void damagedClimateFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        const QByteArray good = ClimateWriter(1).station("X", "Y", 0, 0, 0).bytes();
+        QTest::newRow("empty") << QByteArray() << u"not a station climate file"_qs;
+        QTest::newRow("other magic")
+            << QByteArray("OVCX") + good.mid(4) << u"not a station climate file"_qs;
+        QTest::newRow("other version") << ClimateWriter(1, 2).station("X", "Y", 0, 0, 0).bytes()
+                                       << u"unknown format version"_qs;
+        QTest::newRow("cut short") << good.chopped(1) << u"the file ends inside a station"_qs;
+        QTest::newRow("count too high") << ClimateWriter(2).station("X", "Y", 0, 0, 0).bytes()
+                                        << u"the file ends inside a station"_qs;
+        QTest::newRow("bytes after") << good + '\0' << u"bytes after the last station"_qs;
+        QTest::newRow("latitude beyond the pole")
+            << ClimateWriter(1).station("X", "Y", 90001, 0, 0).bytes()
+            << u"station 1 is damaged"_qs;
+        QTest::newRow("smallest latitude")
+            << ClimateWriter(1).station("X", "Y", std::numeric_limits<qint32>::min(), 0, 0).bytes()
+            << u"station 1 is damaged"_qs;
+        QTest::newRow("longitude beyond 180")
+            << ClimateWriter(1).station("X", "Y", 0, -180001, 0).bytes()
+            << u"station 1 is damaged"_qs;
+        QTest::newRow("sunshine above 100 %")
+            << ClimateWriter(1).station("X", "Y", 0, 0, 0, 30, 1001).bytes()
+            << u"station 1 is damaged"_qs;
+        QTest::newRow("no id") << ClimateWriter(1).station("", "Y", 0, 0, 0).bytes()
+                               << u"station 1 is damaged"_qs;
+        QTest::newRow("name not UTF-8")
+            << ClimateWriter(1).station("X", "\xff", 0, 0, 0).bytes() << u"station 1 is damaged"_qs;
+    }
+    void damagedClimateFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QString reported;
+        QVERIFY(!ClimateStationTable::parse(bytes, &reported));
+        QCOMPARE(reported, error);
+    }
+
+    // Values of cru_cl2_stations_world.csv, unchanged by the fixed-point form.
+    void shippedClimateStations()
+    {
+        const ClimateStations &stations = ClimateStationTable::shared();
+        QCOMPARE(stations.size(), std::size_t(22026));
+        const ClimateStation &rome = stations.stations()[*stations.indexOf(u"162400-99999"_qs)];
+        QCOMPARE(rome.name, u"ROME"_qs);
+        QCOMPARE(rome.latitude, 41.9);
+        QCOMPARE(rome.longitude, 12.483);
+        QCOMPARE(rome.elevationM, std::optional(95.0));
+        QCOMPARE(rome.windMs[0], 2.4f);
+        QCOMPARE(rome.sunshinePercent[6], 72.6f);
+        QCOMPARE(rome.temperatureC[0], 7.5f);
+        QCOMPARE(stations.stations()[*stations.indexOf(u"074965-99999"_qs)].elevationM,
+                 std::nullopt);
+    }
+
+    void stationIdOfReference_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("plain") << u"TORINO CASELLE (160590-99999)"_qs << u"160590-99999"_qs;
+        QTest::newRow("parentheses in the name")
+            << u"SYDNEY (OBSERVATORY HILL) (947680-99999)"_qs << u"947680-99999"_qs;
+        QTest::newRow("blanks") << u" ROME ( 162400-99999 ) "_qs << u"162400-99999"_qs;
+        QTest::newRow("no id") << u"ROME"_qs << QString();
+        QTest::newRow("text after") << u"ROME (162400-99999) x"_qs << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void stationIdOfReference()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, id);
+        QCOMPARE(PlaceClimateTable::stationIdOf(reference), id);
+    }
+
+    void placeReferencesByLabel()
+    {
+        const QString table = u"luogo;provincia;altitudine_m;centralina;stazione_riferimento\r\n"
+                              "Roma;RM;20;;ROME (162400-99999)\r\n"
+                              "Città del Vaticano ; SCV;;;ROME (162400-99999)\n"
+                              "Stazione;TO;300;Monte;BRIC (160610-99999)\n"
+                              "Vuota;TO;x; ;\n"
+                              "\n"_qs;
+        const QHash<QString, PlaceClimateReference> references = PlaceClimateTable::parse(table);
+        QCOMPARE(references.size(), 4);
+        QCOMPARE(references.value(u"Roma (RM)"_qs),
+                 (PlaceClimateReference{u"162400-99999"_qs, 20.0}));
+        QCOMPARE(references.value(u"Città del Vaticano (SCV)"_qs),
+                 (PlaceClimateReference{u"162400-99999"_qs, std::nullopt}));
+        QCOMPARE(references.value(u"Stazione (TO) - Monte"_qs),
+                 (PlaceClimateReference{u"160610-99999"_qs, 300.0}));
+        QCOMPARE(references.value(u"Vuota (TO) - "_qs), (PlaceClimateReference{}));
+        QVERIFY(PlaceClimateTable::parse(u"city;province\nRoma;RM\n"_qs).isEmpty());
+    }
+
+    // Every place the table loader gives has its reference under the same label.
+    void shippedReferencesCoverEveryPlace()
+    {
+        LogCapture capture;
+        const QMap<QString, Location> places = LocationParser::shared().loadLocations();
+        QCOMPARE(capture.finishText(), QString());
+        const QHash<QString, PlaceClimateReference> &references = PlaceClimateTable::shared();
+        QCOMPARE(places.size(), qsizetype(7909));
+        QCOMPARE(references.size(), places.size());
+        for (const Location &place : places) {
+            const auto reference = PlaceClimateTable::find(place.label);
+            QVERIFY2(reference && !reference->stationId.isEmpty(), qPrintable(place.label));
+            QVERIFY2(ClimateStationTable::shared().indexOf(reference->stationId),
+                     qPrintable(place.label));
+        }
+        QCOMPARE(PlaceClimateTable::find(u"Roma (RM)"_qs),
+                 std::optional(PlaceClimateReference{u"162400-99999"_qs, 20.0}));
+    }
+
+    // Sestriere's row names a station 103 km off at a similar height; a point found online at
+    // the same position takes the station 3.6 km away and that station's elevation.
+    void tablePlaceUsesItsRow()
+    {
+        LogCapture capture;
+        const Location sestriere =
+            LocationParser::shared().loadLocations().value(u"Sestriere (TO)"_qs);
+        capture.finishText();
+        PhysicalEstimate::Options options;
+        options.turbine = *TurbineLibrary::preset(2.0);
+        const std::optional<PhysicalEstimate::Place> place = PhysicalEstimator::placeOf(sestriere);
+        QVERIFY(place);
+        QCOMPARE(place->stationId, u"067170-99999"_qs);
+        QCOMPARE(place->altitudeM, std::optional(2035.0));
+        const auto fromRow = PhysicalEstimator::estimate(sestriere, options);
+        QVERIFY(fromRow);
+        QCOMPARE(fromRow->station.id, u"067170-99999"_qs);
+        QVERIFY(std::abs(fromRow->station.distanceKm - 103.3) < 0.05);
+
+        const Location online = onlinePlace(*sestriere.latitude, *sestriere.longitude);
+        QCOMPARE(PhysicalEstimator::placeOf(online)->altitudeM, std::nullopt);
+        const auto nearest = PhysicalEstimator::estimate(online, options);
+        QVERIFY(nearest);
+        QCOMPARE(nearest->station.id, u"161120-99999"_qs);
+        QVERIFY(std::abs(nearest->station.distanceKm - 3.6) < 0.05);
+
+        QVERIFY(!PhysicalEstimator::estimate(onlinePlace(0.0, -30.0), options));
+        Location nowhere = online;
+        nowhere.latitude.reset();
+        QVERIFY(!PhysicalEstimator::placeOf(nowhere));
+        QVERIFY(!PhysicalEstimator::estimate(nowhere, options));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPhysicalData)
+#include "tst_physicaldata.moc"
