@@ -3,6 +3,7 @@
 // machine load (interleaved pairs). Times are thread CPU time.
 #include "engine/PhysicalEstimate.h"
 #include "geodata/ClimateStationTable.h"
+#include "geodata/PhysicalData.h"
 #include "geodata/ResourceFile.h"
 #include "geodata/TurbineLibrary.h"
 
@@ -48,9 +49,15 @@ void interleaved(benchmark::State &state, Path path, Floor floor)
     state.counters["ratio"] = floorSeconds > 0.0 ? pathSeconds / floorSeconds : 0.0;
 }
 
+PhysicalData &shippedData()
+{
+    static PhysicalData data;
+    return data;
+}
+
 const ClimateStations &stations()
 {
-    return ClimateStationTable::shared();
+    return shippedData().stations();
 }
 
 // Roma's table row: its reference station and altitude.
@@ -61,7 +68,7 @@ const PhysicalEstimate::Place roma{41.885662, 12.460929, 20.0, u"162400-99999"_q
 // window shows today: distribution, rose, sky and the six yields.
 void physicalEstimate(benchmark::State &state)
 {
-    const Turbine *turbine = TurbineLibrary::preset(2.0);
+    const Turbine *turbine = shippedData().presetTurbine(2.0);
     if (!turbine || stations().empty()) {
         state.SkipWithError("physical data not available");
         return;

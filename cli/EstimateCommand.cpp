@@ -1,9 +1,11 @@
 #include "cli/EstimateCommand.h"
 
+#include "cli/PhysicalJson.h"
 #include "controller/EstimateController.h"
 #include "controller/ResultTexts.h"
 #include "engine/CalculationEngine.h"
 #include "geodata/LocationParser.h"
+#include "geodata/PhysicalData.h"
 #include "geodata/ResourceLocator.h"
 
 #include <QDir>
@@ -19,7 +21,10 @@
 namespace EstimateCommand {
 namespace {
 
-enum class Mode { None, List, Place, Search, At };
+enum class Mode { None, List, ListTurbines, Place, Search, At, Point };
+
+const QString oneModeOnly =
+    u"indicare una sola tra --list, --list-turbines, --place, --search, --at e --point"_qs;
 
 struct Options
 {
@@ -35,6 +40,8 @@ struct Options
     QString quantity = u"1"_qs;
     bool online = false;
     QString resourceDirectory;
+    PhysicalSettings physical;
+    bool physicalGiven = false;
     bool help = false;
 };
 
@@ -50,6 +57,63 @@ std::optional<double> parseDegrees(const QString &text)
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+enum class PhysicalOption { Turbine, Hub, Site, PvKWp, Tilt, Azimuth };
+
+std::optional<PhysicalOption> physicalOption(const QString &argument)
+{
+    static const QList<std::pair<QString, PhysicalOption>> names{
+        {u"--turbine"_qs, PhysicalOption::Turbine}, {u"--hub"_qs, PhysicalOption::Hub},
+        {u"--site"_qs, PhysicalOption::Site},       {u"--pv-kwp"_qs, PhysicalOption::PvKWp},
+        {u"--tilt"_qs, PhysicalOption::Tilt},       {u"--azimuth"_qs, PhysicalOption::Azimuth},
+    };
+    for (const auto &[name, option] : names) {
+        if (argument == name)
+            return option;
+    }
+    return std::nullopt;
+}
+
+// Writes one setting of the physical estimate, or says what is wrong with the value. The
+// turbine's name is checked once the data folder is known.
+std::optional<UsageProblem> applyPhysicalOption(PhysicalOption option, const QString &value,
+                                                PhysicalSettings &settings)
+{
+    using namespace PhysicalEstimate;
+    const std::optional<double> number = parseDegrees(value);
+    switch (option) {
+    case PhysicalOption::Turbine:
+        settings.turbineName = value;
+        return std::nullopt;
+    case PhysicalOption::Site:
+        if (const std::optional<PhysicalWind::SiteType> site = PhysicalWind::siteFromName(value)) {
+            settings.site = *site;
+            return std::nullopt;
+        }
+        return UsageProblem{u"--site vale open, rural, suburban o urban"_qs};
+    case PhysicalOption::Hub:
+        if (!number || !isValidHubHeight(*number))
+            return UsageProblem{u"--hub vuole un'altezza del mozzo da 3 a 60 m"_qs};
+        settings.hubHeightM = *number;
+        return std::nullopt;
+    case PhysicalOption::PvKWp:
+        if (!number || !isValidKWp(*number))
+            return UsageProblem{u"--pv-kwp vuole un numero positivo di kWp"_qs};
+        settings.pvKWp = *number;
+        return std::nullopt;
+    case PhysicalOption::Tilt:
+        if (!number || !isValidTilt(*number))
+            return UsageProblem{u"--tilt vuole un'inclinazione da 0 a 90 gradi"_qs};
+        settings.tiltDeg = *number;
+        return std::nullopt;
+    case PhysicalOption::Azimuth:
+        if (!number || !isValidAzimuth(*number))
+            return UsageProblem{u"--azimuth vuole un orientamento da -180 a 180 gradi"_qs};
+        settings.azimuthDeg = *number;
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 // Parses the arguments, or returns what is wrong with them.
@@ -72,26 +136,26 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
         auto missing = [&argument]() { return UsageProblem{u"manca il valore di "_qs + argument}; };
         if (argument == u"--help" || argument == u"-h") {
             options.help = true;
-        } else if (argument == u"--list") {
-            if (!setMode(Mode::List))
-                return UsageProblem{u"indicare una sola tra --list, --place, --search e --at"_qs};
+        } else if (argument == u"--list" || argument == u"--list-turbines") {
+            if (!setMode(argument == u"--list" ? Mode::List : Mode::ListTurbines))
+                return UsageProblem{oneModeOnly};
         } else if (argument == u"--place" || argument == u"--search") {
             const auto value = takeValue();
             if (!value)
                 return missing();
             if (!setMode(argument == u"--place" ? Mode::Place : Mode::Search))
-                return UsageProblem{u"indicare una sola tra --list, --place, --search e --at"_qs};
+                return UsageProblem{oneModeOnly};
             (argument == u"--place" ? options.place : options.searchText) = *value;
-        } else if (argument == u"--at") {
+        } else if (argument == u"--at" || argument == u"--point") {
             if (i + 2 >= arguments.size())
                 return missing();
             const auto lat = parseDegrees(arguments.at(++i));
             const auto lon = parseDegrees(arguments.at(++i));
             if (!lat || !lon || std::abs(*lat) > 90.0 || std::abs(*lon) > 180.0)
-                return UsageProblem{u"--at vuole una latitudine (-90..90) e una longitudine "
-                                    u"(-180..180) in gradi decimali"_qs};
-            if (!setMode(Mode::At))
-                return UsageProblem{u"indicare una sola tra --list, --place, --search e --at"_qs};
+                return UsageProblem{argument + u" vuole una latitudine (-90..90) e una longitudine "
+                                               u"(-180..180) in gradi decimali"_qs};
+            if (!setMode(argument == u"--at" ? Mode::At : Mode::Point))
+                return UsageProblem{oneModeOnly};
             options.lat = *lat;
             options.lon = *lon;
         } else if (argument == u"--country") {
@@ -130,6 +194,14 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
             if (!value)
                 return missing();
             options.resourceDirectory = *value;
+        } else if (const std::optional<PhysicalOption> option = physicalOption(argument)) {
+            const auto value = takeValue();
+            if (!value)
+                return missing();
+            if (const std::optional<UsageProblem> problem =
+                    applyPhysicalOption(*option, *value, options.physical))
+                return *problem;
+            options.physicalGiven = true;
         } else {
             return UsageProblem{u"opzione sconosciuta: "_qs + argument};
         }
@@ -137,7 +209,9 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
     if (options.help)
         return options;
     if (options.mode == Mode::None)
-        return UsageProblem{u"indicare una tra --list, --place, --search e --at"_qs};
+        return UsageProblem{
+            u"indicare una tra --list, --list-turbines, --place, --search, --at e --point"_qs};
+    const bool listing = options.mode == Mode::List || options.mode == Mode::ListTurbines;
     const bool onlineMode = options.mode == Mode::Search || options.mode == Mode::At;
     if (onlineMode && options.countryGiven)
         return UsageProblem{u"--country vale solo con --list e --place"_qs};
@@ -145,9 +219,14 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
         return UsageProblem{u"--pick vale solo con --search"_qs};
     if (options.mode != Mode::Place && options.online)
         return UsageProblem{u"--online vale solo con --place"_qs};
-    if (options.mode == Mode::List && (options.kw != 2 || options.quantity != u"1"))
-        return UsageProblem{u"--kw e --quantity non valgono con --list"_qs};
-    if (!onlineMode && options.country == CountryId::Online)
+    if (listing && (options.kw != 2 || options.quantity != u"1" || options.physicalGiven))
+        return UsageProblem{u"le opzioni della stima non valgono con "_qs +
+                            (options.mode == Mode::List ? u"--list"_qs : u"--list-turbines"_qs)};
+    if (options.mode == Mode::ListTurbines && options.countryGiven)
+        return UsageProblem{u"--country non vale con --list-turbines"_qs};
+    if (options.mode == Mode::Point && options.countryGiven)
+        return UsageProblem{u"--country non vale con --point"_qs};
+    if (!onlineMode && options.mode != Mode::Point && options.country == CountryId::Online)
         return UsageProblem{u"per le località online usare --search o --at"_qs};
     return options;
 }
@@ -228,6 +307,7 @@ QJsonObject estimateObject(const EstimateController &view, const Location &place
         {u"rose"_qs, rose},
         {u"solar"_qs, solar},
         {u"place"_qs, placeObject(place)},
+        {u"physical"_qs, physicalJson(view.physicalEstimate())},
     };
 }
 
@@ -253,8 +333,29 @@ int reportEstimate(const EstimateController &view, QTextStream &out, QTextStream
 
 void applySizing(EstimateController &view, const Options &options)
 {
+    view.setPhysicalSettings(options.physical);
     view.setSelectedTurbineKW(options.kw);
     view.setQuantityString(options.quantity);
+}
+
+int runListTurbines(PhysicalData &data, QTextStream &out)
+{
+    for (const Turbine &turbine : data.turbines())
+        out << turbine.name << '\t' << QString::number(turbine.ratedKW) << '\t'
+            << QString::number(turbine.rotorM) << '\n';
+    return Success;
+}
+
+int runPoint(EstimateController &view, const Options &options, QTextStream &out, QTextStream &err)
+{
+    applySizing(view, options);
+    view.choosePoint(options.lat, options.lon, u"Località Globale"_qs);
+    if (!view.physicalEstimate() &&
+        view.estimateStatus() == EstimateController::EstimateStatus::Estimated) {
+        err << PhysicalEstimate::noStationMessage() << Qt::endl;
+        return NoStation;
+    }
+    return reportEstimate(view, out, err);
 }
 
 int runList(EstimateController &view, const Options &options, QTextStream &out)
@@ -320,14 +421,17 @@ QString helpText()
     return u"Uso: ventoria-estimate MODO [OPZIONI]\n"
            u"\n"
            u"Stima la produzione annua di piccole turbine eoliche e di un impianto fotovoltaico\n"
-           u"con gli stessi calcoli della finestra, senza finestra.\n"
+           u"con gli stessi calcoli della finestra, senza finestra, e accanto la stima fisica\n"
+           u"(curva di potenza reale, clima della stazione più vicina, irraggiamento).\n"
            u"\n"
            u"Modi:\n"
            u"  --list [--country NAZIONE]       elenca le località di una nazione, una per riga\n"
+           u"  --list-turbines                  elenca le turbine: nome, kW nominali, rotore in m\n"
            u"  --place ETICHETTA [--country NAZIONE] [--online]\n"
            u"                                   stima per una località della tabella offline\n"
            u"  --search TESTO [--pick N]        cerca online e stima per il risultato N (da 1)\n"
            u"  --at LAT LON                     come un tocco sul globo nel punto indicato\n"
+           u"  --point LAT LON                  stima offline in un punto, senza rete\n"
            u"\n"
            u"Opzioni:\n"
            u"  --country NAZIONE   \"Italia\" (predefinita), \"San Marino\", \"Città del "
@@ -335,13 +439,21 @@ QString helpText()
            u"  --kw 1|2|3          potenza della turbina in kW (predefinita 2)\n"
            u"  --quantity Q        numero di turbine (predefinito \"1\")\n"
            u"  --online            scarica i dati climatici se la località è online\n"
+           u"  --turbine NOME      turbina della stima fisica (predefinita: quella per --kw)\n"
+           u"  --hub M             altezza del mozzo, da 3 a 60 m (predefinita 15)\n"
+           u"  --site TIPO         open, rural (predefinito), suburban o urban\n"
+           u"  --pv-kwp P          kWp del fotovoltaico (predefiniti: il valore di --kw)\n"
+           u"  --tilt GRADI        inclinazione dei moduli, da 0 a 90 (predefinita: l'ottimale)\n"
+           u"  --azimuth GRADI     orientamento, da -180 a 180, 0 sud, -90 est, 90 ovest\n"
+           u"                      (predefinito: verso l'equatore)\n"
            u"  --resources DIR     legge i file di dati da DIR invece di quelli incorporati\n"
            u"  --help              mostra questo testo\n"
            u"\n"
            u"La stima è un oggetto JSON sullo standard output; messaggi ed errori vanno sullo\n"
            u"standard error.\n"
            u"Codici di uscita: 0 riuscita, 2 uso errato, 3 località non valida,\n"
-           u"4 quantità non valida, 5 nessun risultato della ricerca online.\n"_qs;
+           u"4 quantità non valida, 5 nessun risultato della ricerca online,\n"
+           u"6 nessuna stazione climatica entro 300 km (--point).\n"_qs;
 }
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
@@ -367,8 +479,19 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Climat
         ResourceLocator::setDirectory(QDir(options.resourceDirectory).absolutePath());
     }
 
+    PhysicalData physicalData;
+    if (!options.physical.turbineName.isEmpty() &&
+        !physicalData.turbine(options.physical.turbineName)) {
+        err << u"ventoria-estimate: turbina sconosciuta: "_qs << options.physical.turbineName
+            << Qt::endl
+            << u"Provare con --list-turbines."_qs << Qt::endl;
+        return UsageError;
+    }
+    if (options.mode == Mode::ListTurbines)
+        return runListTurbines(physicalData, out);
+
     LocationParser offlineData;
-    EstimateController view({&offlineData, &climate, &geocoder});
+    EstimateController view({&offlineData, &climate, &geocoder, &physicalData});
     view.initializeDatabase();
 
     switch (options.mode) {
@@ -380,6 +503,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Climat
         return runSearch(view, options, out, err);
     case Mode::At:
         return runAt(view, options, out, err);
+    case Mode::Point:
+        return runPoint(view, options, out, err);
+    case Mode::ListTurbines:
     case Mode::None:
         break;
     }

@@ -18,6 +18,7 @@ enum ExitCode {
     InvalidPlace = 3,
     InvalidQuantity = 4,
     NoSearchHits = 5,
+    NoStation = 6,
 };
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err, ClimateService &climate,

@@ -4,6 +4,7 @@
 #include "controller/QuantityParsing.h"
 #include "controller/ResultTexts.h"
 #include "engine/CalculationEngine.h"
+#include "geodata/PhysicalData.h"
 #include "geodata/ResourceLocator.h"
 #include "online/ClimateService.h"
 #include "online/ReverseGeocoder.h"
@@ -210,6 +211,11 @@ VENTORIA_SETTER(const OptionalGeoMap &, setProvinceMapData, m_provinceMapData,
                 provinceMapDataChanged)
 VENTORIA_SETTER(const ProvinceWindMap &, setProvinceWindMap, m_provinceWindMap,
                 provinceWindMapChanged)
+VENTORIA_SETTER(const OptionalPhysicalEstimate &, setPhysicalEstimate, m_physicalEstimate,
+                physicalEstimateChanged)
+VENTORIA_SETTER(const QString &, setPhysicalMessage, m_physicalMessage, physicalMessageChanged)
+VENTORIA_SETTER(const QString &, setPhysicalSettingsProblem, m_physicalSettingsProblem,
+                physicalSettingsProblemChanged)
 
 #undef VENTORIA_SETTER
 
@@ -229,6 +235,19 @@ void EstimateController::setDetailsText(const QString &value)
     m_detailsText = value;
     Q_EMIT detailsTextChanged();
     Q_EMIT copyTextChanged();
+}
+
+void EstimateController::setPhysicalSettings(const PhysicalSettings &value)
+{
+    OperationScope scope(*this);
+    const QString problem =
+        m_services.physicalData ? value.problem(*m_services.physicalData) : QString();
+    setPhysicalSettingsProblem(problem);
+    if (!problem.isEmpty() || m_physicalSettings == value)
+        return;
+    m_physicalSettings = value;
+    Q_EMIT physicalSettingsChanged();
+    updatePhysicalEstimate(selectedPlace(), parseQuantity(m_quantityString));
 }
 
 void EstimateController::setAllLocations(const LocationMap &value)
@@ -362,12 +381,12 @@ void EstimateController::calculate()
     const std::uint64_t generation = ++m_calculationGeneration;
 
     const qint64 quantity = parseQuantity(m_quantityString);
+    const std::optional<Location> found = selectedPlace();
+    updatePhysicalEstimate(found, quantity);
     if (quantity < 1) {
         refuseEstimate(EstimateStatus::InvalidQuantity, ResultTexts::invalidQuantity());
         return;
     }
-
-    const std::optional<Location> found = selectedPlace();
     if (!found) {
         refuseEstimate(EstimateStatus::InvalidPlace, ResultTexts::invalidPlace());
         return;
@@ -396,6 +415,22 @@ void EstimateController::calculate()
 
     computeOffline(place, perKWYield);
     showEstimate(place, quantity, false);
+}
+
+void EstimateController::updatePhysicalEstimate(const std::optional<Location> &place,
+                                                qint64 quantity)
+{
+    std::optional<PhysicalEstimate::Options> options;
+    if (m_services.physicalData)
+        options =
+            m_physicalSettings.options(*m_services.physicalData, m_selectedTurbineKW, quantity);
+    OptionalPhysicalEstimate estimate;
+    if (place && options)
+        estimate = m_services.physicalData->estimate(*place, *options);
+    setPhysicalEstimate(estimate);
+    const bool placed = place && place->latitude && place->longitude;
+    setPhysicalMessage(!estimate && placed && options ? PhysicalEstimate::noStationMessage()
+                                                      : QString());
 }
 
 void EstimateController::computeOffline(const Location &place, double perKWYield)
@@ -532,6 +567,23 @@ void EstimateController::onGlobeTapped(double lat, double lon)
     // The marker stands at a new point whose name is not known yet.
     setTargetName(std::nullopt);
     globeTapTask(lat, lon);
+}
+
+void EstimateController::choosePoint(double lat, double lon, const QString &label)
+{
+    // A change of country runs its own flow first, so it cannot reset the point's label.
+    setSelectedCountry(CountryId::Online);
+    OperationScope scope(*this);
+    const Location place(label, label, QString(), QString(), defaultAnnualYieldKWh(1),
+                         defaultAnnualYieldKWh(2), defaultAnnualYieldKWh(3), lat, lon, QString(),
+                         QString(), QString());
+    setOnlineSearchResults({});
+    setOnlineLocations({{label, place}});
+    setFilteredLocationNames({label});
+    const bool relabelled = m_selectedLocationLabel != label;
+    setSelectedLocationLabel(label);
+    if (!relabelled)
+        calculate();
 }
 
 QCoro::Task<> EstimateController::globeTapTask(double lat, double lon)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "controller/CountryCatalogue.h"
+#include "controller/PhysicalSettings.h"
 #include "controller/PlaceIndex.h"
 #include "engine/Location.h"
+#include "engine/PhysicalEstimate.h"
 #include "engine/SolarData.h"
 #include "engine/WindData.h"
 #include "geodata/GeoJson.h"
@@ -21,20 +23,24 @@
 #include <optional>
 
 class ClimateService;
+class PhysicalData;
 class ReverseGeocoder;
 
 using SearchResultList = QList<PlaceSearchHit>;
 using OptionalText = std::optional<QString>;
 using OptionalDegrees = std::optional<double>;
 using OptionalGeoMap = std::optional<GeoMapData>;
+using OptionalPhysicalEstimate = std::optional<PhysicalEstimate::Estimate>;
 
 // What the controller is given to reach data and services. Any online service may be absent
-// (a build or a test without network): its flows then end as a failed exchange would.
+// (a build or a test without network): its flows then end as a failed exchange would. Without
+// physical data there is no physically based estimate.
 struct ControllerServices
 {
     LocationParser *offlineData = nullptr;
     ClimateService *climate = nullptr;
     ReverseGeocoder *geocoder = nullptr;
+    PhysicalData *physicalData = nullptr;
 };
 
 // The controller of the main window: owns every value the window shows and the flows that
@@ -79,6 +85,8 @@ class EstimateController : public QObject
                    globeCenterLatChanged)
     Q_PROPERTY(double globeCenterLon READ globeCenterLon WRITE setGlobeCenterLon NOTIFY
                    globeCenterLonChanged)
+    Q_PROPERTY(PhysicalSettings physicalSettings READ physicalSettings WRITE setPhysicalSettings
+                   NOTIFY physicalSettingsChanged)
 
     // ---- Outputs ----
     Q_PROPERTY(LocationMap allLocations READ allLocations NOTIFY allLocationsChanged)
@@ -127,6 +135,7 @@ public:
     bool showInfoSheet() const { return m_showInfoSheet; }
     double globeCenterLat() const { return m_globeCenterLat; }
     double globeCenterLon() const { return m_globeCenterLon; }
+    const PhysicalSettings &physicalSettings() const { return m_physicalSettings; }
 
     void setSelectedCountry(CountryId value);
     void setIsOnlineMode(bool value);
@@ -141,6 +150,9 @@ public:
     void setShowInfoSheet(bool value);
     void setGlobeCenterLat(double value);
     void setGlobeCenterLon(double value);
+    // Settings that cannot be used are refused: the old ones stay and physicalSettingsProblem
+    // says why. Usable ones clear it and redo the physical estimate at once.
+    void setPhysicalSettings(const PhysicalSettings &value);
 
     // ---- Outputs ----
     const LocationMap &allLocations() const { return m_allLocations; }
@@ -164,6 +176,11 @@ public:
     const OptionalGeoMap &regionMapData() const { return m_regionMapData; }
     const OptionalGeoMap &provinceMapData() const { return m_provinceMapData; }
     const ProvinceWindMap &provinceWindMap() const { return m_provinceWindMap; }
+    // The physically based estimate of the selected place, when a climate station is near.
+    const OptionalPhysicalEstimate &physicalEstimate() const { return m_physicalEstimate; }
+    // Why there is no physical estimate for the selected place, or an empty text.
+    QString physicalMessage() const { return m_physicalMessage; }
+    QString physicalSettingsProblem() const { return m_physicalSettingsProblem; }
 
     // The place the result texts describe (the selected label of the current list), if any.
     std::optional<Location> selectedPlace() const;
@@ -188,6 +205,8 @@ public:
 
     // ---- Globe ----
     void onGlobeTapped(double lat, double lon);
+    // Estimates offline at a point of the globe, named `label`, among the online places.
+    void choosePoint(double lat, double lon, const QString &label);
 
     // Number of online tasks (search, climate download, globe tap) still running.
     int runningTaskCount() const { return m_runningTasks; }
@@ -226,6 +245,10 @@ Q_SIGNALS:
     void regionMapDataChanged();
     void provinceMapDataChanged();
     void provinceWindMapChanged();
+    void physicalSettingsChanged();
+    void physicalEstimateChanged();
+    void physicalMessageChanged();
+    void physicalSettingsProblemChanged();
     // An online task (search, climate download or globe tap) has ended, applied or not.
     void taskFinished();
 
@@ -265,9 +288,14 @@ private:
     void setRegionMapData(const OptionalGeoMap &value);
     void setProvinceMapData(const OptionalGeoMap &value);
     void setProvinceWindMap(const ProvinceWindMap &value);
+    void setPhysicalEstimate(const OptionalPhysicalEstimate &value);
+    void setPhysicalMessage(const QString &value);
+    void setPhysicalSettingsProblem(const QString &value);
 
     const Country &country() const { return CountryCatalogue::country(m_selectedCountry); }
     void computeOffline(const Location &place, double perKWYield);
+    // The physical estimate of `place` for `quantity` turbines, or nothing with a reason.
+    void updatePhysicalEstimate(const std::optional<Location> &place, qint64 quantity);
     void showEstimate(const Location &place, qint64 quantity, bool measured);
     void refuseEstimate(EstimateStatus status, const QString &text);
     void beginFetch();
@@ -312,6 +340,10 @@ private:
     OptionalGeoMap m_regionMapData;
     OptionalGeoMap m_provinceMapData;
     ProvinceWindMap m_provinceWindMap;
+    PhysicalSettings m_physicalSettings;
+    OptionalPhysicalEstimate m_physicalEstimate;
+    QString m_physicalMessage;
+    QString m_physicalSettingsProblem;
 
     PlaceIndex m_placeIndex;
     int m_operationDepth = 0;

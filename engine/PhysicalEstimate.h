@@ -34,6 +34,8 @@ struct Options
     double kWp = 1.0;
     std::optional<double> tiltDeg;
     std::optional<double> azimuthDeg;
+
+    friend bool operator==(const Options &, const Options &) = default;
 };
 
 struct Station
@@ -44,6 +46,8 @@ struct Station
     double longitude = 0.0;
     std::optional<double> elevationM;
     double distanceKm = 0.0;
+
+    friend bool operator==(const Station &, const Station &) = default;
 };
 
 struct Wind
@@ -59,6 +63,8 @@ struct Wind
     MonthlyValues monthlyKWh{};
     double annualKWh = 0.0;
     double capacityFactor = 0.0; // annual energy over rated power times quantity times 8760 h
+
+    friend bool operator==(const Wind &, const Wind &) = default;
 };
 
 struct Pv
@@ -69,6 +75,8 @@ struct Pv
     MonthlyValues monthlyKWh{};
     double annualKWh = 0.0;
     double specificYield = 0.0; // kWh per kWp and year
+
+    friend bool operator==(const Pv &, const Pv &) = default;
 };
 
 struct Estimate
@@ -76,6 +84,8 @@ struct Estimate
     Station station;
     Wind wind;
     Pv pv;
+
+    friend bool operator==(const Estimate &, const Estimate &) = default;
 };
 
 // The station a place uses: the one its table row names, else the nearest. Nothing when it

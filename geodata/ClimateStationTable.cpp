@@ -70,7 +70,9 @@ bool withinRange(const MonthlyClimate &values, float low, float high)
     return true;
 }
 
-ClimateStations loadShared()
+} // namespace
+
+ClimateStations load()
 {
     const std::optional<QByteArray> bytes = ResourceFile::read(u"climate_stations"_qs, u"bin"_qs);
     if (!bytes)
@@ -83,14 +85,6 @@ ClimateStations loadShared()
     }
     return std::move(*stations);
 }
-
-LazyResource<ClimateStations> &sharedTable()
-{
-    static LazyResource<ClimateStations> table(loadShared);
-    return table;
-}
-
-} // namespace
 
 std::optional<ClimateStations> parse(QByteArrayView bytes, QString *error)
 {
@@ -143,16 +137,6 @@ std::optional<ClimateStations> parse(QByteArrayView bytes, QString *error)
         return std::nullopt;
     }
     return ClimateStations(std::move(stations));
-}
-
-const ClimateStations &shared()
-{
-    return sharedTable().get();
-}
-
-bool isLoaded()
-{
-    return sharedTable().isLoaded();
 }
 
 } // namespace ClimateStationTable

@@ -15,11 +15,8 @@ namespace ClimateStationTable {
 // The stations of a whole file; nothing, with the reason in `error`, for any fault.
 std::optional<ClimateStations> parse(QByteArrayView bytes, QString *error);
 
-// The embedded (or ResourceLocator-chosen) file, read on the first call from any thread; an
-// empty list, after a diagnostic, when it cannot be read.
-const ClimateStations &shared();
-
-// Whether shared() has loaded, so that start-up can be seen not to.
-bool isLoaded();
+// The embedded (or ResourceLocator-chosen) file, read now; an empty list, after a diagnostic,
+// when it cannot be read.
+ClimateStations load();
 
 } // namespace ClimateStationTable

@@ -34,18 +34,6 @@ QStringView fieldAt(const QList<QStringView> &fields, qsizetype position)
     return position >= 0 && position < fields.size() ? fields[position] : QStringView();
 }
 
-QHash<QString, PlaceClimateReference> loadShared()
-{
-    const std::optional<QByteArray> bytes = ResourceFile::read(u"comuni_italia"_qs, u"csv"_qs);
-    return bytes ? parse(QString::fromUtf8(*bytes)) : QHash<QString, PlaceClimateReference>();
-}
-
-LazyResource<QHash<QString, PlaceClimateReference>> &sharedTable()
-{
-    static LazyResource<QHash<QString, PlaceClimateReference>> table(loadShared);
-    return table;
-}
-
 } // namespace
 
 QString stationIdOf(QStringView referenceStation)
@@ -100,23 +88,10 @@ QHash<QString, PlaceClimateReference> parse(QStringView text)
     return references;
 }
 
-const QHash<QString, PlaceClimateReference> &shared()
+QHash<QString, PlaceClimateReference> load()
 {
-    return sharedTable().get();
-}
-
-bool isLoaded()
-{
-    return sharedTable().isLoaded();
-}
-
-std::optional<PlaceClimateReference> find(const QString &label)
-{
-    const QHash<QString, PlaceClimateReference> &table = shared();
-    const auto it = table.constFind(label);
-    if (it == table.constEnd())
-        return std::nullopt;
-    return *it;
+    const std::optional<QByteArray> bytes = ResourceFile::read(u"comuni_italia"_qs, u"csv"_qs);
+    return bytes ? parse(QString::fromUtf8(*bytes)) : QHash<QString, PlaceClimateReference>();
 }
 
 } // namespace PlaceClimateTable

@@ -25,11 +25,7 @@ QString stationIdOf(QStringView referenceStation);
 // The references of a whole table, keyed by the label the place loader gives the row.
 QHash<QString, PlaceClimateReference> parse(QStringView text);
 
-// The shipped table's references, read on the first call from any thread.
-const QHash<QString, PlaceClimateReference> &shared();
-bool isLoaded();
-
-// The reference of the place of that label, if it is a table place.
-std::optional<PlaceClimateReference> find(const QString &label);
+// The shipped (or ResourceLocator-chosen) table's references, read now.
+QHash<QString, PlaceClimateReference> load();
 
 } // namespace PlaceClimateTable

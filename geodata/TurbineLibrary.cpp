@@ -96,7 +96,9 @@ std::optional<Turbine> turbineOf(QByteArrayView line, QString *problem)
     return turbine;
 }
 
-std::vector<Turbine> loadShared()
+} // namespace
+
+std::vector<Turbine> load()
 {
     const std::optional<QByteArray> bytes = ResourceFile::read(u"sam_wind_turbines"_qs, u"csv"_qs);
     if (!bytes)
@@ -106,14 +108,6 @@ std::vector<Turbine> loadShared()
         logGeodataProblem(u"sam_wind_turbines.csv: "_qs + problem);
     return std::move(result.turbines);
 }
-
-LazyResource<std::vector<Turbine>> &sharedLibrary()
-{
-    static LazyResource<std::vector<Turbine>> library(loadShared);
-    return library;
-}
-
-} // namespace
 
 ParseResult parse(QByteArrayView text)
 {
@@ -145,26 +139,6 @@ ParseResult parse(QByteArrayView text)
         result.turbines.push_back(std::move(*turbine));
     }
     return result;
-}
-
-const std::vector<Turbine> &shared()
-{
-    return sharedLibrary().get();
-}
-
-bool isLoaded()
-{
-    return sharedLibrary().isLoaded();
-}
-
-const Turbine *preset(double ratedKW)
-{
-    return presetTurbine(shared(), ratedKW);
-}
-
-const Turbine *find(QStringView name)
-{
-    return findTurbine(shared(), name);
 }
 
 } // namespace TurbineLibrary

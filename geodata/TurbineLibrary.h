@@ -23,15 +23,8 @@ struct ParseResult
 // Negative powers (a standby draw) read as 0.
 ParseResult parse(QByteArrayView text);
 
-// The shipped library, read on the first call from any thread; empty, after a diagnostic,
-// when it cannot be read.
-const std::vector<Turbine> &shared();
-bool isLoaded();
-
-// The preset of the shared library for a rating of 1, 2 or 3 kW (the closest rating, ties to
-// the larger rotor), or null.
-const Turbine *preset(double ratedKW);
-// The turbine of the shared library with that name, or null.
-const Turbine *find(QStringView name);
+// The shipped (or ResourceLocator-chosen) library, read now; empty, after a diagnostic, when
+// it cannot be read.
+std::vector<Turbine> load();
 
 } // namespace TurbineLibrary

@@ -2,6 +2,7 @@
 
 #include "controller/EstimateController.h"
 #include "geodata/LocationParser.h"
+#include "geodata/PhysicalData.h"
 #include "geodata/ResourceLocator.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowCommands.h"
@@ -40,7 +41,7 @@ Orvane_VentoriaApp::Orvane_VentoriaApp(ControllerServices services, QObject *par
 ControllerServices Orvane_VentoriaApp::defaultServices()
 {
     MeteoblueScraper &online = MeteoblueScraper::shared();
-    return {&LocationParser::shared(), &online, &online};
+    return {&LocationParser::shared(), &online, &online, &PhysicalData::shared()};
 }
 
 QIcon Orvane_VentoriaApp::findApplicationIcon()

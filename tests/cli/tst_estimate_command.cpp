@@ -1,6 +1,7 @@
 #include "cli/EstimateCommand.h"
 #include "controller/EstimateController.h"
 #include "geodata/LocationParser.h"
+#include "geodata/PhysicalData.h"
 #include "geodata/ResourceLocator.h"
 #include "online/meteoblue/MeteoblueParsing.h"
 #include "online/meteoblue/MeteoblueScraper.h"
@@ -17,6 +18,8 @@
 namespace {
 
 const QString fixtureDirectory = QStringLiteral(VENTORIA_TEST_DATA_DIR);
+// The shipped data: the physical estimate needs the station climatology and the turbines.
+const QString shippedResources = QStringLiteral(VENTORIA_SOURCE_DIR "/resources");
 
 struct Outcome
 {
@@ -215,6 +218,36 @@ private Q_SLOTS:
         QTest::newRow("negative turbines")
             << QStringList{u"--place"_qs, u"Roma (RM)"_qs, u"--quantity"_qs, u"-3"_qs}
             << int(EstimateCommand::InvalidQuantity) << u"Inserisci una quantità valida."_qs;
+
+        // The physical estimate's inputs.
+        const QStringList roma{u"--place"_qs, u"Roma (RM)"_qs};
+        QTest::newRow("point latitude beyond the pole")
+            << QStringList{u"--point"_qs, u"-90.5"_qs, u"0"_qs} << usage << u"--point"_qs;
+        QTest::newRow("point longitude beyond 180")
+            << QStringList{u"--point"_qs, u"0"_qs, u"180.01"_qs} << usage << u"--point"_qs;
+        QTest::newRow("unknown turbine") << roma + QStringList{u"--turbine"_qs, u"Mulino"_qs}
+                                         << usage << u"turbina sconosciuta: Mulino"_qs;
+        QTest::newRow("unknown site")
+            << roma + QStringList{u"--site"_qs, u"forest"_qs} << usage << u"--site"_qs;
+        QTest::newRow("hub too low")
+            << roma + QStringList{u"--hub"_qs, u"2.9"_qs} << usage << u"--hub"_qs;
+        QTest::newRow("hub too high")
+            << roma + QStringList{u"--hub"_qs, u"60.5"_qs} << usage << u"--hub"_qs;
+        QTest::newRow("tilt below 0")
+            << roma + QStringList{u"--tilt"_qs, u"-1"_qs} << usage << u"--tilt"_qs;
+        QTest::newRow("tilt above 90")
+            << roma + QStringList{u"--tilt"_qs, u"91"_qs} << usage << u"--tilt"_qs;
+        QTest::newRow("azimuth beyond 180")
+            << roma + QStringList{u"--azimuth"_qs, u"-181"_qs} << usage << u"--azimuth"_qs;
+        QTest::newRow("zero kWp") << roma + QStringList{u"--pv-kwp"_qs, u"0"_qs} << usage
+                                  << u"--pv-kwp"_qs;
+        QTest::newRow("kWp not a number")
+            << roma + QStringList{u"--pv-kwp"_qs, u"tanti"_qs} << usage << u"--pv-kwp"_qs;
+        QTest::newRow("settings with a list")
+            << QStringList{u"--list"_qs, u"--hub"_qs, u"20"_qs} << usage << u"--list"_qs;
+        QTest::newRow("no station near the point")
+            << QStringList{u"--resources"_qs, shippedResources, u"--point"_qs, u"0"_qs, u"-30"_qs}
+            << int(EstimateCommand::NoStation) << u"Nessuna stazione climatica entro 300 km"_qs;
     }
 
     void failuresHaveTheirExitCodes()
@@ -239,6 +272,137 @@ private Q_SLOTS:
 
     // The installed command: standard output carries only the JSON, the diagnostic lines
     // of the loaders go to standard error.
+    // The physical member is the engine's estimate for the same inputs, with every number.
+    void physicalEstimateOfAPlace_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("turbine");
+        QTest::addColumn<qint64>("quantity");
+        QTest::addColumn<double>("hubHeightM");
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<double>("kWp");
+        QTest::addColumn<double>("tiltDeg");
+        QTest::addColumn<double>("azimuthDeg");
+        QTest::newRow("defaults: preset of 2 kW, optimal tilt, facing south")
+            << QStringList{u"--place"_qs, u"Roma (RM)"_qs} << u"Hummer 3.1m 1kW"_qs << qint64(1)
+            << 15.0 << u"rural"_qs << 2.0 << -1.0 << 0.0;
+        QTest::newRow("every setting given")
+            << QStringList{u"--place"_qs,    u"Trapani (TP)"_qs,
+                           u"--kw"_qs,       u"3"_qs,
+                           u"--quantity"_qs, u"2"_qs,
+                           u"--turbine"_qs,  u"Fortis Passaat 3.12m 1,4kW"_qs,
+                           u"--hub"_qs,      u"24.5"_qs,
+                           u"--site"_qs,     u"open"_qs,
+                           u"--pv-kwp"_qs,   u"4.5"_qs,
+                           u"--tilt"_qs,     u"20"_qs,
+                           u"--azimuth"_qs,  u"-45"_qs}
+            << u"Fortis Passaat 3.12m 1,4kW"_qs << qint64(2) << 24.5 << u"open"_qs << 4.5 << 20.0
+            << -45.0;
+        QTest::newRow("a point, south of the equator: facing north")
+            << QStringList{u"--point"_qs, u"-33.87"_qs, u"151.21"_qs, u"--kw"_qs, u"1"_qs}
+            << u"Bergey BWC XL.1"_qs << qint64(1) << 15.0 << u"rural"_qs << 1.0 << -1.0 << 180.0;
+    }
+
+    void physicalEstimateOfAPlace()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, turbine);
+        QFETCH(qint64, quantity);
+        QFETCH(double, hubHeightM);
+        QFETCH(QString, site);
+        QFETCH(double, kWp);
+        QFETCH(double, tiltDeg);
+        QFETCH(double, azimuthDeg);
+        const Outcome outcome =
+            runCommand(QStringList{u"--resources"_qs, shippedResources} + arguments);
+        QCOMPARE(outcome.code, int(EstimateCommand::Success));
+        const QJsonObject json = outcome.json();
+        const QJsonObject physical = json.value(u"physical"_qs).toObject();
+        const QJsonObject wind = physical.value(u"wind"_qs).toObject();
+        const QJsonObject pv = physical.value(u"pv"_qs).toObject();
+        const QJsonObject station = physical.value(u"station"_qs).toObject();
+
+        // The same estimate straight from the engine.
+        ResourceLocator::setDirectory(shippedResources);
+        PhysicalData data;
+        PhysicalEstimate::Options options;
+        options.turbine = *data.turbine(turbine);
+        options.quantity = quantity;
+        options.hubHeightM = hubHeightM;
+        options.site = *PhysicalWind::siteFromName(site);
+        options.kWp = kWp;
+        if (tiltDeg >= 0.0)
+            options.tiltDeg = tiltDeg;
+        if (arguments.contains(u"--azimuth"_qs))
+            options.azimuthDeg = azimuthDeg;
+        const QJsonObject place = json.value(u"place"_qs).toObject();
+        Location location;
+        location.label = place.value(u"label"_qs).toString();
+        location.latitude = place.value(u"latitude"_qs).toDouble();
+        location.longitude = place.value(u"longitude"_qs).toDouble();
+        const std::optional<PhysicalEstimate::Estimate> expected = data.estimate(location, options);
+        QVERIFY(expected);
+
+        QCOMPARE(station.value(u"id"_qs).toString(), expected->station.id);
+        QCOMPARE(station.value(u"name"_qs).toString(), expected->station.name);
+        QCOMPARE(station.value(u"distanceKm"_qs).toDouble(), expected->station.distanceKm);
+        QCOMPARE(wind.value(u"turbine"_qs).toString(), turbine);
+        QCOMPARE(wind.value(u"quantity"_qs).toInteger(), quantity);
+        QCOMPARE(wind.value(u"hubHeightM"_qs).toDouble(), hubHeightM);
+        QCOMPARE(wind.value(u"site"_qs).toString(), site);
+        QCOMPARE(wind.value(u"roughnessM"_qs).toDouble(), expected->wind.roughnessM);
+        QCOMPARE(wind.value(u"lossFactor"_qs).toDouble(), 0.85);
+        QCOMPARE(wind.value(u"annualKWh"_qs).toDouble(), expected->wind.annualKWh);
+        QCOMPARE(wind.value(u"capacityFactor"_qs).toDouble(), expected->wind.capacityFactor);
+        QCOMPARE(pv.value(u"kWp"_qs).toDouble(), kWp);
+        QCOMPARE(pv.value(u"tiltDeg"_qs).toDouble(), expected->pv.tiltDeg);
+        QCOMPARE(pv.value(u"azimuthDeg"_qs).toDouble(), azimuthDeg);
+        QCOMPARE(pv.value(u"annualKWh"_qs).toDouble(), expected->pv.annualKWh);
+        QCOMPARE(pv.value(u"specificYield"_qs).toDouble(), expected->pv.specificYield);
+        const QJsonArray windMonths = wind.value(u"monthlyKWh"_qs).toArray();
+        const QJsonArray pvMonths = pv.value(u"monthlyKWh"_qs).toArray();
+        QCOMPARE(windMonths.size(), 12);
+        QCOMPARE(pvMonths.size(), 12);
+        for (int month = 0; month < 12; ++month) {
+            QCOMPARE(windMonths.at(month).toDouble(), expected->wind.monthlyKWh[month]);
+            QCOMPARE(pvMonths.at(month).toDouble(), expected->pv.monthlyKWh[month]);
+        }
+    }
+
+    void pointEstimateNeedsNoNetwork()
+    {
+        const Outcome outcome = runCommand(
+            {u"--resources"_qs, shippedResources, u"--point"_qs, u"52.52"_qs, u"13.40"_qs});
+        QCOMPARE(outcome.code, int(EstimateCommand::Success));
+        const QJsonObject place = outcome.json().value(u"place"_qs).toObject();
+        QCOMPARE(place.value(u"label"_qs).toString(), u"Località Globale"_qs);
+        QCOMPARE(place.value(u"latitude"_qs).toDouble(), 52.52);
+        QCOMPARE(place.value(u"longitude"_qs).toDouble(), 13.40);
+        QVERIFY(
+            outcome.json().value(u"resultText"_qs).toString().startsWith(u"Produzione Lorda"_qs));
+        QVERIFY(outcome.err.isEmpty());
+    }
+
+    void listsTheTurbines()
+    {
+        const Outcome outcome =
+            runCommand({u"--resources"_qs, shippedResources, u"--list-turbines"_qs});
+        QCOMPARE(outcome.code, int(EstimateCommand::Success));
+        const QStringList lines = outcome.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 58);
+        QVERIFY(lines.contains(u"Fortis Passaat 3.12m 1,4kW\t1.4\t3.12"_qs));
+        for (const QString &line : lines)
+            QCOMPARE(line.count(u'\t'), 2);
+    }
+
+    // No climate data where the estimator is pointed: the physical member is null.
+    void physicalIsNullWithoutStations()
+    {
+        const Outcome outcome = runCommand({u"--place"_qs, u"Roma (RM)"_qs});
+        QCOMPARE(outcome.code, int(EstimateCommand::Success));
+        QVERIFY(outcome.json().value(u"physical"_qs).isNull());
+    }
+
     void installedCommandKeepsStandardOutputForTheJson()
     {
         QTemporaryDir emptyResources;

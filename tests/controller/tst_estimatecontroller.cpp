@@ -3,11 +3,13 @@
 #include "controller/TextOrder.h"
 #include "engine/CalculationEngine.h"
 #include "geodata/LocationParser.h"
+#include "geodata/PhysicalData.h"
 #include "geodata/ResourceLocator.h"
 #include "support/LogCapture.h"
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -545,6 +547,81 @@ private Q_SLOTS:
         view->setSelectedLocationLabel(u"Roma (RM)"_qs);
         QVERIFY(!view->isFetchingOnline());
         QVERIFY(view->detailsText().endsWith(u"(Stime Centraline)"_qs));
+    }
+
+    // The physical estimate follows the place, the size, the quantity and its settings at
+    // once; settings that cannot be used are refused with a reason and change nothing.
+    void physicalSettingsFlow()
+    {
+        ResourceLocator::setDirectory(shippedDir());
+        PhysicalData shipped;
+        shipped.stations();
+        shipped.turbines();
+        shipped.placeReferences();
+        ResourceLocator::setDirectory(fixtureDir());
+        EstimateController view(ControllerServices{&m_offlineData, nullptr, nullptr, &shipped});
+        QCOMPARE(view.physicalSettings(), PhysicalSettings{});
+        view.initializeDatabase();
+        QVERIFY(!view.physicalEstimate());
+        QVERIFY(view.physicalMessage().isEmpty());
+
+        view.setSelectedCountry(CountryId::Italy);
+        view.setSelectedLocationLabel(u"Roma (RM)"_qs);
+        QVERIFY(view.physicalEstimate());
+        QCOMPARE(view.physicalEstimate()->station.id, u"162400-99999"_qs);
+        QCOMPARE(view.physicalEstimate()->wind.turbine, u"Hummer 3.1m 1kW"_qs);
+        QCOMPARE(view.physicalEstimate()->pv.kWp, 2.0);
+        const double oneTurbine = view.physicalEstimate()->wind.annualKWh;
+        QVERIFY(oneTurbine > 0.0);
+
+        view.setQuantityString(u"2"_qs);
+        QCOMPARE(view.physicalEstimate()->wind.quantity, qint64(2));
+        QCOMPARE(view.physicalEstimate()->wind.annualKWh, 2 * oneTurbine);
+        view.setSelectedTurbineKW(3);
+        QCOMPARE(view.physicalEstimate()->wind.turbine, u"Whisper 500 (H175) (WPT 3000)"_qs);
+        QCOMPARE(view.physicalEstimate()->pv.kWp, 3.0);
+
+        QSignalSpy changed(&view, &EstimateController::physicalEstimateChanged);
+        PhysicalSettings higher = view.physicalSettings();
+        higher.hubHeightM = 30.0;
+        higher.tiltDeg = 10.0;
+        view.setPhysicalSettings(higher);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(view.physicalEstimate()->wind.hubHeightM, 30.0);
+        QCOMPARE(view.physicalEstimate()->pv.tiltDeg, 10.0);
+        QVERIFY(view.physicalSettingsProblem().isEmpty());
+
+        PhysicalSettings tooHigh = higher;
+        tooHigh.hubHeightM = 70.0;
+        PhysicalSettings unknownTurbine = higher;
+        unknownTurbine.turbineName = u"Mulino a vento"_qs;
+        PhysicalSettings noPower = higher;
+        noPower.pvKWp = -1.0;
+        for (const PhysicalSettings &refused : {tooHigh, unknownTurbine, noPower}) {
+            view.setPhysicalSettings(refused);
+            QCOMPARE(view.physicalSettings(), higher);
+            QVERIFY(!view.physicalSettingsProblem().isEmpty());
+            QCOMPARE(view.physicalEstimate()->wind.hubHeightM, 30.0);
+        }
+        QVERIFY(view.physicalSettingsProblem().contains(u"kWp"_qs));
+        view.setPhysicalSettings(higher);
+        QVERIFY(view.physicalSettingsProblem().isEmpty());
+
+        // A point with a station near, and one in the ocean: the design's texts stand either way.
+        view.choosePoint(52.52, 13.40, u"Località Globale"_qs);
+        QCOMPARE(view.selectedCountry(), CountryId::Online);
+        QCOMPARE(view.selectedLocationLabel(), u"Località Globale"_qs);
+        QVERIFY(view.physicalEstimate());
+        QVERIFY(view.physicalEstimate()->station.name.startsWith(u"BERLIN"_qs));
+        view.choosePoint(0.0, -30.0, u"Località Globale"_qs);
+        QVERIFY(!view.physicalEstimate());
+        QCOMPARE(view.physicalMessage(), PhysicalEstimate::noStationMessage());
+        QCOMPARE(view.estimateStatus(), EstimateController::EstimateStatus::Estimated);
+        QVERIFY(view.resultText().startsWith(u"Produzione Lorda: "_qs));
+
+        // A new controller starts from the defaults.
+        EstimateController fresh(ControllerServices{&m_offlineData, nullptr, nullptr, &shipped});
+        QCOMPARE(fresh.physicalSettings(), PhysicalSettings{});
     }
 
     void images()

@@ -4,7 +4,7 @@
 
 #include "geodata/ClimateStationTable.h"
 #include "geodata/LocationParser.h"
-#include "geodata/PhysicalEstimator.h"
+#include "geodata/PhysicalData.h"
 #include "geodata/PlaceClimateTable.h"
 #include "geodata/TurbineLibrary.h"
 
@@ -92,6 +92,9 @@ class TestPhysicalData : public QObject
 {
     Q_OBJECT
 
+    // The shipped files, each read once for the whole test.
+    PhysicalData m_data;
+
 private Q_SLOTS:
     void initTestCase() { ResourceLocator::setDirectory(kResources); }
     void cleanupTestCase() { ResourceLocator::setDirectory(QString()); }
@@ -99,25 +102,26 @@ private Q_SLOTS:
     // Nothing loads until asked; then eight threads asking at once share one load.
     void loadOnFirstUseFromAnyThread()
     {
-        QVERIFY(!ClimateStationTable::isLoaded());
-        QVERIFY(!TurbineLibrary::isLoaded());
-        QVERIFY(!PlaceClimateTable::isLoaded());
+        PhysicalData data;
+        QVERIFY(!data.stationsLoaded());
+        QVERIFY(!data.turbinesLoaded());
+        QVERIFY(!data.placeReferencesLoaded());
         std::vector<const void *> seen(24);
         std::vector<std::thread> threads;
         for (std::size_t i = 0; i < 8; ++i) {
-            threads.emplace_back([&seen, i] {
-                seen[3 * i] = &ClimateStationTable::shared();
-                seen[3 * i + 1] = &TurbineLibrary::shared();
-                seen[3 * i + 2] = &PlaceClimateTable::shared();
+            threads.emplace_back([&seen, &data, i] {
+                seen[3 * i] = &data.stations();
+                seen[3 * i + 1] = &data.turbines();
+                seen[3 * i + 2] = &data.placeReferences();
             });
         }
         for (std::thread &thread : threads)
             thread.join();
         for (std::size_t i = 3; i < seen.size(); ++i)
             QCOMPARE(seen[i], seen[i % 3]);
-        QVERIFY(ClimateStationTable::isLoaded());
-        QVERIFY(TurbineLibrary::isLoaded());
-        QVERIFY(PlaceClimateTable::isLoaded());
+        QVERIFY(data.stationsLoaded());
+        QVERIFY(data.turbinesLoaded());
+        QVERIFY(data.placeReferencesLoaded());
     }
 
     void turbineRows()
@@ -180,12 +184,12 @@ private Q_SLOTS:
         QFETCH(double, rating);
         QFETCH(QString, preset);
         // 63 rows of which 5 repeat a name.
-        QCOMPARE(TurbineLibrary::shared().size(), std::size_t(58));
-        const Turbine *turbine = TurbineLibrary::preset(rating);
+        QCOMPARE(m_data.turbines().size(), std::size_t(58));
+        const Turbine *turbine = m_data.presetTurbine(rating);
         QVERIFY(turbine);
         QCOMPARE(turbine->name, preset);
-        QCOMPARE(TurbineLibrary::find(preset), turbine);
-        const Turbine *fortis = TurbineLibrary::find(u"Fortis Passaat 3.12m 1,4kW"_qs);
+        QCOMPARE(m_data.turbine(preset), turbine);
+        const Turbine *fortis = m_data.turbine(u"Fortis Passaat 3.12m 1,4kW"_qs);
         QVERIFY(fortis);
         QCOMPARE(fortis->ratedKW, 1.4);
         QCOMPARE(fortis->curve.speedsMs.size(), std::size_t(30));
@@ -261,7 +265,7 @@ private Q_SLOTS:
     // Values of cru_cl2_stations_world.csv, unchanged by the fixed-point form.
     void shippedClimateStations()
     {
-        const ClimateStations &stations = ClimateStationTable::shared();
+        const ClimateStations &stations = m_data.stations();
         QCOMPARE(stations.size(), std::size_t(22026));
         const ClimateStation &rome = stations.stations()[*stations.indexOf(u"162400-99999"_qs)];
         QCOMPARE(rome.name, u"ROME"_qs);
@@ -320,17 +324,17 @@ private Q_SLOTS:
         LogCapture capture;
         const QMap<QString, Location> places = LocationParser::shared().loadLocations();
         QCOMPARE(capture.finishText(), QString());
-        const QHash<QString, PlaceClimateReference> &references = PlaceClimateTable::shared();
+        const QHash<QString, PlaceClimateReference> &references = m_data.placeReferences();
         QCOMPARE(places.size(), qsizetype(7909));
         QCOMPARE(references.size(), places.size());
         for (const Location &place : places) {
-            const auto reference = PlaceClimateTable::find(place.label);
-            QVERIFY2(reference && !reference->stationId.isEmpty(), qPrintable(place.label));
-            QVERIFY2(ClimateStationTable::shared().indexOf(reference->stationId),
+            const auto reference = references.constFind(place.label);
+            QVERIFY2(reference != references.constEnd() && !reference->stationId.isEmpty(),
                      qPrintable(place.label));
+            QVERIFY2(m_data.stations().indexOf(reference->stationId), qPrintable(place.label));
         }
-        QCOMPARE(PlaceClimateTable::find(u"Roma (RM)"_qs),
-                 std::optional(PlaceClimateReference{u"162400-99999"_qs, 20.0}));
+        QCOMPARE(references.value(u"Roma (RM)"_qs),
+                 (PlaceClimateReference{u"162400-99999"_qs, 20.0}));
     }
 
     // Sestriere's row names a station 103 km off at a similar height; a point found online at
@@ -342,28 +346,28 @@ private Q_SLOTS:
             LocationParser::shared().loadLocations().value(u"Sestriere (TO)"_qs);
         capture.finishText();
         PhysicalEstimate::Options options;
-        options.turbine = *TurbineLibrary::preset(2.0);
-        const std::optional<PhysicalEstimate::Place> place = PhysicalEstimator::placeOf(sestriere);
+        options.turbine = *m_data.presetTurbine(2.0);
+        const std::optional<PhysicalEstimate::Place> place = m_data.placeOf(sestriere);
         QVERIFY(place);
         QCOMPARE(place->stationId, u"067170-99999"_qs);
         QCOMPARE(place->altitudeM, std::optional(2035.0));
-        const auto fromRow = PhysicalEstimator::estimate(sestriere, options);
+        const auto fromRow = m_data.estimate(sestriere, options);
         QVERIFY(fromRow);
         QCOMPARE(fromRow->station.id, u"067170-99999"_qs);
         QVERIFY(std::abs(fromRow->station.distanceKm - 103.3) < 0.05);
 
         const Location online = onlinePlace(*sestriere.latitude, *sestriere.longitude);
-        QCOMPARE(PhysicalEstimator::placeOf(online)->altitudeM, std::nullopt);
-        const auto nearest = PhysicalEstimator::estimate(online, options);
+        QCOMPARE(m_data.placeOf(online)->altitudeM, std::nullopt);
+        const auto nearest = m_data.estimate(online, options);
         QVERIFY(nearest);
         QCOMPARE(nearest->station.id, u"161120-99999"_qs);
         QVERIFY(std::abs(nearest->station.distanceKm - 3.6) < 0.05);
 
-        QVERIFY(!PhysicalEstimator::estimate(onlinePlace(0.0, -30.0), options));
+        QVERIFY(!m_data.estimate(onlinePlace(0.0, -30.0), options));
         Location nowhere = online;
         nowhere.latitude.reset();
-        QVERIFY(!PhysicalEstimator::placeOf(nowhere));
-        QVERIFY(!PhysicalEstimator::estimate(nowhere, options));
+        QVERIFY(!m_data.placeOf(nowhere));
+        QVERIFY(!m_data.estimate(nowhere, options));
     }
 };
 

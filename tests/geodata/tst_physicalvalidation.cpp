@@ -8,7 +8,7 @@
 #include "engine/PhysicalWind.h"
 #include "geodata/ClimateStationTable.h"
 #include "geodata/LocationParser.h"
-#include "geodata/PhysicalEstimator.h"
+#include "geodata/PhysicalData.h"
 #include "geodata/TurbineLibrary.h"
 
 #include <QTest>
@@ -39,6 +39,8 @@ class TestPhysicalValidation : public QObject
 {
     Q_OBJECT
 
+    PhysicalData m_data;
+
 private Q_SLOTS:
     void initTestCase() { ResourceLocator::setDirectory(kResources); }
     void cleanupTestCase() { ResourceLocator::setDirectory(QString()); }
@@ -48,10 +50,10 @@ private Q_SLOTS:
     void pvgisFlatModulesAt45N8E()
     {
         PhysicalEstimate::Options options;
-        options.turbine = *TurbineLibrary::preset(2.0);
+        options.turbine = *m_data.presetTurbine(2.0);
         options.tiltDeg = 0.0;
         const std::optional<PhysicalEstimate::Estimate> estimate =
-            PhysicalEstimator::estimate(onlineLocation(u"45 N 8 E"_qs, 45.0, 8.0), options);
+            m_data.estimate(onlineLocation(u"45 N 8 E"_qs, 45.0, 8.0), options);
         QVERIFY(estimate);
         QCOMPARE(estimate->station.name, u"TORINO/BRIC CROCE"_qs);
         const double year = estimate->pv.annualKWh;
@@ -62,7 +64,7 @@ private Q_SLOTS:
             QVERIFY2(ratio > 0.75 && ratio < 1.25, qPrintable(QString::number(m)));
         }
 
-        const ClimateStations &stations = ClimateStationTable::shared();
+        const ClimateStations &stations = m_data.stations();
         const ClimateStation &station =
             stations.stations()[*stations.indexOf(estimate->station.id)];
         double irradiation = 0.0;
@@ -84,12 +86,11 @@ private Q_SLOTS:
         const QMap<QString, Location> places = LocationParser::shared().loadLocations();
         capture.finishText();
         QVERIFY(!places.isEmpty());
-        const Turbine &turbine = *TurbineLibrary::preset(2.0);
-        const ClimateStations &stations = ClimateStationTable::shared();
+        const Turbine &turbine = *m_data.presetTurbine(2.0);
+        const ClimateStations &stations = m_data.stations();
         std::vector<double> factors;
         for (const Location &location : places) {
-            const std::optional<PhysicalEstimate::Place> place =
-                PhysicalEstimator::placeOf(location);
+            const std::optional<PhysicalEstimate::Place> place = m_data.placeOf(location);
             QVERIFY(place);
             const std::optional<StationMatch> match =
                 PhysicalEstimate::chooseStation(stations, *place);
@@ -105,7 +106,7 @@ private Q_SLOTS:
 
         PhysicalEstimate::Options options;
         options.turbine = turbine;
-        const auto roma = PhysicalEstimator::estimate(places.value(u"Roma (RM)"_qs), options);
+        const auto roma = m_data.estimate(places.value(u"Roma (RM)"_qs), options);
         QVERIFY(roma);
         QVERIFY2(roma->wind.capacityFactor > 0.01 && roma->wind.capacityFactor < 0.05,
                  qPrintable(QString::number(roma->wind.capacityFactor)));

@@ -1,0 +1,39 @@
+#include "controller/PhysicalSettings.h"
+
+#include "geodata/PhysicalData.h"
+
+QString PhysicalSettings::problem(PhysicalData &data) const
+{
+    using namespace PhysicalEstimate;
+    if (!turbineName.isEmpty() && !data.turbine(turbineName))
+        return tr("Turbina sconosciuta: %1").arg(turbineName);
+    if (!isValidHubHeight(hubHeightM))
+        return tr("L'altezza del mozzo va da 3 a 60 m.");
+    if (pvKWp && !isValidKWp(*pvKWp))
+        return tr("La potenza fotovoltaica deve essere un numero positivo di kWp.");
+    if (tiltDeg && !isValidTilt(*tiltDeg))
+        return tr("L'inclinazione va da 0 a 90°.");
+    if (azimuthDeg && !isValidAzimuth(*azimuthDeg))
+        return tr("L'orientamento va da -180 a 180°.");
+    return QString();
+}
+
+std::optional<PhysicalEstimate::Options>
+PhysicalSettings::options(PhysicalData &data, qint64 turbineKW, qint64 quantity) const
+{
+    if (!problem(data).isEmpty() || !PhysicalEstimate::isValidQuantity(quantity))
+        return std::nullopt;
+    const Turbine *turbine = turbineName.isEmpty() ? data.presetTurbine(double(turbineKW))
+                                                   : data.turbine(turbineName);
+    if (!turbine)
+        return std::nullopt;
+    PhysicalEstimate::Options options;
+    options.turbine = *turbine;
+    options.quantity = quantity;
+    options.hubHeightM = hubHeightM;
+    options.site = site;
+    options.kWp = pvKWp.value_or(double(turbineKW));
+    options.tiltDeg = tiltDeg;
+    options.azimuthDeg = azimuthDeg;
+    return options;
+}

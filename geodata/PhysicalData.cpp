@@ -1,0 +1,65 @@
+#include "geodata/PhysicalData.h"
+
+#include "geodata/ClimateStationTable.h"
+#include "geodata/TurbineLibrary.h"
+
+PhysicalData::PhysicalData()
+    : m_stations(ClimateStationTable::load), m_turbines(TurbineLibrary::load),
+      m_placeReferences(PlaceClimateTable::load)
+{
+}
+
+PhysicalData &PhysicalData::shared()
+{
+    static PhysicalData data;
+    return data;
+}
+
+const ClimateStations &PhysicalData::stations()
+{
+    return m_stations.get();
+}
+
+const std::vector<Turbine> &PhysicalData::turbines()
+{
+    return m_turbines.get();
+}
+
+const QHash<QString, PlaceClimateReference> &PhysicalData::placeReferences()
+{
+    return m_placeReferences.get();
+}
+
+const Turbine *PhysicalData::presetTurbine(double ratedKW)
+{
+    return ::presetTurbine(turbines(), ratedKW);
+}
+
+const Turbine *PhysicalData::turbine(QStringView name)
+{
+    return findTurbine(turbines(), name);
+}
+
+std::optional<PhysicalEstimate::Place> PhysicalData::placeOf(const Location &location)
+{
+    if (!location.latitude || !location.longitude)
+        return std::nullopt;
+    PhysicalEstimate::Place place;
+    place.latitude = *location.latitude;
+    place.longitude = *location.longitude;
+    const QHash<QString, PlaceClimateReference> &references = placeReferences();
+    if (const auto it = references.constFind(location.label); it != references.constEnd()) {
+        place.stationId = it->stationId;
+        place.altitudeM = it->altitudeM;
+    }
+    return place;
+}
+
+std::optional<PhysicalEstimate::Estimate>
+PhysicalData::estimate(const Location &location, const PhysicalEstimate::Options &options)
+{
+    const std::optional<PhysicalEstimate::Place> place = placeOf(location);
+    if (!place)
+        return std::nullopt;
+    return PhysicalEstimate::estimate(stations(), *place, options);
+}

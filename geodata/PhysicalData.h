@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/ClimateStation.h"
+#include "engine/Location.h"
+#include "engine/PhysicalEstimate.h"
+#include "engine/PowerCurve.h"
+#include "geodata/PlaceClimateTable.h"
+#include "geodata/ResourceFile.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+// The shipped data of the physically based estimate: the station climatology, the turbine
+// library and the table places' reference stations. Each file is read on first use, by
+// whichever thread asks first, from where ResourceLocator points at that moment, and kept.
+// The application wires in the shared instance; the estimator and tests make their own.
+class PhysicalData
+{
+public:
+    PhysicalData();
+    PhysicalData(const PhysicalData &) = delete;
+    PhysicalData &operator=(const PhysicalData &) = delete;
+
+    static PhysicalData &shared();
+
+    const ClimateStations &stations();
+    const std::vector<Turbine> &turbines();
+    const QHash<QString, PlaceClimateReference> &placeReferences();
+
+    // Whether each file has been read yet, so that start-up can be seen not to.
+    bool stationsLoaded() const { return m_stations.isLoaded(); }
+    bool turbinesLoaded() const { return m_turbines.isLoaded(); }
+    bool placeReferencesLoaded() const { return m_placeReferences.isLoaded(); }
+
+    // The library's turbine for a rating of 1, 2 or 3 kW (the closest rating, ties to the
+    // larger rotor), or null.
+    const Turbine *presetTurbine(double ratedKW);
+    // The library's turbine of that name, or null.
+    const Turbine *turbine(QStringView name);
+
+    // The record's position with, for a table place, its row's reference station and altitude;
+    // nothing without a position.
+    std::optional<PhysicalEstimate::Place> placeOf(const Location &location);
+
+    // Nothing when the place has no position or no station lies within 300 km
+    // (PhysicalEstimate::noStationMessage()).
+    std::optional<PhysicalEstimate::Estimate> estimate(const Location &location,
+                                                       const PhysicalEstimate::Options &options);
+
+private:
+    LazyResource<ClimateStations> m_stations;
+    LazyResource<std::vector<Turbine>> m_turbines;
+    LazyResource<QHash<QString, PlaceClimateReference>> m_placeReferences;
+};
