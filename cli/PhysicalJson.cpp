@@ -29,8 +29,8 @@ QJsonValue physicalJson(const std::optional<PhysicalEstimate::Estimate> &estimat
              {u"name"_qs, station.name},
              {u"latitude"_qs, station.latitude},
              {u"longitude"_qs, station.longitude},
-             {u"elevationM"_qs, station.elevationM ? QJsonValue(*station.elevationM)
-                                                   : QJsonValue(QJsonValue::Null)},
+             {u"elevationM"_qs,
+              station.elevationM ? QJsonValue(*station.elevationM) : QJsonValue(QJsonValue::Null)},
              {u"distanceKm"_qs, station.distanceKm},
          }},
         {u"wind"_qs,

@@ -23,8 +23,8 @@ PhysicalSettings::options(PhysicalData &data, qint64 turbineKW, qint64 quantity)
 {
     if (!problem(data).isEmpty() || !PhysicalEstimate::isValidQuantity(quantity))
         return std::nullopt;
-    const Turbine *turbine = turbineName.isEmpty() ? data.presetTurbine(double(turbineKW))
-                                                   : data.turbine(turbineName);
+    const Turbine *turbine =
+        turbineName.isEmpty() ? data.presetTurbine(double(turbineKW)) : data.turbine(turbineName);
     if (!turbine)
         return std::nullopt;
     PhysicalEstimate::Options options;

@@ -71,6 +71,8 @@ constexpr ColorEntry colorTable[] = {
     {ColorName::SolarPartlyCloudy, u"#d6d69c", u"#d6d69c"},
     {ColorName::SolarOvercast, u"#666666", u"#666666"},
     {ColorName::SolarRain, u"#2f80ed", u"#2f80ed"},
+    {ColorName::EnergyWind, u"#1f77b4", u"#1f77b4"},
+    {ColorName::EnergySolar, u"#f2a900", u"#f2a900"},
 };
 
 // Secondary text is the text colour dimmed, as the desktop's secondary label.

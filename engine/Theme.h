@@ -45,6 +45,8 @@ enum class ColorName {
     SolarPartlyCloudy,
     SolarOvercast,
     SolarRain,
+    EnergyWind,
+    EnergySolar,
 };
 
 QColor color(ColorName name);

@@ -1,8 +1,10 @@
+#include "charts/MonthlyEnergyChart.h"
 #include "charts/SolarChartView.h"
 #include "charts/WindChartView.h"
 #include "charts/WindRoseChartView.h"
 #include "engine/CalculationEngine.h"
 #include "engine/Color.h"
+#include "engine/Theme.h"
 #include "engine/WindRange.h"
 
 #include <QImage>
@@ -110,6 +112,11 @@ private Q_SLOTS:
     void solarBarGeometry();
     void solarZeroListsDrawRainLineOnBottom();
     void solarShortLists();
+
+    void energyScale_data();
+    void energyScale();
+    void energyBarsStandSideBySide();
+    void energyWithoutEstimateShowsTheMessage();
 
     void lineEnds_data();
     void lineEnds();
@@ -473,6 +480,70 @@ void TestChartPainters::lineEnds()
     QVERIFY2(ink ? lightness < faintInk : lightness >= 254, qPrintable(QString::number(lightness)));
 }
 
+void TestChartPainters::energyScale_data()
+{
+    QTest::addColumn<double>("largest");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("top");
+    QTest::newRow("nothing") << 0.0 << 2.0 << 10.0;
+    QTest::newRow("a few kWh") << 7.0 << 2.0 << 8.0;
+    QTest::newRow("exactly five steps") << 500.0 << 100.0 << 500.0;
+    QTest::newRow("just above a round top") << 501.0 << 200.0 << 600.0;
+    QTest::newRow("small wind, large PV") << 330.0 << 100.0 << 400.0;
+    QTest::newRow("thousands") << 1450.0 << 500.0 << 1500.0;
+}
+
+void TestChartPainters::energyScale()
+{
+    QFETCH(double, largest);
+    QFETCH(double, step);
+    QFETCH(double, top);
+    MonthlyEnergyChart::Data data;
+    data.solarKWh[6] = largest;
+    data.windKWh[0] = largest / 3.0;
+    QCOMPARE(MonthlyEnergyChart::scaleStep(data), step);
+    QCOMPARE(MonthlyEnergyChart::scaleTop(data), top);
+}
+
+void TestChartPainters::energyBarsStandSideBySide()
+{
+    const QSize size(600, 240);
+    MonthlyEnergyChart::Data data;
+    data.windKWh.fill(100.0);
+    data.solarKWh.fill(200.0);
+    data.solarKWh[0] = 400.0; // the scale's top: 4 steps of 100
+    const QImage image = render(size, [&](QPainter &p, const QRectF &r) {
+        MonthlyEnergyChart::paint(p, r, data, QString());
+    });
+    const QColor wind = Theme::color(Theme::ColorName::EnergyWind);
+    const QColor solar = Theme::color(Theme::ColorName::EnergySolar);
+    const qreal bottom = MonthlyEnergyChart::plotBottom(size.height());
+    const qreal plotHeight = bottom - MonthlyEnergyChart::plotTop;
+    const qreal bar = MonthlyEnergyChart::barWidth(size.width());
+    for (int month = 0; month < 12; ++month) {
+        const qreal c = MonthlyEnergyChart::slotCentre(size.width(), month);
+        // Wind left of the slot's centre, PV right of it, each as tall as its share of 400.
+        const qreal windTop = bottom - plotHeight / 4.0;
+        const qreal solarTop = bottom - plotHeight * (month == 0 ? 1.0 : 0.5);
+        QVERIFY(near(pixel(image, c - bar / 2.0, windTop + 2.0), wind));
+        QVERIFY(!near(pixel(image, c - bar / 2.0, windTop - 2.0), wind));
+        QVERIFY(near(pixel(image, c + bar / 2.0, solarTop + 2.0), solar));
+        QVERIFY(!near(pixel(image, c + bar / 2.0, solarTop - 2.0), solar));
+    }
+}
+
+void TestChartPainters::energyWithoutEstimateShowsTheMessage()
+{
+    const QSize size(400, 200);
+    const QImage empty = render(size, [](QPainter &p, const QRectF &r) {
+        MonthlyEnergyChart::paint(p, r, std::nullopt,
+                                  u"Nessuna stazione climatica entro 300 km"_qs);
+    });
+    QVERIFY(!contains(empty, Theme::color(Theme::ColorName::EnergyWind)));
+    QVERIFY(!contains(empty, Theme::color(Theme::ColorName::EnergySolar)));
+    QVERIFY(hasInk(empty, QRect(100, 90, 200, 20)));
+}
+
 void TestChartPainters::tinyAndEmptyCanvases()
 {
     const WindDistribution distribution =
@@ -484,6 +555,9 @@ void TestChartPainters::tinyAndEmptyCanvases()
         render(size, [&](QPainter &p, const QRectF &r) { WindChart::paint(p, r, distribution); });
         render(size, [&](QPainter &p, const QRectF &r) { WindRoseChart::paint(p, r, rose); });
         render(size, [&](QPainter &p, const QRectF &r) { SolarChart::paint(p, r, solar); });
+        render(size, [&](QPainter &p, const QRectF &r) {
+            MonthlyEnergyChart::paint(p, r, MonthlyEnergyChart::Data{}, QString());
+        });
     }
 }
 

@@ -1,0 +1,205 @@
+#include "charts/MonthlyEnergyChart.h"
+
+#include "charts/ChartCanvas.h"
+#include "engine/CalculationEngine.h"
+#include "engine/Theme.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace MonthlyEnergyChart {
+
+namespace {
+
+constexpr qreal plotRightMargin = 12.0;
+constexpr qreal plotBottomMargin = 25.0;
+constexpr qreal scaleLabelRight = 42.0;
+constexpr qreal monthLabelOffset = 12.0;
+constexpr qreal labelPointSize = 8.0;
+constexpr qreal gridOpacity = 0.3;
+constexpr qreal legendY = 12.0;
+constexpr qreal legendSwatch = 8.0;
+
+double largest(const Data &data)
+{
+    double top = 0.0;
+    for (int m = 0; m < 12; ++m)
+        top = std::max({top, data.windKWh[m], data.solarKWh[m]});
+    return top;
+}
+
+qreal level(qreal height, double kWh, double top)
+{
+    return plotBottom(height) - kWh / top * (plotBottom(height) - plotTop);
+}
+
+QString kWhLabel(double kWh)
+{
+    return CalculationEngine::formatKWh(kWh);
+}
+
+void paintScale(QPainter &painter, const QSizeF &size, const Data &data)
+{
+    const double top = scaleTop(data);
+    const double step = scaleStep(data);
+    QPen dashed(ChartCanvas::gray(gridOpacity), 1.0, Qt::SolidLine, Qt::FlatCap);
+    dashed.setDashPattern({2.0, 2.0});
+    const QFont font = Theme::canvasFont(labelPointSize);
+    const QFontMetricsF metrics(font);
+    for (double kWh = 0.0; kWh <= top * (1.0 + 1e-9); kWh += step) {
+        const qreal y = level(size.height(), kWh, top);
+        if (kWh > 0.0) {
+            painter.setPen(dashed);
+            painter.drawLine(QPointF(plotLeft, y), QPointF(plotRight(size.width()), y));
+        }
+        const QString text = kWhLabel(kWh);
+        ChartCanvas::drawTextCentred(
+            painter, QPointF(scaleLabelRight - metrics.horizontalAdvance(text) / 2.0, y), text,
+            font, ChartCanvas::gray());
+    }
+    ChartCanvas::drawTextCentred(painter, QPointF(scaleLabelRight / 2.0, legendY),
+                                 QCoreApplication::translate("MonthlyEnergyChart", "kWh"), font,
+                                 ChartCanvas::gray());
+}
+
+void paintLegend(QPainter &painter, const QSizeF &size)
+{
+    const QFont font = Theme::canvasFont(labelPointSize);
+    const QFontMetricsF metrics(font);
+    const struct
+    {
+        Theme::ColorName colour;
+        QString text;
+    } entries[] = {
+        {Theme::ColorName::EnergyWind, QCoreApplication::translate("MonthlyEnergyChart", "Eolico")},
+        {Theme::ColorName::EnergySolar,
+         QCoreApplication::translate("MonthlyEnergyChart", "Fotovoltaico")},
+    };
+    qreal x = plotRight(size.width());
+    for (auto it = std::rbegin(entries); it != std::rend(entries); ++it) {
+        const qreal textWidth = metrics.horizontalAdvance(it->text);
+        x -= textWidth;
+        ChartCanvas::drawTextCentred(painter, QPointF(x + textWidth / 2.0, legendY), it->text,
+                                     font, ChartCanvas::gray());
+        x -= legendSwatch + 4.0;
+        painter.fillRect(QRectF(x, legendY - legendSwatch / 2.0, legendSwatch, legendSwatch),
+                         Theme::color(it->colour));
+        x -= 12.0;
+    }
+}
+
+void paintBars(QPainter &painter, const QSizeF &size, const Data &data)
+{
+    const double top = scaleTop(data);
+    const qreal bottom = plotBottom(size.height());
+    const qreal b = barWidth(size.width());
+    const QColor wind = Theme::color(Theme::ColorName::EnergyWind);
+    const QColor solar = Theme::color(Theme::ColorName::EnergySolar);
+    for (int m = 0; m < 12; ++m) {
+        const qreal c = slotCentre(size.width(), m);
+        const qreal windTop = level(size.height(), std::max(0.0, data.windKWh[m]), top);
+        const qreal solarTop = level(size.height(), std::max(0.0, data.solarKWh[m]), top);
+        painter.fillRect(QRectF(c - b, windTop, b, bottom - windTop), wind);
+        painter.fillRect(QRectF(c, solarTop, b, bottom - solarTop), solar);
+        ChartCanvas::drawTextCentred(painter, QPointF(c, bottom + monthLabelOffset),
+                                     CalculationEngine::months().value(m),
+                                     Theme::canvasFont(labelPointSize, true), ChartCanvas::gray());
+    }
+}
+
+} // namespace
+
+qreal plotRight(qreal width)
+{
+    return width - plotRightMargin;
+}
+
+qreal plotBottom(qreal height)
+{
+    return height - plotBottomMargin;
+}
+
+qreal slotCentre(qreal width, int month)
+{
+    const qreal slot = (plotRight(width) - plotLeft) / 12.0;
+    return plotLeft + slot * (month + 0.5);
+}
+
+qreal barWidth(qreal width)
+{
+    const qreal slot = (plotRight(width) - plotLeft) / 12.0;
+    return std::max(slot * 0.35, 2.0);
+}
+
+double scaleStep(const Data &data)
+{
+    const double most = largest(data);
+    if (!(most > 0.0) || !std::isfinite(most))
+        return 2.0;
+    // The smallest round step that covers the largest value in at most five steps.
+    const double magnitude = std::pow(10.0, std::floor(std::log10(most / 5.0)));
+    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+        if (most <= 5.0 * factor * magnitude)
+            return factor * magnitude;
+    }
+    return 10.0 * magnitude;
+}
+
+double scaleTop(const Data &data)
+{
+    const double most = largest(data);
+    const double step = scaleStep(data);
+    if (!(most > 0.0) || !std::isfinite(most))
+        return 5.0 * step;
+    return std::max(1.0, std::ceil(most / step - 1e-9)) * step;
+}
+
+void paint(QPainter &painter, const QRectF &rect, const std::optional<Data> &data,
+           const QString &message)
+{
+    ChartCanvas::paintCard(painter, rect, [&](QPainter &p, const QSizeF &size) {
+        if (!data) {
+            ChartCanvas::drawTextCentred(p, QPointF(size.width() / 2.0, size.height() / 2.0),
+                                         message, Theme::canvasFont(10.0), ChartCanvas::gray());
+            return;
+        }
+        paintScale(p, size, *data);
+        paintBars(p, size, *data);
+        paintLegend(p, size);
+    });
+}
+
+} // namespace MonthlyEnergyChart
+
+MonthlyEnergyChartView::MonthlyEnergyChartView(QWidget *parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void MonthlyEnergyChartView::setData(std::optional<MonthlyEnergyChart::Data> data, QString message)
+{
+    if (data == m_data && message == m_message)
+        return;
+    m_data = std::move(data);
+    m_message = std::move(message);
+    update();
+}
+
+QSize MonthlyEnergyChartView::sizeHint() const
+{
+    return {400, 200};
+}
+
+QSize MonthlyEnergyChartView::minimumSizeHint() const
+{
+    return {160, 100};
+}
+
+void MonthlyEnergyChartView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    MonthlyEnergyChart::paint(painter, rect(), m_data, m_message);
+}
