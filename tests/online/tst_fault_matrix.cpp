@@ -36,7 +36,7 @@ constexpr int reverseTimeoutMs = 1400;
 constexpr int maxStallMs = 100;
 
 const QString fallbackName = u"Località Globale"_qs;
-const QString slug = u"italy/rome_italy_3169070"_qs;
+const QString slug = u"rome_italy_3169070"_qs;
 
 QByteArray monthlySeries(const char *name, int value)
 {

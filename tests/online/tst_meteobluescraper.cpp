@@ -257,6 +257,12 @@ private Q_SLOTS:
                           R"({"name":"NullLon","lat":45,"lon":null,"url":"c"},)"
                           R"({"name":"Kept","lat":45,"lon":-0.5,"url":"d","country":3}]})")
             << 200 << QStringList{u"Kept () [lat: 45.0, lon: -0.5]"_qs};
+        QTest::newRow("hits off the globe skipped")
+            << QByteArray(R"({"results":[{"name":"Huge","lat":1e308,"lon":9,"url":"a"},)"
+                          R"({"name":"North","lat":91.5,"lon":9,"url":"b"},)"
+                          R"({"name":"West","lat":45,"lon":-180.5,"url":"c"},)"
+                          R"({"name":"Pole","lat":90,"lon":-180,"url":"d"}]})")
+            << 200 << QStringList{u"Pole () [lat: 90.0, lon: -180.0]"_qs};
         QTest::newRow("empty results") << QByteArray(R"({"results":[]})") << 200 << QStringList();
         QTest::newRow("results not all objects")
             << QByteArray(R"({"results":[{"name":"A","lat":1,"lon":2,"url":"a"},1]})") << 200
@@ -450,8 +456,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("requests");
 
         const QString slug = u"milano_italy_3173435"_qs;
-        QTest::newRow("slug not valid in an address")
-            << u"milano italy"_qs << QByteArray() << 0 << u"InvalidURL"_qs << 400 << 0;
+        QTest::newRow("slug that is no path segment")
+            << u".."_qs << QByteArray() << 0 << u"InvalidURL"_qs << 400 << 0;
         QTest::newRow("page not UTF-8")
             << slug << climatePath << 0 << u"InvalidData"_qs << 404 << 1;
         QTest::newRow("no wind rose on the page")
