@@ -3,6 +3,7 @@
 #include "engine/SolarData.h"
 #include "engine/WindData.h"
 #include "online/MeteoblueSearchResult.h"
+#include "online/RequestLimits.h"
 #include "online/ScraperResult.h"
 
 #include <QByteArray>
@@ -39,6 +40,16 @@ struct ScraperSettings
     int climatePageTimeoutMs = 10000;
     int jsonTimeoutMs = 60000;
     int reverseGeocodeTimeoutMs = 4000;
+    // The time-outs above only measure silence; these bound each whole request from its start.
+    int searchDeadlineMs = 8000;
+    int climatePageDeadlineMs = 10000;
+    int jsonDeadlineMs = 60000;
+    int reverseGeocodeDeadlineMs = 4000;
+    // The largest body of each kind of answer, after decompression; each chart counts alone.
+    qint64 searchMaxBytes = AnswerSizeLimits::search;
+    qint64 climatePageMaxBytes = AnswerSizeLimits::climatePage;
+    qint64 chartMaxBytes = AnswerSizeLimits::chart;
+    qint64 reverseGeocodeMaxBytes = AnswerSizeLimits::reverseGeocode;
 
     static ScraperSettings defaults();
 };
@@ -49,9 +60,11 @@ struct ScraperSettings
 //
 // Failures: the client's own errors are "InvalidURL" (400), "InvalidData" (404),
 // "EndpointsNotFound" (404) and "InvalidJSON" (500); a failed exchange gives the name of its
-// QNetworkReply::NetworkError ("ConnectionRefusedError", ...), a time-out "TimeoutError"; a
-// body that is not JSON gives "JSONParseError" with the reader's message. HTTP status codes
-// are never looked at: an error page is read like any other body.
+// QNetworkReply::NetworkError ("ConnectionRefusedError", ...), a time-out or a missed deadline
+// "TimeoutError", an answer over its size limit "ResponseTooLargeError" (413); a body that is
+// not JSON gives "JSONParseError" with the reader's message. HTTP status codes are never
+// looked at: an error page is read like any other body. Answers are parsed on a worker thread.
+// No cookie is kept and no redirect leaves the scheme, host and port of the request.
 class MeteoblueScraper
 {
 public:
@@ -79,12 +92,12 @@ public:
     const ScraperSettings &settings() const { return m_settings; }
 
 private:
-    // The whole body of one GET, or the exchange's failure. Status codes are not looked at.
-    QCoro::Task<ScraperResult<QByteArray>> fetchBody(QNetworkRequest request);
-    // One JSON object from the weather site (60 s).
+    // The whole body of one GET within `limits`, or the exchange's failure.
+    QCoro::Task<ScraperResult<QByteArray>> fetchBody(QNetworkRequest request, RequestLimits limits);
+    // One chart's JSON object from the weather site (60 s).
     QCoro::Task<ScraperResult<QJsonObject>> fetchJSON(QString urlString);
-    QNetworkRequest weatherRequest(const QUrl &url, int timeoutMs) const;
-    QNetworkRequest geocoderRequest(const QUrl &url, int timeoutMs) const;
+    QNetworkRequest weatherRequest(const QUrl &url) const;
+    QNetworkRequest geocoderRequest(const QUrl &url) const;
 
     ScraperSettings m_settings;
     std::unique_ptr<QNetworkAccessManager> m_session;

@@ -341,9 +341,10 @@ private Q_SLOTS:
         clock.start();
         const StallMeter stalls;
         const bool healthy = fault == Fault::Healthy;
+        // A body over its size limit fails like a broken exchange.
         const bool exchangeFails = fault == Fault::Refused || fault == Fault::ResetMidBody ||
                                    fault == Fault::NeverAnswers || fault == Fault::RedirectToHttp ||
-                                   fault == Fault::UntrustedCertificate;
+                                   fault == Fault::UntrustedCertificate || fault == Fault::Body20MB;
         switch (kind) {
         case Kind::Search: {
             const auto result = QCoro::waitFor(scraper.searchLocations(u"Roma"_qs, 41.9, 12.5));

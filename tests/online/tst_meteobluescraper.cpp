@@ -1,4 +1,5 @@
 #include "LocalHttpsServer.h"
+#include "support/Deflate.h"
 #include "support/LocalScraperSettings.h"
 #include "support/StandardOutputCapture.h"
 
@@ -26,7 +27,7 @@ QByteArray testData(const char *name)
 
 const QByteArray climatePath = "/en/weather/forecast/modelclimate/milano_italy_3173435";
 
-// The headers the HTTP stack adds by itself; anything else must come from the client.
+// The headers the HTTP stack adds by itself, and the one encoding the client asks for.
 const QList<QByteArray> stackHeaders{"host", "connection", "accept-encoding", "accept-language"};
 
 } // namespace
@@ -142,6 +143,11 @@ private Q_SLOTS:
         QCOMPARE(defaults.climatePageTimeoutMs, 10000);
         QCOMPARE(defaults.jsonTimeoutMs, 60000);
         QCOMPARE(defaults.reverseGeocodeTimeoutMs, 4000);
+        // The same waits bound each whole request, however the server spaces its bytes.
+        QCOMPARE(defaults.searchDeadlineMs, 8000);
+        QCOMPARE(defaults.climatePageDeadlineMs, 10000);
+        QCOMPARE(defaults.jsonDeadlineMs, 60000);
+        QCOMPARE(defaults.reverseGeocodeDeadlineMs, 4000);
     }
 
     void climateAndChartRequests()
@@ -554,6 +560,43 @@ private Q_SLOTS:
         QVERIFY(!result);
         QCOMPARE(result.error().identifier, u"TimeoutError"_qs);
         QVERIFY(result.error().description.startsWith(u"The request timed out"_qs));
+    }
+
+    void compressedAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("read"); // else "UnknownContentError"
+        const QByteArray answer = testData("query3_bern_response.json");
+        QTest::newRow("gzip") << QByteArray("gzip") << deflated(answer, 31) << true;
+        QTest::newRow("deflate in a zlib wrapper")
+            << QByteArray("deflate") << deflated(answer, 15) << true;
+        QTest::newRow("named in capitals") << QByteArray("GZip") << deflated(answer, 31) << true;
+        QTest::newRow("identity") << QByteArray("identity") << answer << true;
+        QTest::newRow("gzip cut short")
+            << QByteArray("gzip") << deflated(answer, 31).chopped(40) << false;
+        QTest::newRow("not gzip at all") << QByteArray("gzip") << answer << false;
+        QTest::newRow("an encoding never asked for") << QByteArray("br") << answer << false;
+    }
+
+    // Compressed answers are unpacked by the client itself, as they arrive.
+    void compressedAnswers()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, read);
+        Reply reply = Reply::json(body);
+        reply.headers.append({"Content-Encoding", encoding});
+        m_server.setReply("/en/server/search/query3", reply);
+        MeteoblueScraper scraper(settings());
+        const auto result =
+            QCoro::waitFor(scraper.searchLocations(u"Bern"_qs, std::nullopt, std::nullopt));
+        QCOMPARE(m_server.requests().first().header("Accept-Encoding"), QByteArray("gzip"));
+        QCOMPARE(result.hasValue(), read);
+        if (read)
+            QCOMPARE(result.value().size(), 10);
+        else
+            QCOMPARE(result.error().identifier, u"UnknownContentError"_qs);
     }
 
     // ---- Reverse geocoding ----

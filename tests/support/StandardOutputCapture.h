@@ -19,7 +19,16 @@ public:
         m_saved = dup(STDOUT_FILENO);
         dup2(fileno(m_file), STDOUT_FILENO);
     }
-    ~StandardOutputCapture() { finish(); }
+    // Not read before it goes (a failed check returned early): what it caught, the failure's
+    // report among it, is passed on to the real standard output.
+    ~StandardOutputCapture()
+    {
+        if (!m_file)
+            return;
+        const QByteArray caught = finish();
+        std::fwrite(caught.constData(), 1, size_t(caught.size()), stdout);
+        std::fflush(stdout);
+    }
 
     StandardOutputCapture(const StandardOutputCapture &) = delete;
     StandardOutputCapture &operator=(const StandardOutputCapture &) = delete;
