@@ -3,6 +3,8 @@
 #include "engine/CalculationEngine.h"
 #include "online/meteoblue/MeteoblueParsing.h"
 
+#include <algorithm>
+
 namespace {
 
 void checkChartAddress(const QString &address)
@@ -36,23 +38,35 @@ void checkCharts(const QByteArray &input)
         const QList<int> counts = distribution.value(CalculationEngine::months()[i]);
         FuzzSupport::check(counts.size() == 7, "seven speed classes a month");
         long long total = 0;
-        for (const int count : counts)
+        for (const int count : counts) {
+            FuzzSupport::check(count >= 0, "no negative day count");
             total += count;
+        }
         FuzzSupport::check(total == CalculationEngine::daysInMonth()[i],
                            "a month's counts add up to its days");
     }
 
     const WindRoseData rose = MeteoblueParsing::parseWindRoseJSON(json.value());
     FuzzSupport::check(rose.size() == 16, "sixteen sectors");
-    for (auto it = rose.cbegin(); it != rose.cend(); ++it)
+    for (auto it = rose.cbegin(); it != rose.cend(); ++it) {
         FuzzSupport::check(it.key() >= 0 && it.key() < 16 && it->size() == 7,
                            "seven speed classes a sector");
+        FuzzSupport::check(
+            std::all_of(it->begin(), it->end(), [](int count) { return count >= 0; }),
+            "no negative wind-rose count");
+    }
 
     const std::optional<SolarData> solar = MeteoblueParsing::parseCloudCoverageJSON(json.value());
-    if (solar)
+    if (solar) {
         FuzzSupport::check(solar->sunny.size() == 12 && solar->partlyCloudy.size() == 12 &&
                                solar->overcast.size() == 12 && solar->precip.size() == 12,
                            "twelve months of sky conditions");
+        for (const QList<double> *days :
+             {&solar->sunny, &solar->partlyCloudy, &solar->overcast, &solar->precip})
+            FuzzSupport::check(
+                std::all_of(days->begin(), days->end(), [](double value) { return value >= 0; }),
+                "no negative day count of the sky");
+    }
 }
 
 } // namespace

@@ -4,6 +4,14 @@
 
 #include <QStringDecoder>
 
+#include <cmath>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    FuzzSupport::silenceStandardOutput();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input = FuzzSupport::bytes(data, size);
@@ -19,6 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                            "the label starts with the city");
         FuzzSupport::check(it->source == u"comuni_italia.csv"_qs, "the source is the table");
         FuzzSupport::check(it->stationOwner.isEmpty(), "offline rows have no station owner");
+        for (const std::optional<double> &yield : {it->kwh1kw, it->kwh2kw, it->kwh3kw})
+            FuzzSupport::check(!yield || (std::isfinite(*yield) && *yield >= 0),
+                               "a kept yield is finite and not negative");
+        FuzzSupport::check(!it->latitude || std::fabs(*it->latitude) <= 90,
+                           "a kept latitude lies on the globe");
+        FuzzSupport::check(!it->longitude || std::fabs(*it->longitude) <= 180,
+                           "a kept longitude lies on the globe");
     }
     return 0;
 }

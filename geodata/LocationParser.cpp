@@ -2,14 +2,16 @@
 
 #include "geodata/GeodataLog.h"
 #include "geodata/ResourceLocator.h"
+#include "geodata/SafeFileRead.h"
 #include "geodata/TablePlaceLabel.h"
 
-#include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
 #include <charconv>
+#include <cmath>
 // newlocale and strtod_l: numbers are read with a locale of their own, never the process's.
 #include <locale.h>
 #include <stdlib.h>
@@ -17,21 +19,6 @@
 namespace {
 
 const QString kTableSource = u"comuni_italia.csv"_qs;
-
-std::optional<QByteArray> readWholeFile(const QString &path, QString *error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return std::nullopt;
-    }
-    return bytes;
-}
 
 constexpr bool isLineBreak(char16_t c)
 {
@@ -144,9 +131,25 @@ std::optional<double> numberAt(const Fields &fields, std::optional<qsizetype> po
     return parseNumber(fields[*position]);
 }
 
+// Why a row cannot stand for a place, or nothing when it can: a yield that is negative or not
+// finite would show as nonsense and colour its province at random, and a position off the
+// globe would put the place nowhere.
+std::optional<QString> rowFault(const Location &location)
+{
+    for (const std::optional<double> &yield : {location.kwh1kw, location.kwh2kw, location.kwh3kw}) {
+        if (yield && !(std::isfinite(*yield) && *yield >= 0))
+            return u"a yield is negative or not a finite number"_qs;
+    }
+    if ((location.latitude && !(std::fabs(*location.latitude) <= 90)) ||
+        (location.longitude && !(std::fabs(*location.longitude) <= 180)))
+        return u"its position lies outside ±90° latitude or ±180° longitude"_qs;
+    return std::nullopt;
+}
+
 QMap<QString, Location> parseLocationTable(QStringView text)
 {
     QMap<QString, Location> locations;
+    QSet<QString> repeatedLabels;
     QHash<QString, qsizetype> columns;
     bool headerDone = false;
     std::optional<qsizetype> cityColumn, provinceColumn, regionColumn, stationColumn;
@@ -204,7 +207,22 @@ QMap<QString, Location> parseLocationTable(QStringView text)
                           numberAt(fields, yieldColumns[2]), numberAt(fields, latitudeColumn),
                           numberAt(fields, longitudeColumn), std::move(station), QString(),
                           kTableSource);
-        locations.insert(label, std::move(location));
+        if (const std::optional<QString> fault = rowFault(location)) {
+            logGeodataProblem(kTableSource + u": skipped the row of \""_qs + label + u"\": "_qs +
+                              *fault);
+            continue;
+        }
+        // One look-up: the position found is where the row goes when its label is new.
+        const auto next = locations.lowerBound(label);
+        if (next != locations.end() && next.key() == label) {
+            if (!repeatedLabels.contains(label)) {
+                repeatedLabels.insert(label);
+                logGeodataProblem(kTableSource + u": \""_qs + label +
+                                  u"\" appears more than once; its first row is kept"_qs);
+            }
+            continue;
+        }
+        locations.insert(next, label, std::move(location));
     }
     return locations;
 }
@@ -264,7 +282,8 @@ QMap<QString, Location> LocationParser::loadLocations()
         return {};
     }
     QString error;
-    const std::optional<QByteArray> bytes = readWholeFile(*path, &error);
+    const std::optional<QByteArray> bytes =
+        SafeFileRead::read(*path, DataFileLimits::table, &error);
     if (!bytes) {
         logGeodataProblem(u"Error loading comuni_italia.csv: "_qs + error);
         return {};
@@ -293,7 +312,8 @@ std::optional<GeoMapData> LocationParser::loadGeoJSON(const QString &named)
         return std::nullopt;
     QString error;
     std::optional<GeoMapData> data;
-    if (const std::optional<QByteArray> bytes = readWholeFile(*path, &error))
+    if (const std::optional<QByteArray> bytes =
+            SafeFileRead::read(*path, DataFileLimits::geoJson, &error))
         data = GeoMapData::decode(*bytes, &error);
     if (!data)
         logGeodataProblem(u"Error parsing GeoJSON "_qs + named + u": "_qs + error);

@@ -33,7 +33,9 @@ public:
     // The municipality table, keyed by label. Empty on any failure.
     QMap<QString, Location> loadLocations();
 
-    // The rows of a municipality table already read as text, keyed by label.
+    // The rows of a municipality table already read as text, keyed by label. A row with a
+    // yield that is negative or not finite, or a position off the globe, is skipped, and of
+    // rows sharing a label the first is kept; each is said on standard output.
     static QMap<QString, Location> parseLocations(QStringView text);
 
     // One GeoJSON document by resource name ("regioni.json" or "regioni").

@@ -17,8 +17,8 @@ std::optional<QString> path(const QString &name, const QString &extension)
     const QString root = overrideDirectory().isEmpty() ? u":/"_qs : overrideDirectory() + u'/';
     const QString candidate = root + fileName;
     // Existence is enough to be found, as with any bundle look-up: an entry of that name that
-    // cannot be read as a file (a folder, a file without read permission) fails when it is
-    // read, and the caller reports that failure.
+    // cannot be read as a file (a folder, a device, a FIFO, a file without read permission or
+    // too large) fails when it is read, and the caller reports that failure.
     if (!QFileInfo::exists(candidate))
         return std::nullopt;
     return candidate;

@@ -54,7 +54,9 @@ QString seriesName(const QJsonObject &series)
     return name.isString() ? name.toString() : QString();
 }
 
-// Calls `apply(index, value)` for every readable entry 0 .. limit-1 of the series' "data".
+// Calls `apply(index, value)` for every readable entry 0 .. limit-1 of the series' "data". A
+// negative value counts as 0: no chart has negative days or hours, and passing one on would
+// give negative day counts and energies.
 template <typename Apply>
 void forEachValue(const QJsonObject &series, qsizetype limit, Apply apply)
 {
@@ -65,7 +67,7 @@ void forEachValue(const QJsonObject &series, qsizetype limit, Apply apply)
     const qsizetype count = std::min(limit, entries.size());
     for (qsizetype i = 0; i < count; ++i) {
         if (const std::optional<double> value = chartValue(entries.at(i)); value)
-            apply(i, *value);
+            apply(i, *value < 0 ? 0.0 : *value);
     }
 }
 
@@ -143,9 +145,21 @@ std::optional<QUrl> searchUrl(const QUrl &weatherBase, const QString &query)
                        QString::fromLatin1(*encoded));
 }
 
+std::optional<QByteArray> encodePathSegment(const QString &text)
+{
+    // "." and ".." would still move up or stay where they are after encoding.
+    if (text.isEmpty() || text == u"."_qs || text == u".."_qs)
+        return std::nullopt;
+    return encodeQueryValue(text);
+}
+
 std::optional<QUrl> climatePageUrl(const QUrl &weatherBase, const QString &slug)
 {
-    return absoluteUrl(weatherBase.toString() + u"/en/weather/forecast/modelclimate/"_qs + slug);
+    const std::optional<QByteArray> segment = encodePathSegment(slug);
+    if (!segment)
+        return std::nullopt;
+    return absoluteUrl(weatherBase.toString() + u"/en/weather/forecast/modelclimate/"_qs +
+                       QString::fromLatin1(*segment));
 }
 
 std::optional<QUrl> reverseGeocodeUrl(const QUrl &geocoderBase, double lat, double lon)
@@ -176,6 +190,9 @@ QList<PlaceSearchHit> parseSearchResults(const QByteArray &body)
         const QJsonValue lon = hit.value(u"lon");
         const QJsonValue url = hit.value(u"url");
         if (!name.isString() || !lat.isDouble() || !lon.isDouble() || !url.isString())
+            continue;
+        // No place lies off the globe; such a hit would only give nonsense further on.
+        if (!(std::fabs(lat.toDouble()) <= 90.0 && std::fabs(lon.toDouble()) <= 180.0))
             continue;
         const QJsonValue country = hit.value(u"country");
         const QJsonValue iso2 = hit.value(u"iso2");

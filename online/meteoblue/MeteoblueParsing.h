@@ -32,7 +32,12 @@ std::optional<QUrl> absoluteUrl(const QString &text);
 // base + "/en/server/search/query3?query=" + the encoded text; absent when not valid.
 std::optional<QUrl> searchUrl(const QUrl &weatherBase, const QString &query);
 
-// base + "/en/weather/forecast/modelclimate/" + slug, the slug as given; absent when not valid.
+// Outside text as one path segment, encoded like a query value ("/" becomes %2F, so it cannot
+// reach another path); absent for "", "." and "..", and when it cannot be written as UTF-8.
+std::optional<QByteArray> encodePathSegment(const QString &text);
+
+// base + "/en/weather/forecast/modelclimate/" + the slug as one path segment; absent when the
+// slug cannot be one.
 std::optional<QUrl> climatePageUrl(const QUrl &weatherBase, const QString &slug);
 
 // base + "/reverse?lat=..&lon=..&format=json&accept-language=it&zoom=10"; absent when not valid.
@@ -40,7 +45,8 @@ std::optional<QUrl> reverseGeocodeUrl(const QUrl &geocoderBase, double lat, doub
 
 // ---- Location search ----
 
-// The hits of a search answer in the service's order; empty for anything unusable.
+// The hits of a search answer in the service's order; empty for anything unusable. Hits outside
+// ±90° latitude or ±180° longitude, or not finite, are left out.
 QList<PlaceSearchHit> parseSearchResults(const QByteArray &body);
 
 // Stable sort by (lat - clickLat)^2 + (lon - clickLon)^2, plain degrees.
@@ -86,6 +92,7 @@ std::optional<double> chartValue(const QJsonValue &entry);
 // Speed class 0..6 of a wind series' caption.
 int speedClass(const QString &seriesName);
 
+// Negative chart values count as 0.
 WindDistribution parseWindSpeedsJSON(const QJsonObject &json);
 WindRoseData parseWindRoseJSON(const QJsonObject &json);
 std::optional<SolarData> parseCloudCoverageJSON(const std::optional<QJsonObject> &json);

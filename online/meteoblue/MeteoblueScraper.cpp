@@ -1,17 +1,14 @@
 #include "online/meteoblue/MeteoblueScraper.h"
 
 #include "online/OnlineLog.h"
+#include "online/meteoblue/BackgroundWork.h"
+#include "online/meteoblue/BoundedDownload.h"
 #include "online/meteoblue/MeteoblueParsing.h"
 
 #include <QCoreApplication>
-#include <QCoroNetworkReply>
-#include <QMetaEnum>
 #include <QMutex>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
-#include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QThread>
 
@@ -67,41 +64,31 @@ struct ResumeOnMainThread
     void await_resume() const noexcept {}
 };
 
-// QNetworkReply reports error statuses as errors; those answers still carry a body to read.
-bool isStatusAnswer(const QNetworkReply &reply)
+void logProblem(const QString &line)
 {
-    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        return false;
-    switch (reply.error()) {
-    case QNetworkReply::ProtocolInvalidOperationError:
-    case QNetworkReply::AuthenticationRequiredError:
-    case QNetworkReply::ContentAccessDenied:
-    case QNetworkReply::ContentNotFoundError:
-    case QNetworkReply::ContentOperationNotPermittedError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-    case QNetworkReply::ContentConflictError:
-    case QNetworkReply::ContentGoneError:
-    case QNetworkReply::UnknownContentError:
-    case QNetworkReply::InternalServerError:
-    case QNetworkReply::OperationNotImplementedError:
-    case QNetworkReply::ServiceUnavailableError:
-    case QNetworkReply::UnknownServerError:
-        return true;
-    default:
-        return false;
-    }
+    qCWarning(lcOnline).noquote() << line;
 }
 
-ServiceError exchangeError(const QNetworkReply &reply)
+RequestLimits searchLimits(const ScraperSettings &settings)
 {
-    // The client never aborts a request, so a cancelled one ran out of its transfer time-out.
-    if (reply.error() == QNetworkReply::OperationCanceledError) {
-        return {u"TimeoutError"_qs, int(QNetworkReply::TimeoutError),
-                u"The request timed out: "_qs + reply.url().toDisplayString()};
-    }
-    const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply.error());
-    return {key ? QString::fromLatin1(key) : u"NetworkError"_qs, int(reply.error()),
-            reply.errorString()};
+    return {settings.searchTimeoutMs, settings.searchDeadlineMs, settings.searchMaxBytes};
+}
+
+RequestLimits climatePageLimits(const ScraperSettings &settings)
+{
+    return {settings.climatePageTimeoutMs, settings.climatePageDeadlineMs,
+            settings.climatePageMaxBytes};
+}
+
+RequestLimits chartLimits(const ScraperSettings &settings)
+{
+    return {settings.jsonTimeoutMs, settings.jsonDeadlineMs, settings.chartMaxBytes};
+}
+
+RequestLimits reverseGeocodeLimits(const ScraperSettings &settings)
+{
+    return {settings.reverseGeocodeTimeoutMs, settings.reverseGeocodeDeadlineMs,
+            settings.reverseGeocodeMaxBytes};
 }
 
 } // namespace
@@ -120,6 +107,7 @@ MeteoblueScraper &MeteoblueScraper::shared()
 MeteoblueScraper::MeteoblueScraper(ScraperSettings settings)
     : m_settings(std::move(settings)), m_session(std::make_unique<QNetworkAccessManager>())
 {
+    BoundedDownload::secureSession(*m_session);
     // Every exchange runs on the application's thread, whichever thread made the instance.
     if (const QCoreApplication *app = QCoreApplication::instance())
         m_session->moveToThread(app->thread());
@@ -127,10 +115,9 @@ MeteoblueScraper::MeteoblueScraper(ScraperSettings settings)
 
 MeteoblueScraper::~MeteoblueScraper() = default;
 
-QNetworkRequest MeteoblueScraper::weatherRequest(const QUrl &url, int timeoutMs) const
+QNetworkRequest MeteoblueScraper::weatherRequest(const QUrl &url) const
 {
     QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
     request.setRawHeader("User-Agent", weatherUserAgent);
     request.setRawHeader("Referer", (m_settings.weatherBaseUrl.toString() + u'/').toUtf8());
     if (!m_settings.extraTrustedCertificates.isEmpty()) {
@@ -141,10 +128,9 @@ QNetworkRequest MeteoblueScraper::weatherRequest(const QUrl &url, int timeoutMs)
     return request;
 }
 
-QNetworkRequest MeteoblueScraper::geocoderRequest(const QUrl &url, int timeoutMs) const
+QNetworkRequest MeteoblueScraper::geocoderRequest(const QUrl &url) const
 {
     QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
     request.setRawHeader("User-Agent", geocoderUserAgent);
     if (!m_settings.extraTrustedCertificates.isEmpty()) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -154,22 +140,10 @@ QNetworkRequest MeteoblueScraper::geocoderRequest(const QUrl &url, int timeoutMs
     return request;
 }
 
-QCoro::Task<ServiceResult<QByteArray>> MeteoblueScraper::fetchBody(QNetworkRequest request)
+QCoro::Task<ServiceResult<QByteArray>> MeteoblueScraper::fetchBody(QNetworkRequest request,
+                                                                   RequestLimits limits)
 {
-    QPointer<QNetworkReply> reply = m_session->get(request);
-    const auto deleteReply = qScopeGuard([&reply] {
-        if (reply)
-            reply->deleteLater();
-    });
-    co_await reply.data();
-    if (!reply) {
-        co_return ServiceError{u"OperationCanceledError"_qs,
-                               int(QNetworkReply::OperationCanceledError),
-                               u"The request was cancelled."_qs};
-    }
-    if (reply->error() != QNetworkReply::NoError && !isStatusAnswer(*reply))
-        co_return exchangeError(*reply);
-    co_return reply->readAll();
+    return BoundedDownload::get(*m_session, std::move(request), limits);
 }
 
 QCoro::Task<ServiceResult<QJsonObject>> MeteoblueScraper::fetchJSON(QString urlString)
@@ -179,10 +153,13 @@ QCoro::Task<ServiceResult<QJsonObject>> MeteoblueScraper::fetchJSON(QString urlS
     if (!url)
         co_return ServiceError::own(u"InvalidURL"_qs, 400);
     ServiceResult<QByteArray> body =
-        co_await fetchBody(weatherRequest(*url, m_settings.jsonTimeoutMs));
+        co_await fetchBody(weatherRequest(*url), chartLimits(m_settings));
     if (!body)
         co_return body.error();
-    co_return MeteoblueParsing::decodeJsonObject(body.value());
+    // Made apart from the co_await: gcc 12 destroys temporaries of a co_await expression twice.
+    const QFuture<ServiceResult<QJsonObject>> object =
+        inBackground([bytes = body.value()] { return MeteoblueParsing::decodeJsonObject(bytes); });
+    co_return co_await object;
 }
 
 QCoro::Task<ServiceResult<QList<PlaceSearchHit>>>
@@ -194,13 +171,17 @@ MeteoblueScraper::searchPlaces(QString query, std::optional<double> nearLat,
     if (!url)
         co_return QList<PlaceSearchHit>{};
     ServiceResult<QByteArray> body =
-        co_await fetchBody(weatherRequest(*url, m_settings.searchTimeoutMs));
+        co_await fetchBody(weatherRequest(*url), searchLimits(m_settings));
     if (!body)
         co_return body.error();
-    QList<PlaceSearchHit> results = MeteoblueParsing::parseSearchResults(body.value());
-    if (nearLat && nearLon)
-        MeteoblueParsing::sortByDistance(results, *nearLat, *nearLon);
-    co_return results;
+    const QFuture<QList<PlaceSearchHit>> hits =
+        inBackground([bytes = body.value(), nearLat, nearLon] {
+            QList<PlaceSearchHit> results = MeteoblueParsing::parseSearchResults(bytes);
+            if (nearLat && nearLon)
+                MeteoblueParsing::sortByDistance(results, *nearLat, *nearLon);
+            return results;
+        });
+    co_return co_await hits;
 }
 
 QCoro::Task<ServiceResult<ClimateData>> MeteoblueScraper::fetchClimateData(PlaceSearchHit place)
@@ -211,14 +192,17 @@ QCoro::Task<ServiceResult<ClimateData>> MeteoblueScraper::fetchClimateData(Place
     if (!url)
         co_return ServiceError::own(u"InvalidURL"_qs, 400);
     const ServiceResult<QByteArray> body =
-        co_await fetchBody(weatherRequest(*url, m_settings.climatePageTimeoutMs));
+        co_await fetchBody(weatherRequest(*url), climatePageLimits(m_settings));
     if (!body)
         co_return body.error();
-    const ServiceResult<QString> page = MeteoblueParsing::decodePage(body.value());
-    if (!page)
-        co_return page.error();
-    const ServiceResult<MeteoblueParsing::ClimateEndpoints> endpoints =
-        MeteoblueParsing::findClimateEndpoints(page.value());
+    const QFuture<ServiceResult<MeteoblueParsing::ClimateEndpoints>> found =
+        inBackground([bytes = body.value()]() -> ServiceResult<MeteoblueParsing::ClimateEndpoints> {
+            const ServiceResult<QString> page = MeteoblueParsing::decodePage(bytes);
+            if (!page)
+                return page.error();
+            return MeteoblueParsing::findClimateEndpoints(page.value());
+        });
+    const ServiceResult<MeteoblueParsing::ClimateEndpoints> endpoints = co_await found;
     if (!endpoints)
         co_return endpoints.error();
 
@@ -235,13 +219,19 @@ QCoro::Task<ServiceResult<ClimateData>> MeteoblueScraper::fetchClimateData(Place
             co_await fetchJSON(*endpoints.value().cloudCoverage);
         if (downloaded)
             cloud = std::move(downloaded).value();
+        else
+            logProblem(u"Cloud coverage download failed: "_qs + downloaded.error().description);
     }
 
-    ClimateData data;
-    data.distribution = MeteoblueParsing::parseWindSpeedsJSON(speeds.value());
-    data.rose = MeteoblueParsing::parseWindRoseJSON(rose.value());
-    data.solar = MeteoblueParsing::parseCloudCoverageJSON(cloud);
-    co_return data;
+    const QFuture<ClimateData> data =
+        inBackground([speeds = speeds.value(), rose = rose.value(), cloud] {
+            ClimateData parsed;
+            parsed.distribution = MeteoblueParsing::parseWindSpeedsJSON(speeds);
+            parsed.rose = MeteoblueParsing::parseWindRoseJSON(rose);
+            parsed.solar = MeteoblueParsing::parseCloudCoverageJSON(cloud);
+            return parsed;
+        });
+    co_return co_await data;
 }
 
 QCoro::Task<QString> MeteoblueScraper::placeName(double lat, double lon, QString fallbackName)
@@ -252,10 +242,12 @@ QCoro::Task<QString> MeteoblueScraper::placeName(double lat, double lon, QString
     if (!url)
         co_return fallbackName;
     const ServiceResult<QByteArray> body =
-        co_await fetchBody(geocoderRequest(*url, m_settings.reverseGeocodeTimeoutMs));
+        co_await fetchBody(geocoderRequest(*url), reverseGeocodeLimits(m_settings));
     if (!body) {
-        qCWarning(lcOnline).noquote() << u"Reverse geocode error: "_qs + body.error().description;
+        logProblem(u"Reverse geocode error: "_qs + body.error().description);
         co_return fallbackName;
     }
-    co_return MeteoblueParsing::parseReverseGeocodeName(body.value()).value_or(fallbackName);
+    const QFuture<std::optional<QString>> name = inBackground(
+        [bytes = body.value()] { return MeteoblueParsing::parseReverseGeocodeName(bytes); });
+    co_return (co_await name).value_or(fallbackName);
 }

@@ -4,6 +4,7 @@
 #include "online/PlaceSearchHit.h"
 #include "online/ReverseGeocoder.h"
 #include "online/ServiceResult.h"
+#include "online/meteoblue/RequestLimits.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -30,6 +31,16 @@ struct ScraperSettings
     int climatePageTimeoutMs = 10000;
     int jsonTimeoutMs = 60000;
     int reverseGeocodeTimeoutMs = 4000;
+    // The time-outs above only measure silence; these bound each whole request from its start.
+    int searchDeadlineMs = 8000;
+    int climatePageDeadlineMs = 10000;
+    int jsonDeadlineMs = 60000;
+    int reverseGeocodeDeadlineMs = 4000;
+    // The largest body of each kind of answer, after decompression; each chart counts alone.
+    qint64 searchMaxBytes = AnswerSizeLimits::search;
+    qint64 climatePageMaxBytes = AnswerSizeLimits::climatePage;
+    qint64 chartMaxBytes = AnswerSizeLimits::chart;
+    qint64 reverseGeocodeMaxBytes = AnswerSizeLimits::reverseGeocode;
 
     static ScraperSettings defaults();
 };
@@ -41,9 +52,11 @@ struct ScraperSettings
 //
 // Failures: the client's own errors are "InvalidURL" (400), "InvalidData" (404),
 // "EndpointsNotFound" (404) and "InvalidJSON" (500); a failed exchange gives the name of its
-// QNetworkReply::NetworkError ("ConnectionRefusedError", ...), a time-out "TimeoutError"; a
-// body that is not JSON gives "JSONParseError" with the reader's message. HTTP status codes
-// are never looked at: an error page is read like any other body.
+// QNetworkReply::NetworkError ("ConnectionRefusedError", ...), a time-out or a missed deadline
+// "TimeoutError", an answer over its size limit "ResponseTooLargeError" (413); a body that is
+// not JSON gives "JSONParseError" with the reader's message. HTTP status codes are never
+// looked at: an error page is read like any other body. Answers are parsed on a worker thread.
+// No cookie is kept and no redirect leaves the scheme, host and port of the request.
 class MeteoblueScraper final : public ClimateService, public ReverseGeocoder
 {
 public:
@@ -69,12 +82,12 @@ public:
     const ScraperSettings &settings() const { return m_settings; }
 
 private:
-    // The whole body of one GET, or the exchange's failure. Status codes are not looked at.
-    QCoro::Task<ServiceResult<QByteArray>> fetchBody(QNetworkRequest request);
-    // One JSON object from the weather site (60 s).
+    // The whole body of one GET within `limits`, or the exchange's failure.
+    QCoro::Task<ServiceResult<QByteArray>> fetchBody(QNetworkRequest request, RequestLimits limits);
+    // One chart's JSON object from the weather site (60 s).
     QCoro::Task<ServiceResult<QJsonObject>> fetchJSON(QString urlString);
-    QNetworkRequest weatherRequest(const QUrl &url, int timeoutMs) const;
-    QNetworkRequest geocoderRequest(const QUrl &url, int timeoutMs) const;
+    QNetworkRequest weatherRequest(const QUrl &url) const;
+    QNetworkRequest geocoderRequest(const QUrl &url) const;
 
     ScraperSettings m_settings;
     std::unique_ptr<QNetworkAccessManager> m_session;

@@ -33,14 +33,14 @@ QString shippedDir()
     return QStringLiteral(VENTORIA_SOURCE_DIR "/resources");
 }
 
-// The Italian labels of the fixture table in their display order.
+// The Italian labels of the fixture table in their display order; "Negativa (NG)", whose
+// yields are negative, is left out when the table is read.
 QStringList fixtureItaly()
 {
     return {u"Acqui Terme (AL)"_qs,
             u"Ancona (AN) - Colle Alto"_qs,
             u"Catania (CT)"_qs,
             cefaluDecomposed,
-            u"Negativa (NG)"_qs,
             u"Roma (RM)"_qs,
             u"Senza Coordinate (PZ)"_qs,
             u"Senza Resa (NR)"_qs,
@@ -123,7 +123,7 @@ private Q_SLOTS:
     void startUp()
     {
         const auto view = started();
-        QCOMPARE(view->allLocations().size(), 15);
+        QCOMPARE(view->allLocations().size(), 14);
         QVERIFY(view->filteredLocationNames().isEmpty());
         QVERIFY(view->selectedLocationLabel().isEmpty());
         QCOMPARE(view->resultText(), chooseMessage);
@@ -152,10 +152,10 @@ private Q_SLOTS:
     void provinceWindMap()
     {
         const auto view = started();
-        const ProvinceWindMap expected{{u"AL"_qs, 2500.0},  {u"AN"_qs, 3150.0}, {u"AO"_qs, 2800.0},
-                                       {u"CN"_qs, 2700.0},  {u"CT"_qs, 3300.0}, {u"NG"_qs, 0.0},
-                                       {u"PA"_qs, 3250.0},  {u"PZ"_qs, 3000.0}, {u"RM"_qs, 3100.0},
-                                       {u"RSM"_qs, 3060.0}, {u"SCV"_qs, 3047.0}};
+        const ProvinceWindMap expected{{u"AL"_qs, 2500.0}, {u"AN"_qs, 3150.0}, {u"AO"_qs, 2800.0},
+                                       {u"CN"_qs, 2700.0}, {u"CT"_qs, 3300.0}, {u"PA"_qs, 3250.0},
+                                       {u"PZ"_qs, 3000.0}, {u"RM"_qs, 3100.0}, {u"RSM"_qs, 3060.0},
+                                       {u"SCV"_qs, 3047.0}};
         QCOMPARE(view->provinceWindMap(), expected);
 
         // The map covers every country whichever is chosen.

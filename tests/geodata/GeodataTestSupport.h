@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 // A scratch resource folder that the locator reads from for the lifetime of this object.
 class ScratchResources
 {
@@ -35,6 +37,22 @@ public:
     }
 
     void remove(const QString &fileName) const { QFile::remove(path(fileName)); }
+
+    // Entries no data file should be: a link to an endless device, a FIFO nobody writes to, and
+    // a file of `size` bytes that takes no room on disk.
+    bool linkToZeroDevice(const QString &fileName) const
+    {
+        return QFile::link(u"/dev/zero"_qs, path(fileName));
+    }
+    bool makeFifo(const QString &fileName) const
+    {
+        return mkfifo(QFile::encodeName(path(fileName)).constData(), 0600) == 0;
+    }
+    bool makeSparse(const QString &fileName, qint64 size) const
+    {
+        QFile file(path(fileName));
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.resize(size);
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -3,6 +3,8 @@
 #include "geodata/GeoJson.h"
 #include "geodata/LocationParser.h"
 #include "geodata/ResourceLocator.h"
+#include "geodata/SafeFileRead.h"
+#include "support/PeakMemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -276,6 +278,12 @@ void TestGeoJson::loadFailures_data()
         << u"collection.json"_qs << u"Error parsing GeoJSON collection.json: "_qs;
     QTest::newRow("a folder, not a file")
         << u"folder.json"_qs << u"Error parsing GeoJSON folder.json: "_qs;
+    QTest::newRow("a link to /dev/zero")
+        << u"zero.json"_qs << u"Error parsing GeoJSON zero.json: not a regular"_qs;
+    QTest::newRow("a FIFO nobody writes to")
+        << u"fifo.json"_qs << u"Error parsing GeoJSON fifo.json: not a regular"_qs;
+    QTest::newRow("larger than any outline file")
+        << u"huge.json"_qs << u"Error parsing GeoJSON huge.json: the file is larger than"_qs;
 }
 
 void TestGeoJson::loadFailures()
@@ -286,10 +294,15 @@ void TestGeoJson::loadFailures()
     for (const QString &file : {u"broken.json"_qs, u"collection.json"_qs})
         QVERIFY(resources.copy(testData(u"geojson/"_qs + file), file));
     QVERIFY(QDir().mkdir(resources.path(u"folder.json"_qs)));
+    QVERIFY(resources.linkToZeroDevice(u"zero.json"_qs));
+    QVERIFY(resources.makeFifo(u"fifo.json"_qs));
+    QVERIFY(resources.makeSparse(u"huge.json"_qs, DataFileLimits::geoJson + 1));
 
+    const PeakMemory memory;
     LogCapture capture;
     const std::optional<GeoMapData> loaded = LocationParser::shared().loadGeoJSON(name);
     const QString printed = capture.finishText();
+    QVERIFY2(memory.riseMiB() < 200, qPrintable(u"memory rose by %1 MiB"_qs.arg(memory.riseMiB())));
     QCOMPARE(loaded, std::nullopt);
     if (expectedStart.isEmpty()) {
         QCOMPARE(printed, QString());

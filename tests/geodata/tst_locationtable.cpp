@@ -3,6 +3,8 @@
 
 #include "geodata/LocationParser.h"
 #include "geodata/ResourceLocator.h"
+#include "geodata/SafeFileRead.h"
+#include "support/PeakMemory.h"
 
 #include <QDir>
 #include <QProcess>
@@ -19,6 +21,15 @@ const QString kTableFile = u"comuni_italia.csv"_qs;
 const QString kSource = u"comuni_italia.csv"_qs;
 const QString kYieldHeader =
     u"luogo;provincia;regione;kwh_1kw_annui;kwh_2kw_annui;kwh_3kw_annui"_qs;
+const QString kSkippedYield =
+    u"comuni_italia.csv: skipped the row of \"%1\": a yield is negative or not a finite number"_qs;
+const QString kSkippedPosition = u"comuni_italia.csv: skipped the row of \"%1\": its position "
+                                 "lies outside ±90° latitude or ±180° longitude"_qs;
+
+// What a loaded table's failed read may add to memory at most, whatever the file is.
+constexpr qint64 kMaxMemoryRiseMiB = 200;
+
+enum class Entry { Copy, Folder, LinkToZeroDevice, Fifo, Oversized };
 
 Location place(const QString &label, const QString &city, const QString &province,
                const QString &region, std::optional<double> kwh1, std::optional<double> kwh2,
@@ -113,6 +124,8 @@ private Q_SLOTS:
     void numberRule();
     void numberRuleIgnoresProcessLocale();
     void stationsAndDuplicates();
+    void skippedRows_data();
+    void skippedRows();
     void blankStationField();
     void shortRows();
     void emptyTables_data();
@@ -290,6 +303,12 @@ void TestLocationTable::numberRule()
     // The field sits in the middle of the row, so trimming the row does not touch it.
     const Loaded loaded =
         loadText((kYieldHeader + u"\nRoma;RM;Lazio;1;"_qs + field + u";3\n"_qs).toUtf8());
+    // A number that is no yield shows that it was read as one: the row is left out.
+    if (present && !(std::isfinite(value) && value >= 0)) {
+        QVERIFY(loaded.locations.isEmpty());
+        QCOMPARE(loaded.printed, kSkippedYield.arg(u"Roma (RM)"_qs) + u'\n');
+        return;
+    }
     QCOMPARE(loaded.printed, QString());
     QCOMPARE(loaded.locations.size(), 1);
     const Location location = loaded.locations.first();
@@ -325,7 +344,8 @@ void TestLocationTable::stationsAndDuplicates()
 {
     ScratchResources resources;
     QVERIFY(resources.copy(testData(u"table_stations.csv"_qs), kTableFile));
-    const QMap<QString, Location> locations = loadCaptured().locations;
+    const Loaded loaded = loadCaptured();
+    const QMap<QString, Location> &locations = loaded.locations;
 
     QCOMPARE(locations.keys(),
              QStringList({u"Pisa (PI) - Coltano"_qs, u"Roma (RM)"_qs, u"Roma (RM) - Colle Alto"_qs,
@@ -335,8 +355,65 @@ void TestLocationTable::stationsAndDuplicates()
                    3400, std::nullopt, std::nullopt, u"Colle Alto"_qs));
     QCOMPARE(locations.value(u"Roma (RM)"_qs).station, QString());
     QCOMPARE(locations.value(u"Roma (RM)"_qs).kwh1kw, 1000.0);
-    // The later of two rows with the same label wins.
-    QCOMPARE(locations.value(u"Pisa (PI) - Coltano"_qs).kwh1kw, 4.0);
+    // The first of two rows with the same label is kept, and the console says so.
+    QCOMPARE(locations.value(u"Pisa (PI) - Coltano"_qs).kwh1kw, 1.0);
+    QCOMPARE(loaded.printed, u"comuni_italia.csv: \"Pisa (PI) - Coltano\" appears more than "
+                             "once; its first row is kept\n"_qs);
+}
+
+void TestLocationTable::skippedRows_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QStringList>("printed");
+
+    const QString pisa = u"Pisa;PI;Toscana;1;2;3;43.7;10.4\n"_qs;
+    const QStringList pisaOnly{u"Pisa (PI)"_qs};
+    const auto yield = [&](const char *field) -> QString {
+        return u"Roma;RM;Lazio;1;"_qs + QString::fromLatin1(field) + u";3;41.9;12.5\n"_qs + pisa;
+    };
+    const auto position = [&](const char *lat, const char *lon) -> QString {
+        return u"Roma;RM;Lazio;1;2;3;"_qs + QString::fromLatin1(lat) + u';' +
+               QString::fromLatin1(lon) + u'\n' + pisa;
+    };
+    const QStringList romaYield{kSkippedYield.arg(u"Roma (RM)"_qs)};
+    const QStringList romaPosition{kSkippedPosition.arg(u"Roma (RM)"_qs)};
+    QTest::newRow("yield not a number") << yield("nan") << pisaOnly << romaYield;
+    QTest::newRow("infinite yield") << yield("inf") << pisaOnly << romaYield;
+    QTest::newRow("yield overflowing to infinity") << yield("1e999") << pisaOnly << romaYield;
+    QTest::newRow("negative yield") << yield("-10000") << pisaOnly << romaYield;
+    QTest::newRow("zero yield kept")
+        << yield("0") << QStringList{u"Pisa (PI)"_qs, u"Roma (RM)"_qs} << QStringList();
+    QTest::newRow("latitude past the pole") << position("91.5", "12.5") << pisaOnly << romaPosition;
+    QTest::newRow("huge latitude") << position("1e308", "12.5") << pisaOnly << romaPosition;
+    QTest::newRow("longitude past the antimeridian")
+        << position("41.9", "-180.5") << pisaOnly << romaPosition;
+    QTest::newRow("longitude not a number") << position("41.9", "nan") << pisaOnly << romaPosition;
+    QTest::newRow("poles and antimeridian kept")
+        << position("-90", "180") + u"Nord;NO;Artico;1;2;3;90;-180\n"_qs
+        << QStringList{u"Nord (NO)"_qs, u"Pisa (PI)"_qs, u"Roma (RM)"_qs} << QStringList();
+    QTest::newRow("one line for a label however often repeated")
+        << pisa + pisa + pisa << pisaOnly
+        << QStringList{u"comuni_italia.csv: \"Pisa (PI)\" appears more than once; its first "
+                       "row is kept"_qs};
+    QTest::newRow("a skipped row leaves its label free")
+        << u"Pisa;PI;Toscana;nan;2;3;43.7;10.4\n"_qs + pisa << pisaOnly
+        << QStringList{kSkippedYield.arg(u"Pisa (PI)"_qs)};
+    QTest::newRow("one line for each skipped row")
+        << yield("-1") + u"Roma;RM;Lazio;1;2;3;95;12\n"_qs << pisaOnly
+        << QStringList{romaYield.first(), romaPosition.first()};
+}
+
+void TestLocationTable::skippedRows()
+{
+    QFETCH(QString, rows);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, printed);
+    const Loaded loaded = loadText((kYieldHeader + u";latitude;longitude\n"_qs + rows).toUtf8());
+    QCOMPARE(loaded.locations.keys(), kept);
+    QCOMPARE(loaded.printed.split(u'\n', Qt::SkipEmptyParts), printed);
+    if (kept.contains(u"Pisa (PI)"_qs))
+        QCOMPARE(loaded.locations.value(u"Pisa (PI)"_qs).kwh1kw, 1.0);
 }
 
 void TestLocationTable::blankStationField()
@@ -387,30 +464,52 @@ void TestLocationTable::emptyTables()
 void TestLocationTable::failures_data()
 {
     QTest::addColumn<QString>("fixture");
-    QTest::addColumn<bool>("asFolder");
+    QTest::addColumn<Entry>("entry");
     QTest::addColumn<QString>("expectedStart");
-    QTest::newRow("missing") << QString() << false
+    const QString error = u"Error loading comuni_italia.csv: "_qs;
+    QTest::newRow("missing") << QString() << Entry::Copy
                              << u"comuni_italia.csv not found in bundle!\n"_qs;
-    QTest::newRow("not UTF-8") << u"table_invalid_utf8.csv"_qs << false
-                               << u"Error loading comuni_italia.csv: "_qs;
+    QTest::newRow("not UTF-8") << u"table_invalid_utf8.csv"_qs << Entry::Copy << error;
     QTest::newRow("ends inside a UTF-8 sequence")
-        << u"table_truncated_utf8.csv"_qs << false << u"Error loading comuni_italia.csv: "_qs;
-    QTest::newRow("a folder, not a file")
-        << QString() << true << u"Error loading comuni_italia.csv: "_qs;
+        << u"table_truncated_utf8.csv"_qs << Entry::Copy << error;
+    QTest::newRow("a folder, not a file") << QString() << Entry::Folder << error;
+    QTest::newRow("a link to /dev/zero")
+        << QString() << Entry::LinkToZeroDevice << error + u"not a regular file"_qs;
+    QTest::newRow("a FIFO nobody writes to")
+        << QString() << Entry::Fifo << error + u"not a regular file"_qs;
+    QTest::newRow("larger than any table")
+        << QString() << Entry::Oversized << error + u"the file is larger than"_qs;
 }
 
 void TestLocationTable::failures()
 {
     QFETCH(QString, fixture);
-    QFETCH(bool, asFolder);
+    QFETCH(Entry, entry);
     QFETCH(QString, expectedStart);
     ScratchResources resources;
-    if (asFolder)
+    switch (entry) {
+    case Entry::Copy:
+        if (!fixture.isEmpty())
+            QVERIFY(resources.copy(testData(fixture), kTableFile));
+        break;
+    case Entry::Folder:
         QVERIFY(QDir().mkdir(resources.path(kTableFile)));
-    else if (!fixture.isEmpty())
-        QVERIFY(resources.copy(testData(fixture), kTableFile));
+        break;
+    case Entry::LinkToZeroDevice:
+        QVERIFY(resources.linkToZeroDevice(kTableFile));
+        break;
+    case Entry::Fifo:
+        QVERIFY(resources.makeFifo(kTableFile));
+        break;
+    case Entry::Oversized:
+        QVERIFY(resources.makeSparse(kTableFile, DataFileLimits::table + 1));
+        break;
+    }
 
+    const PeakMemory memory;
     const Loaded loaded = loadCaptured();
+    QVERIFY2(memory.riseMiB() < kMaxMemoryRiseMiB,
+             qPrintable(u"memory rose by %1 MiB"_qs.arg(memory.riseMiB())));
     QVERIFY(loaded.locations.isEmpty());
     QVERIFY2(loaded.printed.startsWith(expectedStart), qPrintable(loaded.printed));
     QCOMPARE(loaded.printed.count(u'\n'), 1);

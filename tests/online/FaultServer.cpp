@@ -1,5 +1,7 @@
 #include "FaultServer.h"
 
+#include "support/Deflate.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSslSocket>
@@ -7,6 +9,25 @@
 #include <QTimer>
 
 #include <sys/socket.h>
+
+namespace {
+
+// Bytes waiting in a socket, plain and encrypted, before a stream writes more.
+qint64 pendingBytes(const QTcpSocket *socket)
+{
+    const auto *tls = qobject_cast<const QSslSocket *>(socket);
+    return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
+}
+
+// `size` bytes of a streamed body from `sent` on: the route's body, then blanks.
+QByteArray streamPiece(const QByteArray &body, qint64 sent, qint64 size)
+{
+    if (sent < body.size())
+        return body.mid(sent, size);
+    return QByteArray(size, ' ');
+}
+
+} // namespace
 
 class FaultServer::Listener : public QTcpServer
 {
@@ -69,6 +90,31 @@ std::optional<FaultServer::KeyPair> FaultServer::makeKeyPair(QString *error)
     return KeyPair{QSslCertificate(cert.readAll()), QSslKey(key.readAll(), QSsl::Ec)};
 }
 
+QByteArray FaultServer::gzipBomb(const QByteArray &prefix)
+{
+    // Blocks ending in a full flush do not refer back to earlier data, so one deflated mebibyte
+    // of blanks can be repeated as often as wanted; the trailer's checksum is combined.
+    const QByteArray blanks(1024 * 1024, ' ');
+    const QByteArray blanksBlock = deflated(blanks, -15, Z_FULL_FLUSH);
+    const uLong blanksCrc =
+        crc32(0, reinterpret_cast<const Bytef *>(blanks.constData()), uInt(blanks.size()));
+
+    QByteArray bomb("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    bomb += deflated(prefix, -15, Z_FULL_FLUSH);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef *>(prefix.constData()), uInt(prefix.size()));
+    for (int i = 0; i < 1024; ++i) {
+        bomb += blanksBlock;
+        crc = crc32_combine(crc, blanksCrc, z_off_t(blanks.size()));
+    }
+    bomb += QByteArray("\x03\x00", 2); // an empty final block
+    const quint32 length = quint32(prefix.size()) + (1u << 30);
+    for (const quint32 word : {quint32(crc), length}) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bomb += char((word >> shift) & 0xff);
+    }
+    return bomb;
+}
+
 FaultServer::FaultServer(std::optional<KeyPair> keyPair) : m_keyPair(std::move(keyPair))
 {
     m_thread.start();
@@ -116,6 +162,12 @@ void FaultServer::setRoute(const QByteArray &path, Route route)
     m_routes.insert(path, std::move(route));
 }
 
+QList<QByteArray> FaultServer::requestHeads() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_requestHeads;
+}
+
 std::optional<FaultServer::Route> FaultServer::routeFor(const QByteArray &path)
 {
     QMutexLocker lock(&m_mutex);
@@ -135,28 +187,35 @@ void FaultServer::serve(QTcpSocket *socket)
             return;
         socket->setProperty("answered", true);
 
+        {
+            QMutexLocker lock(&m_mutex);
+            m_requestHeads.append(received->left(headerEnd));
+        }
         const QByteArray target = received->left(received->indexOf("\r\n")).split(' ').value(1);
-        Route route = routeFor(target.split('?').constFirst())
-                          .value_or(Route{Behaviour::Answer,
-                                          "404 Not Found",
-                                          "text/html",
-                                          {},
-                                          "<html><body>Not found</body></html>"});
+        Route notFound;
+        notFound.status = "404 Not Found";
+        notFound.contentType = "text/html";
+        notFound.body = "<html><body>Not found</body></html>";
+        Route route = routeFor(target.split('?').constFirst()).value_or(notFound);
         if (route.behaviour == Behaviour::NeverAnswer)
             return;
 
-        QByteArray header = "HTTP/1.1 " + route.status + "\r\nContent-Type: " + route.contentType +
-                            "\r\nContent-Length: " + QByteArray::number(route.body.size()) +
-                            "\r\nConnection: close\r\n";
+        const bool streamed =
+            route.behaviour == Behaviour::Stream || route.behaviour == Behaviour::Drip;
+        const bool endless = streamed && route.streamBytes < 0;
+        QByteArray header =
+            "HTTP/1.1 " + route.status + "\r\nContent-Type: " + route.contentType + "\r\n" +
+            (endless ? QByteArray("Transfer-Encoding: chunked")
+                     : "Content-Length: " +
+                           QByteArray::number(streamed ? route.streamBytes : route.body.size())) +
+            "\r\nConnection: close\r\n";
         if (!route.location.isEmpty())
             header += "Location: " + route.location + "\r\n";
+        for (const QByteArray &line : route.headers)
+            header += line + "\r\n";
         header += "\r\n";
 
         switch (route.behaviour) {
-        case Behaviour::Answer:
-            socket->write(header + route.body);
-            socket->disconnectFromHost();
-            break;
         case Behaviour::ResetMidBody:
             socket->write(header + route.body.left(route.body.size() / 2));
             QTimer::singleShot(300, socket, [socket] {
@@ -180,6 +239,45 @@ void FaultServer::serve(QTcpSocket *socket)
                 socket->write(body.mid((*sent)++, 1));
             });
             timer->start(1000);
+            break;
+        }
+        case Behaviour::Answer:
+        case Behaviour::Stream: {
+            socket->write(header);
+            auto sent = std::make_shared<qint64>(0);
+            const qint64 total = streamed ? route.streamBytes : route.body.size();
+            const auto pump = [socket, sent, endless, total, body = route.body] {
+                // Only a little is queued at a time, so that the server's memory stays flat
+                // however large the body.
+                while (pendingBytes(socket) < 256 * 1024 &&
+                       socket->state() == QAbstractSocket::ConnectedState) {
+                    if (!endless && *sent >= total) {
+                        socket->disconnectFromHost();
+                        return;
+                    }
+                    const qint64 size =
+                        endless ? 64 * 1024 : std::min<qint64>(64 * 1024, total - *sent);
+                    const QByteArray piece = streamPiece(body, *sent, size);
+                    socket->write(endless ? QByteArray::number(piece.size(), 16) + "\r\n" + piece +
+                                                "\r\n"
+                                          : piece);
+                    *sent += piece.size();
+                }
+            };
+            connect(socket, &QIODevice::bytesWritten, socket, pump);
+            if (auto *tls = qobject_cast<QSslSocket *>(socket))
+                connect(tls, &QSslSocket::encryptedBytesWritten, socket, pump);
+            pump();
+            break;
+        }
+        case Behaviour::Drip: {
+            socket->write(header);
+            auto *timer = new QTimer(socket);
+            auto sent = std::make_shared<qint64>(0);
+            connect(timer, &QTimer::timeout, socket, [socket, sent, body = route.body] {
+                socket->write(streamPiece(body, (*sent)++, 1));
+            });
+            timer->start(100);
             break;
         }
         case Behaviour::NeverAnswer:

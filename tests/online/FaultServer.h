@@ -24,10 +24,16 @@ class FaultServer : public QObject
 
 public:
     enum class Behaviour {
-        Answer,        // the whole answer, then close
+        Answer,        // the whole answer, as fast as the client reads it, then close
         ResetMidBody,  // the header announcing the whole body, half of the body, then a reset
         NeverAnswer,   // read the request and stay silent
         OneBytePerSec, // the header at once, then the body one byte a second
+        // The body, then blanks up to `streamBytes` in all, written as fast as the client reads
+        // them and never held in memory; with a negative `streamBytes` a chunked body that
+        // never ends.
+        Stream,
+        // A header announcing `streamBytes`, then the body and blanks one byte every 100 ms.
+        Drip,
     };
 
     struct Route
@@ -37,6 +43,8 @@ public:
         QByteArray contentType = "application/json";
         QByteArray location; // a Location header when not empty
         QByteArray body;
+        QList<QByteArray> headers; // further header lines, without their line end
+        qint64 streamBytes = 0;    // Stream and Drip only
     };
 
     struct KeyPair
@@ -47,6 +55,9 @@ public:
 
     // A self-signed certificate for 127.0.0.1 made with openssl; absent when that fails.
     static std::optional<KeyPair> makeKeyPair(QString *error);
+
+    // A gzip body of about 1 MB that unpacks to `prefix` and then 1 GiB of blanks.
+    static QByteArray gzipBomb(const QByteArray &prefix);
 
     // Plain HTTP when `keyPair` is absent.
     explicit FaultServer(std::optional<KeyPair> keyPair = std::nullopt);
@@ -62,6 +73,8 @@ public:
     void setRoute(const QByteArray &path, Route route);
     // Connections accepted so far.
     int connectionCount() const { return m_connections.load(); }
+    // The request line and header lines of every request so far, in order.
+    QList<QByteArray> requestHeads() const;
 
 private:
     class Listener;
@@ -72,7 +85,8 @@ private:
     QThread m_thread;
     std::unique_ptr<Listener> m_listener;
     quint16 m_port = 0;
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     QHash<QByteArray, Route> m_routes;
+    QList<QByteArray> m_requestHeads;
     std::atomic<int> m_connections{0};
 };

@@ -1,6 +1,8 @@
 #include "FaultServer.h"
 #include "online/meteoblue/MeteoblueParsing.h"
 #include "online/meteoblue/MeteoblueScraper.h"
+#include "support/LogCapture.h"
+#include "support/PeakMemory.h"
 #include "support/PlaceHits.h"
 
 #include <QCoroTask>
@@ -26,6 +28,14 @@ enum class Fault {
     Body20MB,
     RedirectToHttp,
     UntrustedCertificate,
+    BodyAtLimit,
+    EndlessBody,
+    Body1GB,
+    DripPastDeadline,
+    RedirectToOtherHost,
+    CookieReplay,
+    PathEscapingSlug,
+    CompressedBomb,
 };
 
 // Time-outs short enough for the matrix, each of its own length so that a silent server shows
@@ -34,10 +44,18 @@ constexpr int searchTimeoutMs = 1600;
 constexpr int pageTimeoutMs = 1800;
 constexpr int jsonTimeoutMs = 2000;
 constexpr int reverseTimeoutMs = 1400;
+// Each request's own deadline: longer than the four seconds of a byte a second, except where a
+// drip of a byte every 100 ms must run into it.
+constexpr int deadlineMs = 6000;
+constexpr int dripDeadlineMs = 1000;
 constexpr int maxStallMs = 100;
+// However large or endless an answer, memory may grow only by this much while it is fetched.
+constexpr qint64 maxMemoryRiseMiB = 200;
 
 const QString fallbackName = u"Località Globale"_qs;
-const QString slug = u"italy/rome_italy_3169070"_qs;
+const QString slug = u"rome_italy_3169070"_qs;
+// Four levels up from the climate page's folder is the row's "/reverse".
+const QString escapingSlug = u"../../../../reverse"_qs;
 
 QByteArray monthlySeries(const char *name, int value)
 {
@@ -107,7 +125,10 @@ private:
 
     static FaultServer::Route answer(QByteArray body, QByteArray contentType = "application/json")
     {
-        return {FaultServer::Behaviour::Answer, "200 OK", contentType, {}, std::move(body)};
+        FaultServer::Route route;
+        route.contentType = std::move(contentType);
+        route.body = std::move(body);
+        return route;
     }
 
     QByteArray climatePage(const QByteArray &prefix, Kind kind, const QByteArray &faultHost) const
@@ -157,38 +178,78 @@ private:
         return 0;
     }
 
-    // How long the main thread needs to read a whole answer of this kind once it has arrived:
-    // every answer is parsed there, after the wait, so a huge one costs that much on top.
-    static qint64 parsingCostMs(Kind kind, const QByteArray &body)
+    static qint64 sizeLimitOf(Kind kind)
     {
-        QElapsedTimer clock;
-        clock.start();
+        const ScraperSettings defaults = ScraperSettings::defaults();
         switch (kind) {
         case Kind::Search:
-            MeteoblueParsing::parseSearchResults(body);
-            break;
+            return defaults.searchMaxBytes;
         case Kind::ClimatePage:
-            if (const auto page = MeteoblueParsing::decodePage(body))
-                MeteoblueParsing::findClimateEndpoints(page.value());
-            break;
+            return defaults.climatePageMaxBytes;
         case Kind::WindChart:
         case Kind::CloudChart:
-            MeteoblueParsing::decodeJsonObject(body);
-            break;
+            return defaults.chartMaxBytes;
         case Kind::ReverseGeocode:
-            MeteoblueParsing::parseReverseGeocodeName(body);
-            break;
+            return defaults.reverseGeocodeMaxBytes;
         }
-        return clock.elapsed();
+        return 0;
     }
 
-    FaultServer::Route faultyRoute(Fault fault, const QByteArray &healthy, const QByteArray &path)
+    // The healthy answer grown to exactly `size` bytes with content that keeps it valid.
+    static QByteArray grownTo(const QByteArray &healthy, qint64 size, Kind kind)
+    {
+        QByteArray body = healthy;
+        if (kind == Kind::ClimatePage) {
+            QByteArray filler;
+            const QByteArray paragraph = "<p>Lorem ipsum dolor sit amet, consectetur.</p>\n";
+            while (body.size() + filler.size() + paragraph.size() <= size)
+                filler += paragraph;
+            filler += QByteArray(size - body.size() - filler.size(), ' ');
+            return body.insert(body.indexOf("</body>"), filler);
+        }
+        const QByteArray member = ",\"padding\":\"\"";
+        const QByteArray padding(size - body.size() - member.size(), 'x');
+        return body.insert(body.lastIndexOf('}'), ",\"padding\":\"" + padding + '"');
+    }
+
+    FaultServer::Route faultyRoute(Fault fault, Kind kind, const QByteArray &healthy,
+                                   const QByteArray &path, const QByteArray &prefix)
     {
         FaultServer::Route route = answer(healthy);
         switch (fault) {
         case Fault::Healthy:
         case Fault::Refused:
         case Fault::UntrustedCertificate:
+        case Fault::PathEscapingSlug:
+            break;
+        case Fault::BodyAtLimit:
+            route.body = grownTo(healthy, sizeLimitOf(kind), kind);
+            break;
+        case Fault::EndlessBody:
+            route.behaviour = FaultServer::Behaviour::Stream;
+            route.streamBytes = -1;
+            break;
+        case Fault::Body1GB:
+            route.behaviour = FaultServer::Behaviour::Stream;
+            route.streamBytes = qint64(1) << 30;
+            break;
+        case Fault::DripPastDeadline:
+            route.behaviour = FaultServer::Behaviour::Drip;
+            route.streamBytes = qint64(1) << 30;
+            break;
+        case Fault::RedirectToOtherHost:
+            // The same server under another name: following it would succeed.
+            route = answer("<html><body>Moved</body></html>", "text/html");
+            route.status = "302 Found";
+            route.location =
+                "https://localhost:" + QByteArray::number(m_good->port()) + prefix + "/elsewhere";
+            break;
+        case Fault::CookieReplay:
+            route.headers = {"Set-Cookie: session=" + prefix.mid(1) + "; Path=/; Max-Age=3600"};
+            break;
+        case Fault::CompressedBomb:
+            route.body = FaultServer::gzipBomb(healthy);
+            route.headers = {"Content-Encoding: gzip"};
             break;
         case Fault::ResetMidBody:
             route.behaviour = FaultServer::Behaviour::ResetMidBody;
@@ -283,10 +344,22 @@ private Q_SLOTS:
             {"20 MB body", Fault::Body20MB},
             {"redirect to http", Fault::RedirectToHttp},
             {"untrusted certificate", Fault::UntrustedCertificate},
+            {"body at the size limit", Fault::BodyAtLimit},
+            {"endless chunked body", Fault::EndlessBody},
+            {"1 GB body", Fault::Body1GB},
+            {"a byte every 100 ms past the deadline", Fault::DripPastDeadline},
+            {"redirect to another host", Fault::RedirectToOtherHost},
+            {"cookie set by the service", Fault::CookieReplay},
+            {"slug climbing out of its path", Fault::PathEscapingSlug},
+            {"gzip bomb of 1 GB", Fault::CompressedBomb},
         };
         for (const auto &[kindName, kind] : kinds) {
-            for (const auto &[faultName, fault] : faults)
+            for (const auto &[faultName, fault] : faults) {
+                // Only the climate page's address is made from a slug.
+                if (fault == Fault::PathEscapingSlug && kind != Kind::ClimatePage)
+                    continue;
                 QTest::addRow("%s, %s", kindName, faultName) << kind << fault;
+            }
         }
     }
 
@@ -305,8 +378,10 @@ private Q_SLOTS:
         const QUrl faultBase(u"https://"_qs + QString::fromLatin1(faultHost + prefix));
 
         const QByteArray page = climatePage(prefix, kind, faultHost);
+        const QString rowSlug = fault == Fault::PathEscapingSlug ? escapingSlug : slug;
         const QByteArray searchPath = prefix + "/en/server/search/query3";
-        const QByteArray pagePath = prefix + "/en/weather/forecast/modelclimate/" + slug.toUtf8();
+        const QByteArray pagePath =
+            prefix + "/en/weather/forecast/modelclimate/" + rowSlug.toUtf8().toPercentEncoding();
         const QByteArray reversePath = prefix + "/reverse";
         const QByteArray chartPath = prefix + "/chart/";
         m_good->setRoute(searchPath, answer(searchAnswer));
@@ -321,10 +396,10 @@ private Q_SLOTS:
                                      : kind == Kind::WindChart   ? chartPath + "wind_speeds"
                                      : kind == Kind::CloudChart  ? chartPath + "cloud_coverage"
                                                                  : reversePath;
-        const FaultServer::Route route = faultyRoute(fault, healthyBody(kind, page), faultPath);
-        faultServer->setRoute(faultPath, route);
-        const qint64 stallBudgetMs =
-            maxStallMs + (fault == Fault::Body20MB ? 2 * parsingCostMs(kind, route.body) : 0);
+        const QByteArray healthyAnswer = healthyBody(kind, page);
+        faultServer->setRoute(faultPath,
+                              faultyRoute(fault, kind, healthyAnswer, faultPath, prefix));
+        m_good->setRoute(prefix + "/elsewhere", answer(healthyAnswer));
 
         ScraperSettings settings = ScraperSettings::defaults();
         const bool weatherFaulted = kind == Kind::Search || kind == Kind::ClimatePage;
@@ -335,55 +410,99 @@ private Q_SLOTS:
         settings.climatePageTimeoutMs = pageTimeoutMs;
         settings.jsonTimeoutMs = jsonTimeoutMs;
         settings.reverseGeocodeTimeoutMs = reverseTimeoutMs;
+        const int deadline = fault == Fault::DripPastDeadline ? dripDeadlineMs : deadlineMs;
+        settings.searchDeadlineMs = deadline;
+        settings.climatePageDeadlineMs = deadline;
+        settings.jsonDeadlineMs = deadline;
+        settings.reverseGeocodeDeadlineMs = deadline;
         MeteoblueScraper scraper(settings);
         const int plainConnections = m_plain->connectionCount();
+        const qsizetype earlierRequests = m_good->requestHeads().size();
+
+        // What the failure must be put down to, in the error or on the console.
+        const QString cause = fault == Fault::DripPastDeadline ? u"not finished within"_qs
+                              : fault == Fault::Body20MB || fault == Fault::EndlessBody ||
+                                      fault == Fault::Body1GB || fault == Fault::CompressedBomb
+                                  ? u"The answer is larger than"_qs
+                                  : QString();
+        const bool healthy = fault == Fault::Healthy || fault == Fault::BodyAtLimit ||
+                             fault == Fault::CookieReplay || fault == Fault::PathEscapingSlug;
+        const bool exchangeFails = fault == Fault::Refused || fault == Fault::ResetMidBody ||
+                                   fault == Fault::NeverAnswers || fault == Fault::RedirectToHttp ||
+                                   fault == Fault::UntrustedCertificate ||
+                                   fault == Fault::RedirectToOtherHost || !cause.isEmpty();
 
         QElapsedTimer clock;
         clock.start();
+        const PeakMemory memory;
         const StallMeter stalls;
-        const bool healthy = fault == Fault::Healthy;
-        const bool exchangeFails = fault == Fault::Refused || fault == Fault::ResetMidBody ||
-                                   fault == Fault::NeverAnswers || fault == Fault::RedirectToHttp ||
-                                   fault == Fault::UntrustedCertificate;
-        switch (kind) {
-        case Kind::Search: {
-            const auto result = QCoro::waitFor(scraper.searchPlaces(u"Roma"_qs, 41.9, 12.5));
-            // The search fails when the exchange does and finds nothing in any other broken
-            // answer; both leave the window's list as it was.
-            QCOMPARE(!result, exchangeFails);
-            if (result)
-                QCOMPARE(result.value().size(), healthy ? 2 : 0);
-            break;
-        }
-        case Kind::ClimatePage:
-        case Kind::WindChart: {
-            const auto result = QCoro::waitFor(scraper.fetchClimateData(placeAt(slug)));
-            // A failure is what makes the calculation fall back to the offline estimate.
-            QVERIFY2(result.hasValue() == healthy,
-                     qPrintable(result ? u"no failure"_qs : result.error().description));
-            if (healthy)
-                QVERIFY(result.value().solar);
-            break;
-        }
-        case Kind::CloudChart: {
-            const auto result = QCoro::waitFor(scraper.fetchClimateData(placeAt(slug)));
-            QVERIFY2(result, qPrintable(result.error().description));
-            QCOMPARE(result.value().solar.has_value(), healthy);
-            QCOMPARE(result.value().distribution.value(u"Gen"_qs),
-                     (QList<int>{10, 21, 0, 0, 0, 0, 0}));
-            break;
-        }
-        case Kind::ReverseGeocode:
-            QCOMPARE(QCoro::waitFor(scraper.placeName(44.5, 11.3, fallbackName)),
-                     healthy ? u"Bologna"_qs : fallbackName);
-            break;
+        LogCapture console;
+        // A cookie could only come back on a later request.
+        for (int run = fault == Fault::CookieReplay ? 2 : 1; run > 0; --run) {
+            switch (kind) {
+            case Kind::Search: {
+                const auto result = QCoro::waitFor(scraper.searchPlaces(u"Roma"_qs, 41.9, 12.5));
+                // The search fails when the exchange does and finds nothing in any other broken
+                // answer; both leave the window's list as it was.
+                QCOMPARE(!result, exchangeFails);
+                if (result)
+                    QCOMPARE(result.value().size(), healthy ? 2 : 0);
+                else
+                    QVERIFY2(result.error().description.contains(cause),
+                             qPrintable(result.error().description));
+                break;
+            }
+            case Kind::ClimatePage:
+            case Kind::WindChart: {
+                const auto result = QCoro::waitFor(scraper.fetchClimateData(placeAt(rowSlug)));
+                // A failure is what makes the calculation fall back to the offline estimate.
+                QVERIFY2(result.hasValue() == healthy,
+                         qPrintable(result ? u"no failure"_qs : result.error().description));
+                if (healthy)
+                    QVERIFY(result.value().solar);
+                else
+                    QVERIFY2(result.error().description.contains(cause),
+                             qPrintable(result.error().description));
+                break;
+            }
+            case Kind::CloudChart: {
+                const auto result = QCoro::waitFor(scraper.fetchClimateData(placeAt(rowSlug)));
+                QVERIFY2(result, qPrintable(result.error().description));
+                QCOMPARE(result.value().solar.has_value(), healthy);
+                QCOMPARE(result.value().distribution.value(u"Gen"_qs),
+                         (QList<int>{10, 21, 0, 0, 0, 0, 0}));
+                break;
+            }
+            case Kind::ReverseGeocode:
+                QCOMPARE(QCoro::waitFor(scraper.placeName(44.5, 11.3, fallbackName)),
+                         healthy ? u"Bologna"_qs : fallbackName);
+                break;
+            }
         }
         const qint64 elapsedMs = clock.elapsed();
+        const QStringList printed = console.finishLines();
 
-        QVERIFY2(stalls.longestMs() <= stallBudgetMs,
-                 qPrintable(
-                     u"the main thread stalled for %1 ms (budget %2 ms)"_qs.arg(stalls.longestMs())
-                         .arg(stallBudgetMs)));
+        QVERIFY2(stalls.longestMs() <= maxStallMs,
+                 qPrintable(u"the main thread stalled for %1 ms"_qs.arg(stalls.longestMs())));
+        QVERIFY2(memory.riseMiB() < maxMemoryRiseMiB,
+                 qPrintable(u"memory rose by %1 MiB"_qs.arg(memory.riseMiB())));
+        if (!cause.isEmpty() && (kind == Kind::CloudChart || kind == Kind::ReverseGeocode)) {
+            // These two fall back silently in the window; the console says why.
+            const QString start = kind == Kind::CloudChart ? u"Cloud coverage download failed: "_qs
+                                                           : u"Reverse geocode error: "_qs;
+            QVERIFY2(std::any_of(printed.begin(), printed.end(),
+                                 [&](const QString &line) {
+                                     return line.startsWith(start) && line.contains(cause);
+                                 }),
+                     qPrintable(printed.join(u'\n')));
+        }
+        for (const QByteArray &head : m_good->requestHeads().mid(earlierRequests)) {
+            QVERIFY2(!head.toLower().contains("\r\ncookie:"), head.constData());
+            QVERIFY2(!head.startsWith(QByteArray("GET " + prefix + "/elsewhere ")),
+                     head.constData());
+            if (fault == Fault::PathEscapingSlug)
+                QVERIFY2(!head.startsWith(QByteArray("GET " + reversePath)), head.constData());
+        }
         if (fault == Fault::NeverAnswers) {
             // The request's own time-out ends the wait, not an earlier or a later one (Qt's
             // coarse timers may fire a few percent early).

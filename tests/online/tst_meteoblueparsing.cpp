@@ -150,13 +150,42 @@ private Q_SLOTS:
         QCOMPARE(climatePageUrl(base, u"milano_italy_3173435"_qs)->toEncoded(),
                  QByteArray("https://weather.example/en/weather/forecast/modelclimate/"
                             "milano_italy_3173435"));
-        // The slug goes in as given: what is not valid in an address makes none.
-        QVERIFY(!climatePageUrl(base, u"two words"_qs));
         QVERIFY(!absoluteUrl(u"//host/path"_qs));
         QVERIFY(!absoluteUrl(u"https://host/a b"_qs));
         QCOMPARE(reverseGeocodeUrl(QUrl(u"https://geo.example"_qs), 45, 9)->toEncoded(),
                  QByteArray("https://geo.example/reverse?lat=45.0&lon=9.0&format=json"
                             "&accept-language=it&zoom=10"));
+    }
+
+    void climatePageSlug_data()
+    {
+        QTest::addColumn<QString>("slug");
+        QTest::addColumn<QByteArray>("segment"); // empty: no address
+        QTest::newRow("service slug")
+            << u"milano_italy_3173435"_qs << QByteArray("milano_italy_3173435");
+        QTest::newRow("blank") << u"two words"_qs << QByteArray("two%20words");
+        QTest::newRow("climbing out of the path")
+            << u"../../../../reverse"_qs << QByteArray("..%2F..%2F..%2F..%2Freverse");
+        QTest::newRow("query and fragment") << u"a?lat=1#b"_qs << QByteArray("a%3Flat%3D1%23b");
+        QTest::newRow("already encoded") << u"a%2Fb"_qs << QByteArray("a%252Fb");
+        QTest::newRow("accents") << u"città"_qs << QByteArray("citt%C3%A0");
+        QTest::newRow("dots in a name") << u"..."_qs << QByteArray("...");
+        QTest::newRow("parent") << u".."_qs << QByteArray();
+        QTest::newRow("same folder") << u"."_qs << QByteArray();
+        QTest::newRow("empty") << QString() << QByteArray();
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray();
+    }
+
+    // Outside text stays one segment under the page's folder, whatever it holds.
+    void climatePageSlug()
+    {
+        QFETCH(QString, slug);
+        QFETCH(QByteArray, segment);
+        const std::optional<QUrl> url = climatePageUrl(QUrl(u"https://weather.example"_qs), slug);
+        QCOMPARE(url.has_value(), !segment.isEmpty());
+        if (url)
+            QCOMPARE(url->toEncoded(),
+                     "https://weather.example/en/weather/forecast/modelclimate/" + segment);
     }
 
     void matches_data()
@@ -407,6 +436,9 @@ private Q_SLOTS:
         QTest::newRow("not a number skipped")
             << QByteArray(R"({"series":[{"name":"2-5","data":["nan"]},{"name":"<2","data":[2]}]})")
             << u"Gen"_qs << month(31);
+        QTest::newRow("negative count as none")
+            << QByteArray(R"({"series":[{"name":"<2","data":[-10]},{"name":"2-5","data":[5]}]})")
+            << u"Gen"_qs << month(0, 31);
     }
 
     void parseWindSpeeds()
@@ -435,7 +467,7 @@ private Q_SLOTS:
         const QByteArray halves = R"({"series":[{"name":"2-5","data":[3.5,2.5,-2.5,"7.4",null]}]})";
         QTest::newRow("3.5 rounds to 4") << halves << 0 << month(0, 4);
         QTest::newRow("2.5 rounds to 3") << halves << 1 << month(0, 3);
-        QTest::newRow("-2.5 rounds to -3") << halves << 2 << month(0, -3);
+        QTest::newRow("-2.5 counts as none") << halves << 2 << month(0);
         QTest::newRow("numeric string") << halves << 3 << month(0, 7);
         QTest::newRow("null leaves zero") << halves << 4 << month(0);
         QTest::newRow("no scaling") << QByteArray(R"({"series":[{"name":"> 40","data":[8760]}]})")
@@ -498,6 +530,9 @@ private Q_SLOTS:
             << QByteArray(R"({"series":[{"name":"sunny","data":)"
                           R"(["inf",0,0,0,0,0,0,0,0,0,0,12,13]}]})")
             << true << twelve({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12}) << zeros << zeros << zeros;
+        QTest::newRow("negative days count as none")
+            << QByteArray(R"({"series":[{"name":"sunny","data":[-3,4,"-inf"]}]})") << true
+            << twelve({0, 4}) << zeros << zeros << zeros;
         QTest::newRow("no series")
             << QByteArray(R"({"title":"x"})") << false << zeros << zeros << zeros << zeros;
         QTest::newRow("series not all objects")

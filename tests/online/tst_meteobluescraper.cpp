@@ -1,4 +1,5 @@
 #include "LocalHttpsServer.h"
+#include "support/Deflate.h"
 #include "support/LocalScraperSettings.h"
 #include "support/LogCapture.h"
 
@@ -26,7 +27,7 @@ QByteArray testData(const char *name)
 
 const QByteArray climatePath = "/en/weather/forecast/modelclimate/milano_italy_3173435";
 
-// The headers the HTTP stack adds by itself; anything else must come from the client.
+// The headers the HTTP stack adds by itself, and the one encoding the client asks for.
 const QList<QByteArray> stackHeaders{"host", "connection", "accept-encoding", "accept-language"};
 
 } // namespace
@@ -140,6 +141,11 @@ private Q_SLOTS:
         QCOMPARE(defaults.climatePageTimeoutMs, 10000);
         QCOMPARE(defaults.jsonTimeoutMs, 60000);
         QCOMPARE(defaults.reverseGeocodeTimeoutMs, 4000);
+        // The same waits bound each whole request, however the server spaces its bytes.
+        QCOMPARE(defaults.searchDeadlineMs, 8000);
+        QCOMPARE(defaults.climatePageDeadlineMs, 10000);
+        QCOMPARE(defaults.jsonDeadlineMs, 60000);
+        QCOMPARE(defaults.reverseGeocodeDeadlineMs, 4000);
     }
 
     void climateAndChartRequests()
@@ -255,6 +261,12 @@ private Q_SLOTS:
                           R"({"name":"NullLon","lat":45,"lon":null,"url":"c"},)"
                           R"({"name":"Kept","lat":45,"lon":-0.5,"url":"d","country":3}]})")
             << 200 << QStringList{u"Kept () [lat: 45.0, lon: -0.5]"_qs};
+        QTest::newRow("hits off the globe skipped")
+            << QByteArray(R"({"results":[{"name":"Huge","lat":1e308,"lon":9,"url":"a"},)"
+                          R"({"name":"North","lat":91.5,"lon":9,"url":"b"},)"
+                          R"({"name":"West","lat":45,"lon":-180.5,"url":"c"},)"
+                          R"({"name":"Pole","lat":90,"lon":-180,"url":"d"}]})")
+            << 200 << QStringList{u"Pole () [lat: 90.0, lon: -180.0]"_qs};
         QTest::newRow("empty results") << QByteArray(R"({"results":[]})") << 200 << QStringList();
         QTest::newRow("results not all objects")
             << QByteArray(R"({"results":[{"name":"A","lat":1,"lon":2,"url":"a"},1]})") << 200
@@ -450,8 +462,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("requests");
 
         const QString slug = u"milano_italy_3173435"_qs;
-        QTest::newRow("slug not valid in an address")
-            << u"milano italy"_qs << QByteArray() << 0 << u"InvalidURL"_qs << 400 << 0;
+        QTest::newRow("slug that is no path segment")
+            << u".."_qs << QByteArray() << 0 << u"InvalidURL"_qs << 400 << 0;
         QTest::newRow("page not UTF-8")
             << slug << climatePath << 0 << u"InvalidData"_qs << 404 << 1;
         QTest::newRow("no wind rose on the page")
@@ -548,6 +560,43 @@ private Q_SLOTS:
         QVERIFY(!result);
         QCOMPARE(result.error().identifier, u"TimeoutError"_qs);
         QVERIFY(result.error().description.startsWith(u"The request timed out"_qs));
+    }
+
+    void compressedAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("read"); // else "UnknownContentError"
+        const QByteArray answer = testData("query3_bern_response.json");
+        QTest::newRow("gzip") << QByteArray("gzip") << deflated(answer, 31) << true;
+        QTest::newRow("deflate in a zlib wrapper")
+            << QByteArray("deflate") << deflated(answer, 15) << true;
+        QTest::newRow("named in capitals") << QByteArray("GZip") << deflated(answer, 31) << true;
+        QTest::newRow("identity") << QByteArray("identity") << answer << true;
+        QTest::newRow("gzip cut short")
+            << QByteArray("gzip") << deflated(answer, 31).chopped(40) << false;
+        QTest::newRow("not gzip at all") << QByteArray("gzip") << answer << false;
+        QTest::newRow("an encoding never asked for") << QByteArray("br") << answer << false;
+    }
+
+    // Compressed answers are unpacked by the client itself, as they arrive.
+    void compressedAnswers()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, read);
+        Reply reply = Reply::json(body);
+        reply.headers.append({"Content-Encoding", encoding});
+        m_server.setReply("/en/server/search/query3", reply);
+        MeteoblueScraper scraper(settings());
+        const auto result =
+            QCoro::waitFor(scraper.searchPlaces(u"Bern"_qs, std::nullopt, std::nullopt));
+        QCOMPARE(m_server.requests().first().header("Accept-Encoding"), QByteArray("gzip"));
+        QCOMPARE(result.hasValue(), read);
+        if (read)
+            QCOMPARE(result.value().size(), 10);
+        else
+            QCOMPARE(result.error().identifier, u"UnknownContentError"_qs);
     }
 
     // ---- Reverse geocoding ----

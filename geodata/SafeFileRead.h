@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The largest data files read, far above the shipped ones (the municipality table is 0.9 MB,
+// the largest outline file 0.7 MB, the full-resolution outlines of the raw data up to 3.6 MB).
+namespace DataFileLimits {
+constexpr qint64 table = 16 * 1024 * 1024;
+constexpr qint64 geoJson = 32 * 1024 * 1024;
+} // namespace DataFileLimits
+
+namespace SafeFileRead {
+
+// The whole content of the file at `path`, or nothing with the reason in `error`. Only a
+// regular file (a link to one is fine) of at most `maxBytes` is read, and its type and size
+// are checked before a byte is: a device such as /dev/zero never ends, and a FIFO is opened
+// without waiting for a writer. Embedded resources (":/...") are read as they are.
+std::optional<QByteArray> read(const QString &path, qint64 maxBytes, QString *error);
+
+} // namespace SafeFileRead

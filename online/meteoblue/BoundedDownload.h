@@ -1,0 +1,28 @@
+#pragma once
+
+#include "online/ServiceResult.h"
+#include "online/meteoblue/RequestLimits.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+// One GET of the online client that cannot outgrow its limits, whatever the server does.
+namespace BoundedDownload {
+
+// Makes the session keep no cookie at all and follow a redirect only to the same scheme, host
+// and port. Call it before the session is moved to another thread.
+void secureSession(QNetworkAccessManager &session);
+
+// The whole body of one GET, or why there is none. Status codes are not looked at: an error
+// page is read like any other body. A body that passes `maxBytes` (after any content encoding
+// is undone) ends the request at once with "ResponseTooLargeError" (413); a request not
+// finished `deadlineMs` after its start, or silent for `silenceTimeoutMs`, ends with
+// "TimeoutError"; any other failed exchange gives the name of its QNetworkReply::NetworkError.
+// Runs on the session's thread; the reply is always deleted.
+QCoro::Task<ServiceResult<QByteArray>> get(QNetworkAccessManager &session, QNetworkRequest request,
+                                           RequestLimits limits);
+
+} // namespace BoundedDownload
