@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QImage>
 #include <QList>
+#include <QLocale>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -176,6 +177,9 @@ public:
 
     // ---- Calculation ----
     void calculate();
+    // The number format of the result texts, set before the first calculation; the default is
+    // the design's Italian format, which the estimator keeps for its JSON.
+    void setNumberLocale(const QLocale &locale) { m_numberLocale = locale; }
 
     // ---- Start-up and change of country ----
     void initializeDatabase();
@@ -271,7 +275,9 @@ private:
     void beginFetch();
     void endFetch();
 
-    QCoro::Task<> searchTask();
+    // `atTappedPoint`: the search is a globe tap's, so finding nothing is said of the point.
+    QCoro::Task<> searchTask(bool atTappedPoint);
+    void showNoSearchHits(const QString &reason);
     QCoro::Task<> climateTask(PlaceSearchHit hit, Location place, qint64 quantity,
                               double perKWYield, std::uint64_t generation);
     QCoro::Task<> globeTapTask(double lat, double lon);
@@ -310,6 +316,10 @@ private:
     OptionalGeoMap m_regionMapData;
     OptionalGeoMap m_provinceMapData;
     ProvinceWindMap m_provinceWindMap;
+
+    QLocale m_numberLocale{QLocale::Italian, QLocale::Italy};
+    // Why the online list holds no place, after a search that found nothing.
+    QString m_noPlaceReason;
 
     PlaceIndex m_placeIndex;
     int m_operationDepth = 0;
