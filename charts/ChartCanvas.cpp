@@ -2,6 +2,7 @@
 
 #include "engine/Theme.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -52,6 +53,32 @@ void drawTextCentred(QPainter &painter, const QPointF &centre, const QString &te
 QColor gray(qreal opacity)
 {
     return Theme::color(Theme::ColorName::Gray, opacity);
+}
+
+QColor labelColor()
+{
+    return Theme::color(Theme::ColorName::ChartLabel);
+}
+
+QString monthLabel(int month)
+{
+    static const char *const names[] = {
+        QT_TRANSLATE_NOOP("ChartCanvas", "Gen"), QT_TRANSLATE_NOOP("ChartCanvas", "Feb"),
+        QT_TRANSLATE_NOOP("ChartCanvas", "Mar"), QT_TRANSLATE_NOOP("ChartCanvas", "Apr"),
+        QT_TRANSLATE_NOOP("ChartCanvas", "Mag"), QT_TRANSLATE_NOOP("ChartCanvas", "Giu"),
+        QT_TRANSLATE_NOOP("ChartCanvas", "Lug"), QT_TRANSLATE_NOOP("ChartCanvas", "Ago"),
+        QT_TRANSLATE_NOOP("ChartCanvas", "Set"), QT_TRANSLATE_NOOP("ChartCanvas", "Ott"),
+        QT_TRANSLATE_NOOP("ChartCanvas", "Nov"), QT_TRANSLATE_NOOP("ChartCanvas", "Dic"),
+    };
+    if (month < 0 || month >= int(std::size(names)))
+        return {};
+    return QCoreApplication::translate("ChartCanvas", names[month]);
+}
+
+QString dayLabel(int days)
+{
+    //: Axis label of a number of days, "g" for giorni.
+    return QCoreApplication::translate("ChartCanvas", "%1g").arg(days);
 }
 
 } // namespace ChartCanvas

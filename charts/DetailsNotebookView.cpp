@@ -35,7 +35,7 @@ constexpr int compactSolarChartSpacing = 8;
 constexpr int compactSolarChartHeight = 220;
 constexpr int sideBySideSolarCardSpacing = 8;
 constexpr int sideBySideSolarChartHeight = 180;
-constexpr qreal compactSolarCardOpacity = 0.12;
+constexpr qreal compactSolarCardOpacity = Theme::cardTintOpacity;
 constexpr qreal compactSolarCardRadius = 12;
 constexpr qreal sideBySideSolarCardOpacity = 0.10;
 constexpr qreal sideBySideSolarCardRadius = 8;
@@ -235,10 +235,10 @@ QWidget *DetailsNotebookView::buildWindTab()
         compact ? Theme::font(TextStyle::Headline) : Theme::boldFont(TextStyle::Caption);
     const int titleSpacing = compact ? compactWindTitleSpacing : defaultSpacing;
     QWidget *sections[] = {
-        makeSection(u"Distribuzione Vento (Giorni/Mese)"_qs, titleFont, m_table, titleSpacing,
+        makeSection(tr("Distribuzione Vento (Giorni/Mese)"), titleFont, m_table, titleSpacing,
                     content),
-        makeSection(u"Grafico Velocità Mensile"_qs, titleFont, m_windChart, titleSpacing, content),
-        makeSection(u"Rosa dei Venti"_qs, titleFont, m_roseChart, titleSpacing, content),
+        makeSection(tr("Grafico Velocità Mensile"), titleFont, m_windChart, titleSpacing, content),
+        makeSection(tr("Rosa dei Venti"), titleFont, m_roseChart, titleSpacing, content),
     };
 
     if (compact) {
@@ -265,9 +265,9 @@ QWidget *DetailsNotebookView::buildSolarTab()
 {
     auto *content = new QWidget;
     const bool compact = m_arrangement == Arrangement::Compact;
-    const QString cardTitle = u"Stima Fotovoltaica (FTV)"_qs;
-    const QString chartTitle = u"Condizioni Meteo Solari (Giorni Sole/Coperto/Pioggia)"_qs;
-    const QColor orange = Theme::color(ColorName::Orange);
+    const QString cardTitle = tr("Stima Fotovoltaica (FTV)");
+    const QString chartTitle = tr("Condizioni Meteo Solari (Giorni Sole/Coperto/Pioggia)");
+    const QColor orange = Theme::color(ColorName::OrangeText);
 
     auto *card =
         new RoundedPanel(Theme::color(ColorName::Yellow, compact ? compactSolarCardOpacity

@@ -42,8 +42,8 @@ void paintDayGrid(QPainter &painter, const QSizeF &size)
         const qreal y = bottom - d / daysFillingPlot * plotHeight(size.height());
         painter.setPen(QPen(ChartCanvas::gray(gridOpacity), 1.0, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(QPointF(plotLeft, y), QPointF(size.width() - plotRightMargin, y));
-        ChartCanvas::drawTextCentred(painter, QPointF(dayLabelX, y), QString::number(d) + u'g',
-                                     font, ChartCanvas::gray());
+        ChartCanvas::drawTextCentred(painter, QPointF(dayLabelX, y), ChartCanvas::dayLabel(d), font,
+                                     ChartCanvas::labelColor());
     }
 }
 
@@ -71,8 +71,8 @@ void paintMonth(QPainter &painter, const QSizeF &size, int month, const SolarDat
         painter.fillRect(QRectF(x, y, b, h), Theme::color(segment.color));
     }
     ChartCanvas::drawTextCentred(painter, QPointF(x + b / 2, bottom + monthLabelOffset),
-                                 CalculationEngine::months().value(month),
-                                 Theme::canvasFont(monthLabelPointSize), ChartCanvas::gray());
+                                 ChartCanvas::monthLabel(month),
+                                 Theme::canvasFont(monthLabelPointSize), ChartCanvas::labelColor());
 }
 
 void paintRainLine(QPainter &painter, const QSizeF &size, const QList<double> &precip)

@@ -40,8 +40,8 @@ void paintDayGrid(QPainter &painter, const QSizeF &size)
             painter.setPen(dashed);
             painter.drawLine(QPointF(plotLeft, y), QPointF(plotRight(size.width()), y));
         }
-        ChartCanvas::drawTextCentred(painter, QPointF(dayLabelX, y), QString::number(d) + u'g',
-                                     font, ChartCanvas::gray());
+        ChartCanvas::drawTextCentred(painter, QPointF(dayLabelX, y), ChartCanvas::dayLabel(d), font,
+                                     ChartCanvas::labelColor());
     }
 }
 
@@ -49,9 +49,9 @@ void paintMonth(QPainter &painter, const QSizeF &size, int month, const QList<in
 {
     const qreal c = slotCentre(size.width(), month);
     const qreal bottom = plotBottom(size.height());
-    ChartCanvas::drawTextCentred(painter, QPointF(c, bottom + monthLabelOffset),
-                                 CalculationEngine::months().value(month),
-                                 Theme::canvasFont(labelPointSize, true), ChartCanvas::gray());
+    ChartCanvas::drawTextCentred(
+        painter, QPointF(c, bottom + monthLabelOffset), ChartCanvas::monthLabel(month),
+        Theme::canvasFont(labelPointSize, true), ChartCanvas::labelColor());
 
     const qreal b = barWidth(size.width());
     const qreal plotHeight = bottom - plotTop;
