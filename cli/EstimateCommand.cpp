@@ -1,11 +1,12 @@
 #include "cli/EstimateCommand.h"
 
 #include "controller/EstimateController.h"
-#include "controller/ResultTexts.h"
 #include "engine/CalculationEngine.h"
 #include "geodata/LocationParser.h"
 #include "geodata/ResourceLocator.h"
+#include "translations/Translations.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -18,6 +19,18 @@
 
 namespace EstimateCommand {
 namespace {
+
+// The translation context of the estimator's messages. Only these are translated: the texts
+// of the JSON stay in the design's Italian, as its callers parse them.
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(EstimateCommand)
+};
+
+QString onlyOneMode()
+{
+    return Text::tr("indicare una sola tra --list, --place, --search e --at");
+}
 
 enum class Mode { None, List, Place, Search, At };
 
@@ -52,6 +65,22 @@ std::optional<double> parseDegrees(const QString &text)
     return value;
 }
 
+// The reasons for no estimate, as the window words them.
+QString invalidQuantity()
+{
+    return Text::tr("Inserisci una quantità valida.");
+}
+
+QString invalidPlace()
+{
+    return Text::tr("Seleziona una località valida.");
+}
+
+QString noHits(const QString &searchText)
+{
+    return Text::tr("Nessuna località trovata online per: %1").arg(searchText);
+}
+
 // Parses the arguments, or returns what is wrong with them.
 std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
 {
@@ -69,18 +98,20 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
                 return std::nullopt;
             return arguments.at(++i);
         };
-        auto missing = [&argument]() { return UsageProblem{u"manca il valore di "_qs + argument}; };
+        auto missing = [&argument]() {
+            return UsageProblem{Text::tr("manca il valore di %1").arg(argument)};
+        };
         if (argument == u"--help" || argument == u"-h") {
             options.help = true;
         } else if (argument == u"--list") {
             if (!setMode(Mode::List))
-                return UsageProblem{u"indicare una sola tra --list, --place, --search e --at"_qs};
+                return UsageProblem{onlyOneMode()};
         } else if (argument == u"--place" || argument == u"--search") {
             const auto value = takeValue();
             if (!value)
                 return missing();
             if (!setMode(argument == u"--place" ? Mode::Place : Mode::Search))
-                return UsageProblem{u"indicare una sola tra --list, --place, --search e --at"_qs};
+                return UsageProblem{onlyOneMode()};
             (argument == u"--place" ? options.place : options.searchText) = *value;
         } else if (argument == u"--at") {
             if (i + 2 >= arguments.size())
@@ -88,10 +119,10 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
             const auto lat = parseDegrees(arguments.at(++i));
             const auto lon = parseDegrees(arguments.at(++i));
             if (!lat || !lon || std::abs(*lat) > 90.0 || std::abs(*lon) > 180.0)
-                return UsageProblem{u"--at vuole una latitudine (-90..90) e una longitudine "
-                                    u"(-180..180) in gradi decimali"_qs};
+                return UsageProblem{Text::tr("--at vuole una latitudine (-90..90) e una "
+                                             "longitudine (-180..180) in gradi decimali")};
             if (!setMode(Mode::At))
-                return UsageProblem{u"indicare una sola tra --list, --place, --search e --at"_qs};
+                return UsageProblem{onlyOneMode()};
             options.lat = *lat;
             options.lon = *lon;
         } else if (argument == u"--country") {
@@ -100,7 +131,7 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
                 return missing();
             const std::optional<CountryId> country = CountryCatalogue::idNamed(*value);
             if (!country)
-                return UsageProblem{u"nazione sconosciuta: "_qs + *value};
+                return UsageProblem{Text::tr("nazione sconosciuta: %1").arg(*value)};
             options.country = *country;
             options.countryGiven = true;
         } else if (argument == u"--kw") {
@@ -108,7 +139,7 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
             if (!value)
                 return missing();
             if (*value != u"1" && *value != u"2" && *value != u"3")
-                return UsageProblem{u"--kw vale 1, 2 o 3"_qs};
+                return UsageProblem{Text::tr("--kw vale 1, 2 o 3")};
             options.kw = value->toLongLong();
         } else if (argument == u"--quantity") {
             const auto value = takeValue();
@@ -122,7 +153,7 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
             bool ok = false;
             options.pick = value->toLongLong(&ok);
             if (!ok || options.pick < 1)
-                return UsageProblem{u"--pick vuole un numero intero da 1 in su"_qs};
+                return UsageProblem{Text::tr("--pick vuole un numero intero da 1 in su")};
         } else if (argument == u"--online") {
             options.online = true;
         } else if (argument == u"--resources") {
@@ -131,24 +162,24 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
                 return missing();
             options.resourceDirectory = *value;
         } else {
-            return UsageProblem{u"opzione sconosciuta: "_qs + argument};
+            return UsageProblem{Text::tr("opzione sconosciuta: %1").arg(argument)};
         }
     }
     if (options.help)
         return options;
     if (options.mode == Mode::None)
-        return UsageProblem{u"indicare una tra --list, --place, --search e --at"_qs};
+        return UsageProblem{Text::tr("indicare una tra --list, --place, --search e --at")};
     const bool onlineMode = options.mode == Mode::Search || options.mode == Mode::At;
     if (onlineMode && options.countryGiven)
-        return UsageProblem{u"--country vale solo con --list e --place"_qs};
+        return UsageProblem{Text::tr("--country vale solo con --list e --place")};
     if (options.mode != Mode::Search && options.pick != 1)
-        return UsageProblem{u"--pick vale solo con --search"_qs};
+        return UsageProblem{Text::tr("--pick vale solo con --search")};
     if (options.mode != Mode::Place && options.online)
-        return UsageProblem{u"--online vale solo con --place"_qs};
+        return UsageProblem{Text::tr("--online vale solo con --place")};
     if (options.mode == Mode::List && (options.kw != 2 || options.quantity != u"1"))
-        return UsageProblem{u"--kw e --quantity non valgono con --list"_qs};
+        return UsageProblem{Text::tr("--kw e --quantity non valgono con --list")};
     if (!onlineMode && options.country == CountryId::Online)
-        return UsageProblem{u"per le località online usare --search o --at"_qs};
+        return UsageProblem{Text::tr("per le località online usare --search o --at")};
     return options;
 }
 
@@ -236,12 +267,12 @@ int reportEstimate(const EstimateController &view, QTextStream &out, QTextStream
                    const QJsonObject &extra = {})
 {
     if (view.estimateStatus() == EstimateController::EstimateStatus::InvalidQuantity) {
-        err << view.resultText() << Qt::endl;
+        err << invalidQuantity() << Qt::endl;
         return InvalidQuantity;
     }
     const std::optional<Location> place = view.selectedPlace();
     if (!place || view.estimateStatus() == EstimateController::EstimateStatus::InvalidPlace) {
-        err << ResultTexts::invalidPlace() << Qt::endl;
+        err << invalidPlace() << Qt::endl;
         return InvalidPlace;
     }
     QJsonObject estimate = estimateObject(view, *place);
@@ -269,7 +300,7 @@ int runPlace(EstimateController &view, const Options &options, QTextStream &out,
 {
     view.setSelectedCountry(options.country);
     if (!view.countryLocationNames().contains(options.place)) {
-        err << ResultTexts::invalidPlace() << ' ' << options.place << Qt::endl;
+        err << invalidPlace() << ' ' << options.place << Qt::endl;
         return InvalidPlace;
     }
     applySizing(view, options);
@@ -287,13 +318,15 @@ int runSearch(EstimateController &view, const Options &options, QTextStream &out
     view.performOnlineSearch();
     waitForTasks(view);
     if (view.onlineSearchResults().isEmpty()) {
-        err << u"Nessuna località trovata online per: "_qs << options.searchText << Qt::endl;
+        err << noHits(options.searchText) << Qt::endl;
         return NoSearchHits;
     }
     const QStringList labels = view.filteredLocationNames();
     if (options.pick > labels.size()) {
-        err << u"--pick "_qs << options.pick << u" oltre i "_qs << labels.size()
-            << u" risultati trovati"_qs << Qt::endl;
+        err << Text::tr("--pick %1 oltre i %2 risultati trovati")
+                   .arg(options.pick)
+                   .arg(labels.size())
+            << Qt::endl;
         return UsageError;
     }
     view.setSelectedLocationLabel(labels.at(options.pick - 1));
@@ -307,7 +340,7 @@ int runAt(EstimateController &view, const Options &options, QTextStream &out, QT
     view.onGlobeTapped(options.lat, options.lon);
     waitForTasks(view);
     if (view.onlineSearchResults().isEmpty()) {
-        err << u"Nessuna località trovata online per: "_qs << view.searchText() << Qt::endl;
+        err << noHits(view.searchText()) << Qt::endl;
         return NoSearchHits;
     }
     return reportEstimate(view, out, err, {{u"searchText"_qs, view.searchText()}});
@@ -317,40 +350,57 @@ int runAt(EstimateController &view, const Options &options, QTextStream &out, QT
 
 QString helpText()
 {
-    return u"Uso: ventoria-estimate MODO [OPZIONI]\n"
-           u"\n"
-           u"Stima la produzione annua di piccole turbine eoliche e di un impianto fotovoltaico\n"
-           u"con gli stessi calcoli della finestra, senza finestra.\n"
-           u"\n"
-           u"Modi:\n"
-           u"  --list [--country NAZIONE]       elenca le località di una nazione, una per riga\n"
-           u"  --place ETICHETTA [--country NAZIONE] [--online]\n"
-           u"                                   stima per una località della tabella offline\n"
-           u"  --search TESTO [--pick N]        cerca online e stima per il risultato N (da 1)\n"
-           u"  --at LAT LON                     come un tocco sul globo nel punto indicato\n"
-           u"\n"
-           u"Opzioni:\n"
-           u"  --country NAZIONE   \"Italia\" (predefinita), \"San Marino\", \"Città del "
-           u"Vaticano\"\n"
-           u"  --kw 1|2|3          potenza della turbina in kW (predefinita 2)\n"
-           u"  --quantity Q        numero di turbine (predefinito \"1\")\n"
-           u"  --online            scarica i dati climatici se la località è online\n"
-           u"  --resources DIR     legge i file di dati da DIR invece di quelli incorporati\n"
-           u"  --help              mostra questo testo\n"
-           u"\n"
-           u"La stima è un oggetto JSON sullo standard output; messaggi ed errori vanno sullo\n"
-           u"standard error.\n"
-           u"Codici di uscita: 0 riuscita, 2 uso errato, 3 località non valida,\n"
-           u"4 quantità non valida, 5 nessun risultato della ricerca online.\n"_qs;
+    return Text::tr(
+        "Uso: ventoria-estimate MODO [OPZIONI]\n"
+        "\n"
+        "Stima la produzione annua di piccole turbine eoliche e di un impianto fotovoltaico\n"
+        "con gli stessi calcoli della finestra, senza finestra.\n"
+        "\n"
+        "Modi:\n"
+        "  --list [--country NAZIONE]       elenca le località di una nazione, una per riga\n"
+        "  --place ETICHETTA [--country NAZIONE] [--online]\n"
+        "                                   stima per una località della tabella offline\n"
+        "  --search TESTO [--pick N]        cerca online e stima per il risultato N (da 1)\n"
+        "  --at LAT LON                     come un tocco sul globo nel punto indicato\n"
+        "\n"
+        "Opzioni:\n"
+        "  --country NAZIONE   \"Italia\" (predefinita), \"San Marino\", \"Città del "
+        "Vaticano\"\n"
+        "  --kw 1|2|3          potenza della turbina in kW (predefinita 2)\n"
+        "  --quantity Q        numero di turbine (predefinito \"1\")\n"
+        "  --online            scarica i dati climatici se la località è online\n"
+        "  --resources DIR     legge i file di dati da DIR invece di quelli incorporati\n"
+        "  --lang it|en        lingua dei messaggi e di questo testo (predefinita: quella del\n"
+        "                      sistema); i testi del JSON restano in italiano\n"
+        "  --help              mostra questo testo\n"
+        "\n"
+        "La stima è un oggetto JSON sullo standard output; messaggi ed errori vanno sullo\n"
+        "standard error.\n"
+        "Codici di uscita: 0 riuscita, 2 uso errato, 3 località non valida,\n"
+        "4 quantità non valida, 5 nessun risultato della ricerca online.\n");
 }
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
+int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
         ReverseGeocoder &geocoder)
 {
+    // The language first, so that every later message is in it.
+    const std::optional<QString> code = Translations::takeLanguageArgument(arguments);
+    const std::optional<Translations::Language> language =
+        code ? Translations::languageForCode(*code)
+             : Translations::languageForLocale(QLocale::system());
+    Translations::install(language.value_or(Translations::languageForLocale(QLocale::system())),
+                          u"ventoria-estimate"_qs);
+    if (!language) {
+        err << u"ventoria-estimate: "_qs << Text::tr("lingua sconosciuta: %1 (it o en)").arg(*code)
+            << Qt::endl
+            << Text::tr("Provare con --help.") << Qt::endl;
+        return UsageError;
+    }
+
     const auto parsed = parseArguments(arguments);
     if (const auto *problem = std::get_if<UsageProblem>(&parsed)) {
         err << u"ventoria-estimate: "_qs << problem->message << Qt::endl
-            << u"Provare con --help."_qs << Qt::endl;
+            << Text::tr("Provare con --help.") << Qt::endl;
         return UsageError;
     }
     const Options &options = std::get<Options>(parsed);
@@ -360,8 +410,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Climat
     }
     if (!options.resourceDirectory.isEmpty()) {
         if (!QFileInfo(options.resourceDirectory).isDir()) {
-            err << u"ventoria-estimate: cartella non trovata: "_qs << options.resourceDirectory
-                << Qt::endl;
+            err << u"ventoria-estimate: "_qs
+                << Text::tr("cartella non trovata: %1").arg(options.resourceDirectory) << Qt::endl;
             return UsageError;
         }
         ResourceLocator::setDirectory(QDir(options.resourceDirectory).absolutePath());
