@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -206,6 +207,8 @@ WindRoseChartView::WindRoseChartView(WindRoseData roseData, QWidget *parent)
     : QWidget(parent), m_roseData(std::move(roseData))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ChartCanvas::makeAccessibleChart(this, tr("Rosa dei venti"));
+    describe();
 }
 
 void WindRoseChartView::setRoseData(WindRoseData roseData)
@@ -213,7 +216,29 @@ void WindRoseChartView::setRoseData(WindRoseData roseData)
     if (roseData == m_roseData)
         return;
     m_roseData = std::move(roseData);
+    describe();
     update();
+}
+
+void WindRoseChartView::describe()
+{
+    int strongest = 0;
+    qint64 largest = -1;
+    for (auto it = m_roseData.cbegin(); it != m_roseData.cend(); ++it) {
+        const qint64 total = std::accumulate(it.value().cbegin(), it.value().cend(), qint64{0});
+        if (total > largest) {
+            strongest = it.key();
+            largest = total;
+        }
+    }
+    // Degrees clockwise from north, as a compass reads them.
+    const QLocale locale;
+    setAccessibleDescription(
+        tr("Sedici direzioni, ognuna in sette classi di velocità. Direzione più frequente: "
+           "%1° da nord, %2 osservazioni.")
+            .arg(locale.toString(WindRoseChart::sectorAngle(0) -
+                                 WindRoseChart::sectorAngle(strongest)),
+                 locale.toString(qMax<qint64>(0, largest))));
 }
 
 QSize WindRoseChartView::sizeHint() const

@@ -59,5 +59,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void describe();
+
     WindRoseData m_roseData;
 };
