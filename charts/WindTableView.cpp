@@ -381,6 +381,7 @@ WindTableView::WindTableView(WindDistribution distribution, QWidget *parent)
     m_scrollArea = new QScrollArea(panel);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidgetResizable(false);
+    m_scrollArea->setAccessibleName(tr("Mesi della tabella"));
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);

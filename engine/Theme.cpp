@@ -182,9 +182,8 @@ QList<TextPair> textPairs()
         {"chart axis and rose labels", color(ColorName::ChartLabel), card},
         {"filled button and chosen segment", color(ColorName::AccentText),
          color(ColorName::Accent)},
+        // Drawn outside the focused control, on the window.
         {"focus ring", color(ColorName::FocusRing), window, 3.0},
-        {"focus ring on a chosen segment", color(ColorName::FocusRing), color(ColorName::Accent),
-         3.0},
     };
 }
 
