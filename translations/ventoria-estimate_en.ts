@@ -85,9 +85,9 @@ Modi:
   --at LAT LON                     come un tocco sul globo nel punto indicato
 
 Opzioni:
-  --country NAZIONE   &quot;Italia&quot; (predefinita), &quot;San Marino&quot;, &quot;Città del Vaticano&quot;
+  --country NAZIONE   "Italia" (predefinita), "San Marino", "Città del Vaticano"
   --kw 1|2|3          potenza della turbina in kW (predefinita 2)
-  --quantity Q        numero di turbine (predefinito &quot;1&quot;)
+  --quantity Q        numero di turbine (predefinito "1")
   --online            scarica i dati climatici se la località è online
   --resources DIR     legge i file di dati da DIR invece di quelli incorporati
   --lang it|en        lingua dei messaggi e di questo testo (predefinita: quella del
@@ -112,13 +112,13 @@ Modes:
   --at LAT LON                     as a tap on the globe at the given point
 
 Options:
-  --country COUNTRY   &quot;Italia&quot; (default), &quot;San Marino&quot;, &quot;Città del Vaticano&quot;
+  --country COUNTRY   "Italia" (default), "San Marino", "Città del Vaticano"
   --kw 1|2|3          turbine power in kW (default 2)
-  --quantity Q        number of turbines (default &quot;1&quot;)
+  --quantity Q        number of turbines (default "1")
   --online            downloads the climate data if the place is online
   --resources DIR     reads the data files from DIR instead of the embedded ones
   --lang it|en        language of the messages and of this text (default: the
-                      system&apos;s); the texts of the JSON stay in Italian
+                      system's); the texts of the JSON stay in Italian
   --help              shows this text
 
 The estimate is a JSON object on standard output; messages and errors go to

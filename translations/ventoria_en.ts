@@ -60,7 +60,7 @@
     </message>
     <message>
         <source>%1g</source>
-        <extracomment>Axis label of a number of days, &quot;g&quot; for giorni.</extracomment>
+        <extracomment>Axis label of a number of days, "g" for giorni.</extracomment>
         <translation>%1d</translation>
     </message>
 </context>
@@ -143,7 +143,7 @@
         <translation>Version 1.0 (iOS 17 &amp; macOS Sonoma)</translation>
     </message>
     <message>
-        <source>Informazioni sull&apos;Applicazione</source>
+        <source>Informazioni sull'Applicazione</source>
         <translation>About the Application</translation>
     </message>
     <message>
@@ -155,7 +155,7 @@
         <translation>Privacy Notice</translation>
     </message>
     <message>
-        <source>Lumeria Srl garantisce che nessun dato inserito nell&apos;applicativo viene raccolto, memorizzato o trasmesso a server di profilazione esterni. Per ulteriori informazioni consultare %1</source>
+        <source>Lumeria Srl garantisce che nessun dato inserito nell'applicativo viene raccolto, memorizzato o trasmesso a server di profilazione esterni. Per ulteriori informazioni consultare %1</source>
         <translation>Lumeria Srl guarantees that no data entered in the application is collected, stored or sent to external profiling servers. For more information see %1</translation>
     </message>
     <message>
@@ -529,6 +529,10 @@ Expected Production: %3 kWh/year</translation>
     <message>
         <source>Giorni di ogni mese, da gennaio a dicembre, in sette classi di velocità del vento; il pulsante sotto la copia negli appunti.</source>
         <translation>Days of each month, January to December, in seven wind-speed classes; the button below copies it to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Mesi della tabella</source>
+        <translation>Months of the table</translation>
     </message>
 </context>
 </TS>

@@ -16,8 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSet>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -100,7 +100,8 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         open(size);
         const bool wide = size.width() >= 1280;
-        QCOMPARE(m_window->notebook()->arrangement() == DetailsNotebookView::Arrangement::SideBySide,
+        QCOMPARE(m_window->notebook()->arrangement() ==
+                     DetailsNotebookView::Arrangement::SideBySide,
                  wide);
         auto *table = m_window->notebook()->findChild<WindTableView *>();
         QVERIFY(table);
