@@ -2,9 +2,12 @@
 
 #include "engine/Theme.h"
 
+#include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 
 namespace ChartCanvas {
 
@@ -52,6 +55,56 @@ void drawTextCentred(QPainter &painter, const QPointF &centre, const QString &te
 QColor gray(qreal opacity)
 {
     return Theme::color(Theme::ColorName::Gray, opacity);
+}
+
+QColor labelColor()
+{
+    return Theme::color(Theme::ColorName::ChartLabel);
+}
+
+QString monthLabel(int month)
+{
+    static const char *const names[] = {
+        QT_TRANSLATE_NOOP("ChartCanvas", "Gen"), QT_TRANSLATE_NOOP("ChartCanvas", "Feb"),
+        QT_TRANSLATE_NOOP("ChartCanvas", "Mar"), QT_TRANSLATE_NOOP("ChartCanvas", "Apr"),
+        QT_TRANSLATE_NOOP("ChartCanvas", "Mag"), QT_TRANSLATE_NOOP("ChartCanvas", "Giu"),
+        QT_TRANSLATE_NOOP("ChartCanvas", "Lug"), QT_TRANSLATE_NOOP("ChartCanvas", "Ago"),
+        QT_TRANSLATE_NOOP("ChartCanvas", "Set"), QT_TRANSLATE_NOOP("ChartCanvas", "Ott"),
+        QT_TRANSLATE_NOOP("ChartCanvas", "Nov"), QT_TRANSLATE_NOOP("ChartCanvas", "Dic"),
+    };
+    if (month < 0 || month >= int(std::size(names)))
+        return {};
+    return QCoreApplication::translate("ChartCanvas", names[month]);
+}
+
+namespace {
+
+QAccessibleInterface *chartInterface(const QString &className, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (widget && widget->property("accessibleChart").toBool() &&
+        className == QString::fromLatin1(object->metaObject()->className()))
+        return new QAccessibleWidget(widget, QAccessible::Chart);
+    return nullptr;
+}
+
+} // namespace
+
+void makeAccessibleChart(QWidget *chart, const QString &name)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(chartInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    chart->setProperty("accessibleChart", true);
+    chart->setAccessibleName(name);
+}
+
+QString dayLabel(int days)
+{
+    //: Axis label of a number of days, "g" for giorni.
+    return QCoreApplication::translate("ChartCanvas", "%1g").arg(days);
 }
 
 } // namespace ChartCanvas

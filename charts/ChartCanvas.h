@@ -28,5 +28,17 @@ void drawTextCentred(QPainter &painter, const QPointF &centre, const QString &te
 
 // The chart gray at the given opacity.
 QColor gray(qreal opacity = 1.0);
+// The colour of the charts' labels on the card: the chart gray, dark enough to read.
+QColor labelColor();
+
+// The short name of month `month` (0 = January) as the charts and the table show it; the
+// engine's month keys stay the data's keys.
+QString monthLabel(int month);
+// An axis label for a number of days ("5g").
+QString dayLabel(int days);
+
+// Makes `chart` a chart for assistive technology, named `name`; its accessible description
+// carries the short text summary of what it shows.
+void makeAccessibleChart(QWidget *chart, const QString &name);
 
 } // namespace ChartCanvas

@@ -29,13 +29,15 @@ constexpr int compactRoseChartHeight = 220;
 constexpr int sideBySidePadding = 8;
 constexpr int sideBySideWindSpacing = 12;
 constexpr int sideBySideWindChartHeight = 160;
+constexpr int sideBySideChartShare = 2;
+constexpr int sideBySideRoseShare = 1;
 constexpr int sideBySideSolarSpacing = 16;
 constexpr int compactSolarCardSpacing = 10;
 constexpr int compactSolarChartSpacing = 8;
 constexpr int compactSolarChartHeight = 220;
 constexpr int sideBySideSolarCardSpacing = 8;
 constexpr int sideBySideSolarChartHeight = 180;
-constexpr qreal compactSolarCardOpacity = 0.12;
+constexpr qreal compactSolarCardOpacity = Theme::cardTintOpacity;
 constexpr qreal compactSolarCardRadius = 12;
 constexpr qreal sideBySideSolarCardOpacity = 0.10;
 constexpr qreal sideBySideSolarCardRadius = 8;
@@ -80,12 +82,18 @@ QWidget *makeSection(const QString &title, const QFont &titleFont, QWidget *cont
     return section;
 }
 
-// Columns of a side-by-side row share its width equally, whatever their content asks for.
-void takeEqualShare(QWidget *column)
+// Columns of a side-by-side row share its width by their shares, whatever their content asks
+// for.
+void takeShare(QWidget *column, int share)
 {
     QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    policy.setHorizontalStretch(1);
+    policy.setHorizontalStretch(share);
     column->setSizePolicy(policy);
+}
+
+void takeEqualShare(QWidget *column)
+{
+    takeShare(column, 1);
 }
 
 } // namespace
@@ -116,6 +124,7 @@ DetailsNotebookView::DetailsNotebookView(int activeDetailsTab, WindDistribution 
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_scrollArea);
     m_arrangement = arrangementForWidth(width());
     rebuild();
@@ -235,10 +244,10 @@ QWidget *DetailsNotebookView::buildWindTab()
         compact ? Theme::font(TextStyle::Headline) : Theme::boldFont(TextStyle::Caption);
     const int titleSpacing = compact ? compactWindTitleSpacing : defaultSpacing;
     QWidget *sections[] = {
-        makeSection(u"Distribuzione Vento (Giorni/Mese)"_qs, titleFont, m_table, titleSpacing,
+        makeSection(tr("Distribuzione Vento (Giorni/Mese)"), titleFont, m_table, titleSpacing,
                     content),
-        makeSection(u"Grafico Velocità Mensile"_qs, titleFont, m_windChart, titleSpacing, content),
-        makeSection(u"Rosa dei Venti"_qs, titleFont, m_roseChart, titleSpacing, content),
+        makeSection(tr("Grafico Velocità Mensile"), titleFont, m_windChart, titleSpacing, content),
+        makeSection(tr("Rosa dei Venti"), titleFont, m_roseChart, titleSpacing, content),
     };
 
     if (compact) {
@@ -253,10 +262,14 @@ QWidget *DetailsNotebookView::buildWindTab()
         layout->setContentsMargins(sideBySidePadding, sideBySidePadding, sideBySidePadding,
                                    sideBySidePadding);
         layout->setSpacing(sideBySideWindSpacing);
-        for (QWidget *section : sections) {
-            takeEqualShare(section);
-            layout->addWidget(section, 1, Qt::AlignVCenter);
-        }
+        // The table as wide as its twelve months ask; the monthly chart and the rose share
+        // the rest, the rose (as round as the row is high) the smaller part.
+        sections[0]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        layout->addWidget(sections[0], 0, Qt::AlignVCenter);
+        takeShare(sections[1], sideBySideChartShare);
+        layout->addWidget(sections[1], sideBySideChartShare, Qt::AlignVCenter);
+        takeShare(sections[2], sideBySideRoseShare);
+        layout->addWidget(sections[2], sideBySideRoseShare, Qt::AlignVCenter);
     }
     return content;
 }
@@ -265,9 +278,9 @@ QWidget *DetailsNotebookView::buildSolarTab()
 {
     auto *content = new QWidget;
     const bool compact = m_arrangement == Arrangement::Compact;
-    const QString cardTitle = u"Stima Fotovoltaica (FTV)"_qs;
-    const QString chartTitle = u"Condizioni Meteo Solari (Giorni Sole/Coperto/Pioggia)"_qs;
-    const QColor orange = Theme::color(ColorName::Orange);
+    const QString cardTitle = tr("Stima Fotovoltaica (FTV)");
+    const QString chartTitle = tr("Condizioni Meteo Solari (Giorni Sole/Coperto/Pioggia)");
+    const QColor orange = Theme::color(ColorName::OrangeText);
 
     auto *card =
         new RoundedPanel(Theme::color(ColorName::Yellow, compact ? compactSolarCardOpacity

@@ -26,8 +26,8 @@ public:
     enum class Arrangement { Compact, SideBySide };
 
     // Below this width of the panel (the detail column) the sections are stacked. Side by
-    // side, each of the three wind columns then gets about 290 pixels, enough for the monthly
-    // chart's twelve month labels not to run into each other.
+    // side, the table takes the width of its twelve months and the monthly chart keeps about
+    // 290 pixels, enough for its twelve month labels not to run into each other.
     static constexpr int compactWidthThreshold = 920;
     static Arrangement arrangementForWidth(int width);
 

@@ -4,8 +4,11 @@
 #include "engine/CalculationEngine.h"
 #include "engine/Theme.h"
 
+#include <QLocale>
 #include <QPainter>
+
 #include <QPainterPath>
+#include <numeric>
 
 namespace SolarChart {
 
@@ -42,8 +45,8 @@ void paintDayGrid(QPainter &painter, const QSizeF &size)
         const qreal y = bottom - d / daysFillingPlot * plotHeight(size.height());
         painter.setPen(QPen(ChartCanvas::gray(gridOpacity), 1.0, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(QPointF(plotLeft, y), QPointF(size.width() - plotRightMargin, y));
-        ChartCanvas::drawTextCentred(painter, QPointF(dayLabelX, y), QString::number(d) + u'g',
-                                     font, ChartCanvas::gray());
+        ChartCanvas::drawTextCentred(painter, QPointF(dayLabelX, y), ChartCanvas::dayLabel(d), font,
+                                     ChartCanvas::labelColor());
     }
 }
 
@@ -71,8 +74,8 @@ void paintMonth(QPainter &painter, const QSizeF &size, int month, const SolarDat
         painter.fillRect(QRectF(x, y, b, h), Theme::color(segment.color));
     }
     ChartCanvas::drawTextCentred(painter, QPointF(x + b / 2, bottom + monthLabelOffset),
-                                 CalculationEngine::months().value(month),
-                                 Theme::canvasFont(monthLabelPointSize), ChartCanvas::gray());
+                                 ChartCanvas::monthLabel(month),
+                                 Theme::canvasFont(monthLabelPointSize), ChartCanvas::labelColor());
 }
 
 void paintRainLine(QPainter &painter, const QSizeF &size, const QList<double> &precip)
@@ -125,10 +128,23 @@ void paint(QPainter &painter, const QRectF &rect, const SolarData &solarData)
 
 } // namespace SolarChart
 
+void SolarChartView::describe()
+{
+    const auto days = [](const QList<double> &series) {
+        return QLocale().toString(qRound(std::accumulate(series.cbegin(), series.cend(), 0.0)));
+    };
+    setAccessibleDescription(tr("Giorni di un anno, mese per mese: %1 di sole, %2 parzialmente "
+                                "nuvolosi, %3 coperti, %4 di pioggia.")
+                                 .arg(days(m_solarData.sunny), days(m_solarData.partlyCloudy),
+                                      days(m_solarData.overcast), days(m_solarData.precip)));
+}
+
 SolarChartView::SolarChartView(SolarData solarData, QWidget *parent)
     : QWidget(parent), m_solarData(std::move(solarData))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ChartCanvas::makeAccessibleChart(this, tr("Condizioni meteo solari"));
+    describe();
 }
 
 void SolarChartView::setSolarData(SolarData solarData)
@@ -136,6 +152,7 @@ void SolarChartView::setSolarData(SolarData solarData)
     if (solarData == m_solarData)
         return;
     m_solarData = std::move(solarData);
+    describe();
     update();
 }
 

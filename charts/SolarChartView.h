@@ -41,5 +41,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void describe();
+
     SolarData m_solarData;
 };

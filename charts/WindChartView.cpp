@@ -5,6 +5,7 @@
 #include "engine/Theme.h"
 #include "engine/WindRange.h"
 
+#include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
@@ -40,8 +41,8 @@ void paintDayGrid(QPainter &painter, const QSizeF &size)
             painter.setPen(dashed);
             painter.drawLine(QPointF(plotLeft, y), QPointF(plotRight(size.width()), y));
         }
-        ChartCanvas::drawTextCentred(painter, QPointF(dayLabelX, y), QString::number(d) + u'g',
-                                     font, ChartCanvas::gray());
+        ChartCanvas::drawTextCentred(painter, QPointF(dayLabelX, y), ChartCanvas::dayLabel(d), font,
+                                     ChartCanvas::labelColor());
     }
 }
 
@@ -49,9 +50,9 @@ void paintMonth(QPainter &painter, const QSizeF &size, int month, const QList<in
 {
     const qreal c = slotCentre(size.width(), month);
     const qreal bottom = plotBottom(size.height());
-    ChartCanvas::drawTextCentred(painter, QPointF(c, bottom + monthLabelOffset),
-                                 CalculationEngine::months().value(month),
-                                 Theme::canvasFont(labelPointSize, true), ChartCanvas::gray());
+    ChartCanvas::drawTextCentred(
+        painter, QPointF(c, bottom + monthLabelOffset), ChartCanvas::monthLabel(month),
+        Theme::canvasFont(labelPointSize, true), ChartCanvas::labelColor());
 
     const qreal b = barWidth(size.width());
     const qreal plotHeight = bottom - plotTop;
@@ -108,6 +109,8 @@ WindChartView::WindChartView(WindDistribution distribution, QWidget *parent)
     : QWidget(parent), m_distribution(std::move(distribution))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ChartCanvas::makeAccessibleChart(this, tr("Grafico velocità mensile"));
+    describe();
 }
 
 void WindChartView::setDistribution(WindDistribution distribution)
@@ -115,7 +118,30 @@ void WindChartView::setDistribution(WindDistribution distribution)
     if (distribution == m_distribution)
         return;
     m_distribution = std::move(distribution);
+    describe();
     update();
+}
+
+void WindChartView::describe()
+{
+    // The windiest month: the most days from 10 km/h up (classes 3 to 6).
+    const QList<QString> &months = CalculationEngine::months();
+    int windiest = -1;
+    int windyDays = -1;
+    for (int m = 0; m < months.size(); ++m) {
+        const QList<int> counts = m_distribution.value(months[m]);
+        int days = 0;
+        for (qsizetype k = 3; k < counts.size(); ++k)
+            days += counts[k];
+        if (days > windyDays) {
+            windiest = m;
+            windyDays = days;
+        }
+    }
+    setAccessibleDescription(
+        tr("Giorni di ogni mese in sette classi di velocità del vento. Mese più ventoso: %1, "
+           "con %2 giorni da 10 km/h in su.")
+            .arg(ChartCanvas::monthLabel(windiest), QLocale().toString(windyDays)));
 }
 
 QSize WindChartView::sizeHint() const

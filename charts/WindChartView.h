@@ -42,5 +42,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void describe();
+
     WindDistribution m_distribution;
 };

@@ -4,6 +4,9 @@
 #include "engine/Theme.h"
 #include "engine/WindRange.h"
 
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -26,17 +29,41 @@ constexpr qreal ringLabelGap = 6.0;
 constexpr qreal compassLabelGap = 12.0;
 constexpr qreal ringLabelPointSize = 7.0;
 constexpr qreal compassLabelPointSize = 8.0;
+// Least room kept between the radius and the card's edge, and between a label and the edge.
+constexpr qreal minimumLabelRoom = 20.0;
+constexpr qreal labelEdgeGap = 2.0;
 
 struct CompassPoint
 {
-    const char16_t *label;
+    const char *label;
     qreal angle;
 };
 
 constexpr CompassPoint compassPoints[] = {
-    {u"N", 90},  {u"NE", 45},  {u"E", 0},   {u"SE", 315},
-    {u"S", 270}, {u"SW", 225}, {u"W", 180}, {u"NW", 135},
+    {QT_TRANSLATE_NOOP("WindRoseChart", "N"), 90},  {QT_TRANSLATE_NOOP("WindRoseChart", "NE"), 45},
+    {QT_TRANSLATE_NOOP("WindRoseChart", "E"), 0},   {QT_TRANSLATE_NOOP("WindRoseChart", "SE"), 315},
+    {QT_TRANSLATE_NOOP("WindRoseChart", "S"), 270}, {QT_TRANSLATE_NOOP("WindRoseChart", "SW"), 225},
+    {QT_TRANSLATE_NOOP("WindRoseChart", "W"), 180}, {QT_TRANSLATE_NOOP("WindRoseChart", "NW"), 135},
 };
+
+QFont ringLabelFont()
+{
+    return Theme::canvasFont(ringLabelPointSize);
+}
+
+QFont compassLabelFont()
+{
+    return Theme::canvasFont(compassLabelPointSize, true);
+}
+
+// The box of a one-line text centred on `centre`, as ChartCanvas::drawTextCentred draws it.
+QRectF textBox(const QPointF &centre, const QString &text, const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(text);
+    const qreal height = metrics.height();
+    return {centre.x() - width / 2, centre.y() - height / 2, width, height};
+}
 
 // A point at distance `r` from the centre in direction `angle` (counter-clockwise from east,
 // screen y pointing down).
@@ -46,27 +73,35 @@ QPointF polar(const QPointF &c, qreal r, qreal angle)
     return {c.x() + r * std::cos(radians), c.y() - r * std::sin(radians)};
 }
 
+qreal ringRadius(int value, qreal r, const Scale &scale)
+{
+    return static_cast<qreal>(value) / scale.fullRadiusValue * r;
+}
+
 void paintRings(QPainter &painter, const QPointF &c, qreal r, const Scale &scale)
 {
-    const QFont font = Theme::canvasFont(ringLabelPointSize);
     for (int value : scale.rings) {
-        const qreal ringRadius = static_cast<qreal>(value) / scale.fullRadiusValue * r;
+        const qreal ring = ringRadius(value, r, scale);
         painter.setPen(QPen(ChartCanvas::gray(ringOpacity), 1.0));
         painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(c, ringRadius, ringRadius);
-        ChartCanvas::drawTextCentred(painter, QPointF(c.x(), c.y() - ringRadius - ringLabelGap),
-                                     QString::number(value), font, ChartCanvas::gray());
+        painter.drawEllipse(c, ring, ring);
     }
 }
 
 void paintSpokes(QPainter &painter, const QPointF &c, qreal r)
 {
-    const QFont font = Theme::canvasFont(compassLabelPointSize, true);
     for (const CompassPoint &point : compassPoints) {
         painter.setPen(QPen(ChartCanvas::gray(spokeOpacity), 1.0, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(c, polar(c, r, point.angle));
-        ChartCanvas::drawTextCentred(painter, polar(c, r + compassLabelGap, point.angle),
-                                     QString::fromUtf16(point.label), font, ChartCanvas::gray());
+    }
+}
+
+void paintLabels(QPainter &painter, const QSizeF &size, const Scale &scale)
+{
+    for (const Label &label : labels(size, scale)) {
+        ChartCanvas::drawTextCentred(painter, label.box.center(), label.text,
+                                     label.ring ? ringLabelFont() : compassLabelFont(),
+                                     ChartCanvas::labelColor());
     }
 }
 
@@ -114,12 +149,36 @@ Scale scaleFor(const WindRoseData &roseData)
 
 QPointF centre(const QSizeF &size)
 {
-    return {size.width() / 2, size.height() / 2 - 5};
+    return {size.width() / 2, size.height() / 2};
 }
 
 qreal radius(const QSizeF &size)
 {
-    return std::min(size.width(), size.height()) / 2 - 20;
+    // Room beyond the radius for the compass labels, whatever the font's height.
+    const qreal labelRoom =
+        compassLabelGap + QFontMetricsF(compassLabelFont()).height() / 2 + labelEdgeGap;
+    return std::min(size.width(), size.height()) / 2 - std::max(minimumLabelRoom, labelRoom);
+}
+
+QList<Label> labels(const QSizeF &size, const Scale &scale)
+{
+    const QPointF c = centre(size);
+    const qreal r = radius(size);
+    QList<Label> result;
+    // Ring values just inside their ring, above the centre: the outer one then stays clear
+    // of the "N" beyond the radius.
+    for (int value : scale.rings) {
+        const QString text = QString::number(value);
+        const QPointF at(c.x(), c.y() - ringRadius(value, r, scale) + ringLabelGap);
+        result.append({text, textBox(at, text, ringLabelFont()), true});
+    }
+    for (const CompassPoint &point : compassPoints) {
+        const QString text = QCoreApplication::translate("WindRoseChart", point.label);
+        result.append(
+            {text, textBox(polar(c, r + compassLabelGap, point.angle), text, compassLabelFont()),
+             false});
+    }
+    return result;
 }
 
 qreal sectorAngle(int sector)
@@ -137,6 +196,8 @@ void paint(QPainter &painter, const QRectF &rect, const WindRoseData &roseData)
         paintSpokes(p, c, r);
         for (int sector = 0; sector < sectorCount; ++sector)
             paintWedge(p, c, r, scale, sector, roseData.value(sector));
+        // Over the wedges, so that a long northern wedge never hides the ring values.
+        paintLabels(p, size, scale);
     });
 }
 
@@ -146,6 +207,8 @@ WindRoseChartView::WindRoseChartView(WindRoseData roseData, QWidget *parent)
     : QWidget(parent), m_roseData(std::move(roseData))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ChartCanvas::makeAccessibleChart(this, tr("Rosa dei venti"));
+    describe();
 }
 
 void WindRoseChartView::setRoseData(WindRoseData roseData)
@@ -153,7 +216,29 @@ void WindRoseChartView::setRoseData(WindRoseData roseData)
     if (roseData == m_roseData)
         return;
     m_roseData = std::move(roseData);
+    describe();
     update();
+}
+
+void WindRoseChartView::describe()
+{
+    int strongest = 0;
+    qint64 largest = -1;
+    for (auto it = m_roseData.cbegin(); it != m_roseData.cend(); ++it) {
+        const qint64 total = std::accumulate(it.value().cbegin(), it.value().cend(), qint64{0});
+        if (total > largest) {
+            strongest = it.key();
+            largest = total;
+        }
+    }
+    // Degrees clockwise from north, as a compass reads them.
+    const QLocale locale;
+    setAccessibleDescription(
+        tr("Sedici direzioni, ognuna in sette classi di velocità. Direzione più frequente: "
+           "%1° da nord, %2 osservazioni.")
+            .arg(locale.toString(WindRoseChart::sectorAngle(0) -
+                                 WindRoseChart::sectorAngle(strongest)),
+                 locale.toString(qMax<qint64>(0, largest))));
 }
 
 QSize WindRoseChartView::sizeHint() const

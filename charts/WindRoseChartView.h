@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 #include <QWidget>
 
 class QPainter;
@@ -21,7 +22,18 @@ struct Scale
 Scale scaleFor(const WindRoseData &roseData);
 
 QPointF centre(const QSizeF &size);
+// The radius leaves room beyond it for the compass labels inside the card.
 qreal radius(const QSizeF &size);
+
+// A text of the rose: a ring's value or a compass point, and the box it is drawn in.
+struct Label
+{
+    QString text;
+    QRectF box;
+    bool ring;
+};
+// Every label of the rose at `size` on `scale`, where paint() draws it.
+QList<Label> labels(const QSizeF &size, const Scale &scale);
 // Direction of sector `sector` in degrees counter-clockwise from east (north is 90).
 qreal sectorAngle(int sector);
 
@@ -47,5 +59,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void describe();
+
     WindRoseData m_roseData;
 };

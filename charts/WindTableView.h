@@ -4,9 +4,11 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <chrono>
@@ -31,9 +33,19 @@ QSizeF gridSize(const WindDistribution &distribution);
 void paint(QPainter &painter, const QRectF &rect, const WindDistribution &distribution,
            const QColor &textColor);
 
+// The grid in two parts, side by side as paint() draws them: the speed-class column (with the
+// padding before it and the spacing after it) and the twelve month columns.
+QSizeF labelColumnSize();
+QSizeF monthColumnsSize(const WindDistribution &distribution);
+void paintLabelColumn(QPainter &painter, const QRectF &rect, const QColor &textColor);
+void paintMonthColumns(QPainter &painter, const QRectF &rect, const WindDistribution &distribution,
+                       const QColor &textColor);
+// Where each month's column lies in the month part.
+QList<QRectF> monthColumns(const WindDistribution &distribution);
+
 } // namespace WindTable
 
-// The painted grid inside the table's scroll area.
+// The painted month columns inside the table's scroll area.
 class WindTableGrid : public QWidget
 {
     Q_OBJECT
@@ -55,7 +67,8 @@ private:
     mutable std::optional<QSize> m_sizeHint;
 };
 
-// The grid in a scroll area, with a button that copies the grid to the clipboard.
+// The speed classes, fixed, beside the month columns in a scroll area, with a button that
+// copies the grid to the clipboard.
 class WindTableView : public QWidget
 {
     Q_OBJECT
@@ -84,6 +97,10 @@ public:
     void setCopyIcon(const QIcon &icon);
 
     QPushButton *copyButton() const { return m_copyButton; }
+    // The months whose column is wholly in view.
+    QStringList visibleMonths() const;
+    QScrollArea *scrollArea() const { return m_scrollArea; }
+    QWidget *labelColumn() const { return m_labels; }
 
 Q_SIGNALS:
     void copiedNoticeChanged(bool copiedNotice);
@@ -100,6 +117,7 @@ private:
     WindDistribution m_distribution;
     bool m_copiedNotice = false;
     SingleShot m_singleShot;
+    QWidget *m_labels = nullptr;
     WindTableGrid *m_grid = nullptr;
     QScrollArea *m_scrollArea = nullptr;
     QPushButton *m_copyButton = nullptr;

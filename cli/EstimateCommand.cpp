@@ -2,12 +2,13 @@
 
 #include "cli/PhysicalJson.h"
 #include "controller/EstimateController.h"
-#include "controller/ResultTexts.h"
 #include "engine/CalculationEngine.h"
 #include "geodata/LocationParser.h"
 #include "geodata/PhysicalData.h"
 #include "geodata/ResourceLocator.h"
+#include "translations/Translations.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -21,10 +22,20 @@
 namespace EstimateCommand {
 namespace {
 
-enum class Mode { None, List, ListTurbines, Place, Search, At, Point };
+// The translation context of the estimator's messages. Only these are translated: the texts
+// of the JSON stay in the design's Italian, as its callers parse them.
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(EstimateCommand)
+};
 
-const QString oneModeOnly =
-    u"indicare una sola tra --list, --list-turbines, --place, --search, --at e --point"_qs;
+QString onlyOneMode()
+{
+    return Text::tr(
+        "indicare una sola tra --list, --list-turbines, --place, --search, --at e --point");
+}
+
+enum class Mode { None, List, ListTurbines, Place, Search, At, Point };
 
 struct Options
 {
@@ -59,6 +70,22 @@ std::optional<double> parseDegrees(const QString &text)
     return value;
 }
 
+// The reasons for no estimate, as the window words them.
+QString invalidQuantity()
+{
+    return Text::tr("Inserisci una quantità valida.");
+}
+
+QString invalidPlace()
+{
+    return Text::tr("Seleziona una località valida.");
+}
+
+QString noHits(const QString &searchText)
+{
+    return Text::tr("Nessuna località trovata online per: %1").arg(searchText);
+}
+
 enum class PhysicalOption { Turbine, Hub, Site, PvKWp, Tilt, Azimuth };
 
 std::optional<PhysicalOption> physicalOption(const QString &argument)
@@ -91,25 +118,25 @@ std::optional<UsageProblem> applyPhysicalOption(PhysicalOption option, const QSt
             settings.site = *site;
             return std::nullopt;
         }
-        return UsageProblem{u"--site vale open, rural, suburban o urban"_qs};
+        return UsageProblem{Text::tr("--site vale open, rural, suburban o urban")};
     case PhysicalOption::Hub:
         if (!number || !isValidHubHeight(*number))
-            return UsageProblem{u"--hub vuole un'altezza del mozzo da 3 a 60 m"_qs};
+            return UsageProblem{Text::tr("--hub vuole un'altezza del mozzo da 3 a 60 m")};
         settings.hubHeightM = *number;
         return std::nullopt;
     case PhysicalOption::PvKWp:
         if (!number || !isValidKWp(*number))
-            return UsageProblem{u"--pv-kwp vuole un numero positivo di kWp"_qs};
+            return UsageProblem{Text::tr("--pv-kwp vuole un numero positivo di kWp")};
         settings.pvKWp = *number;
         return std::nullopt;
     case PhysicalOption::Tilt:
         if (!number || !isValidTilt(*number))
-            return UsageProblem{u"--tilt vuole un'inclinazione da 0 a 90 gradi"_qs};
+            return UsageProblem{Text::tr("--tilt vuole un'inclinazione da 0 a 90 gradi")};
         settings.tiltDeg = *number;
         return std::nullopt;
     case PhysicalOption::Azimuth:
         if (!number || !isValidAzimuth(*number))
-            return UsageProblem{u"--azimuth vuole un orientamento da -180 a 180 gradi"_qs};
+            return UsageProblem{Text::tr("--azimuth vuole un orientamento da -180 a 180 gradi")};
         settings.azimuthDeg = *number;
         return std::nullopt;
     }
@@ -133,18 +160,20 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
                 return std::nullopt;
             return arguments.at(++i);
         };
-        auto missing = [&argument]() { return UsageProblem{u"manca il valore di "_qs + argument}; };
+        auto missing = [&argument]() {
+            return UsageProblem{Text::tr("manca il valore di %1").arg(argument)};
+        };
         if (argument == u"--help" || argument == u"-h") {
             options.help = true;
         } else if (argument == u"--list" || argument == u"--list-turbines") {
             if (!setMode(argument == u"--list" ? Mode::List : Mode::ListTurbines))
-                return UsageProblem{oneModeOnly};
+                return UsageProblem{onlyOneMode()};
         } else if (argument == u"--place" || argument == u"--search") {
             const auto value = takeValue();
             if (!value)
                 return missing();
             if (!setMode(argument == u"--place" ? Mode::Place : Mode::Search))
-                return UsageProblem{oneModeOnly};
+                return UsageProblem{onlyOneMode()};
             (argument == u"--place" ? options.place : options.searchText) = *value;
         } else if (argument == u"--at" || argument == u"--point") {
             if (i + 2 >= arguments.size())
@@ -152,10 +181,12 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
             const auto lat = parseDegrees(arguments.at(++i));
             const auto lon = parseDegrees(arguments.at(++i));
             if (!lat || !lon || std::abs(*lat) > 90.0 || std::abs(*lon) > 180.0)
-                return UsageProblem{argument + u" vuole una latitudine (-90..90) e una longitudine "
-                                               u"(-180..180) in gradi decimali"_qs};
+                return UsageProblem{
+                    Text::tr("%1 vuole una latitudine (-90..90) e una longitudine (-180..180) "
+                             "in gradi decimali")
+                        .arg(argument)};
             if (!setMode(argument == u"--at" ? Mode::At : Mode::Point))
-                return UsageProblem{oneModeOnly};
+                return UsageProblem{onlyOneMode()};
             options.lat = *lat;
             options.lon = *lon;
         } else if (argument == u"--country") {
@@ -164,7 +195,7 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
                 return missing();
             const std::optional<CountryId> country = CountryCatalogue::idNamed(*value);
             if (!country)
-                return UsageProblem{u"nazione sconosciuta: "_qs + *value};
+                return UsageProblem{Text::tr("nazione sconosciuta: %1").arg(*value)};
             options.country = *country;
             options.countryGiven = true;
         } else if (argument == u"--kw") {
@@ -172,7 +203,7 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
             if (!value)
                 return missing();
             if (*value != u"1" && *value != u"2" && *value != u"3")
-                return UsageProblem{u"--kw vale 1, 2 o 3"_qs};
+                return UsageProblem{Text::tr("--kw vale 1, 2 o 3")};
             options.kw = value->toLongLong();
         } else if (argument == u"--quantity") {
             const auto value = takeValue();
@@ -186,7 +217,7 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
             bool ok = false;
             options.pick = value->toLongLong(&ok);
             if (!ok || options.pick < 1)
-                return UsageProblem{u"--pick vuole un numero intero da 1 in su"_qs};
+                return UsageProblem{Text::tr("--pick vuole un numero intero da 1 in su")};
         } else if (argument == u"--online") {
             options.online = true;
         } else if (argument == u"--resources") {
@@ -203,31 +234,32 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
                 return *problem;
             options.physicalGiven = true;
         } else {
-            return UsageProblem{u"opzione sconosciuta: "_qs + argument};
+            return UsageProblem{Text::tr("opzione sconosciuta: %1").arg(argument)};
         }
     }
     if (options.help)
         return options;
     if (options.mode == Mode::None)
-        return UsageProblem{
-            u"indicare una tra --list, --list-turbines, --place, --search, --at e --point"_qs};
+        return UsageProblem{Text::tr(
+            "indicare una tra --list, --list-turbines, --place, --search, --at e --point")};
     const bool listing = options.mode == Mode::List || options.mode == Mode::ListTurbines;
     const bool onlineMode = options.mode == Mode::Search || options.mode == Mode::At;
     if (onlineMode && options.countryGiven)
-        return UsageProblem{u"--country vale solo con --list e --place"_qs};
+        return UsageProblem{Text::tr("--country vale solo con --list e --place")};
     if (options.mode != Mode::Search && options.pick != 1)
-        return UsageProblem{u"--pick vale solo con --search"_qs};
+        return UsageProblem{Text::tr("--pick vale solo con --search")};
     if (options.mode != Mode::Place && options.online)
-        return UsageProblem{u"--online vale solo con --place"_qs};
+        return UsageProblem{Text::tr("--online vale solo con --place")};
     if (listing && (options.kw != 2 || options.quantity != u"1" || options.physicalGiven))
-        return UsageProblem{u"le opzioni della stima non valgono con "_qs +
-                            (options.mode == Mode::List ? u"--list"_qs : u"--list-turbines"_qs)};
+        return UsageProblem{
+            Text::tr("le opzioni della stima non valgono con %1")
+                .arg(options.mode == Mode::List ? u"--list"_qs : u"--list-turbines"_qs)};
     if (options.mode == Mode::ListTurbines && options.countryGiven)
-        return UsageProblem{u"--country non vale con --list-turbines"_qs};
+        return UsageProblem{Text::tr("--country non vale con --list-turbines")};
     if (options.mode == Mode::Point && options.countryGiven)
-        return UsageProblem{u"--country non vale con --point"_qs};
+        return UsageProblem{Text::tr("--country non vale con --point")};
     if (!onlineMode && options.mode != Mode::Point && options.country == CountryId::Online)
-        return UsageProblem{u"per le località online usare --search o --at"_qs};
+        return UsageProblem{Text::tr("per le località online usare --search o --at")};
     return options;
 }
 
@@ -316,12 +348,12 @@ int reportEstimate(const EstimateController &view, QTextStream &out, QTextStream
                    const QJsonObject &extra = {})
 {
     if (view.estimateStatus() == EstimateController::EstimateStatus::InvalidQuantity) {
-        err << view.resultText() << Qt::endl;
+        err << invalidQuantity() << Qt::endl;
         return InvalidQuantity;
     }
     const std::optional<Location> place = view.selectedPlace();
     if (!place || view.estimateStatus() == EstimateController::EstimateStatus::InvalidPlace) {
-        err << ResultTexts::invalidPlace() << Qt::endl;
+        err << invalidPlace() << Qt::endl;
         return InvalidPlace;
     }
     QJsonObject estimate = estimateObject(view, *place);
@@ -352,7 +384,7 @@ int runPoint(EstimateController &view, const Options &options, QTextStream &out,
     view.choosePoint(options.lat, options.lon, u"Località Globale"_qs);
     if (!view.physicalEstimate() &&
         view.estimateStatus() == EstimateController::EstimateStatus::Estimated) {
-        err << PhysicalEstimate::noStationMessage() << Qt::endl;
+        err << Text::tr("Nessuna stazione climatica entro 300 km") << Qt::endl;
         return NoStation;
     }
     return reportEstimate(view, out, err);
@@ -370,7 +402,7 @@ int runPlace(EstimateController &view, const Options &options, QTextStream &out,
 {
     view.setSelectedCountry(options.country);
     if (!view.countryLocationNames().contains(options.place)) {
-        err << ResultTexts::invalidPlace() << ' ' << options.place << Qt::endl;
+        err << invalidPlace() << ' ' << options.place << Qt::endl;
         return InvalidPlace;
     }
     applySizing(view, options);
@@ -388,13 +420,15 @@ int runSearch(EstimateController &view, const Options &options, QTextStream &out
     view.performOnlineSearch();
     waitForTasks(view);
     if (view.onlineSearchResults().isEmpty()) {
-        err << u"Nessuna località trovata online per: "_qs << options.searchText << Qt::endl;
+        err << noHits(options.searchText) << Qt::endl;
         return NoSearchHits;
     }
     const QStringList labels = view.filteredLocationNames();
     if (options.pick > labels.size()) {
-        err << u"--pick "_qs << options.pick << u" oltre i "_qs << labels.size()
-            << u" risultati trovati"_qs << Qt::endl;
+        err << Text::tr("--pick %1 oltre i %2 risultati trovati")
+                   .arg(options.pick)
+                   .arg(labels.size())
+            << Qt::endl;
         return UsageError;
     }
     view.setSelectedLocationLabel(labels.at(options.pick - 1));
@@ -408,7 +442,7 @@ int runAt(EstimateController &view, const Options &options, QTextStream &out, QT
     view.onGlobeTapped(options.lat, options.lon);
     waitForTasks(view);
     if (view.onlineSearchResults().isEmpty()) {
-        err << u"Nessuna località trovata online per: "_qs << view.searchText() << Qt::endl;
+        err << noHits(view.searchText()) << Qt::endl;
         return NoSearchHits;
     }
     return reportEstimate(view, out, err, {{u"searchText"_qs, view.searchText()}});
@@ -418,51 +452,68 @@ int runAt(EstimateController &view, const Options &options, QTextStream &out, QT
 
 QString helpText()
 {
-    return u"Uso: ventoria-estimate MODO [OPZIONI]\n"
-           u"\n"
-           u"Stima la produzione annua di piccole turbine eoliche e di un impianto fotovoltaico\n"
-           u"con gli stessi calcoli della finestra, senza finestra, e accanto la stima fisica\n"
-           u"(curva di potenza reale, clima della stazione più vicina, irraggiamento).\n"
-           u"\n"
-           u"Modi:\n"
-           u"  --list [--country NAZIONE]       elenca le località di una nazione, una per riga\n"
-           u"  --list-turbines                  elenca le turbine: nome, kW nominali, rotore in m\n"
-           u"  --place ETICHETTA [--country NAZIONE] [--online]\n"
-           u"                                   stima per una località della tabella offline\n"
-           u"  --search TESTO [--pick N]        cerca online e stima per il risultato N (da 1)\n"
-           u"  --at LAT LON                     come un tocco sul globo nel punto indicato\n"
-           u"  --point LAT LON                  stima offline in un punto, senza rete\n"
-           u"\n"
-           u"Opzioni:\n"
-           u"  --country NAZIONE   \"Italia\" (predefinita), \"San Marino\", \"Città del "
-           u"Vaticano\"\n"
-           u"  --kw 1|2|3          potenza della turbina in kW (predefinita 2)\n"
-           u"  --quantity Q        numero di turbine (predefinito \"1\")\n"
-           u"  --online            scarica i dati climatici se la località è online\n"
-           u"  --turbine NOME      turbina della stima fisica (predefinita: quella per --kw)\n"
-           u"  --hub M             altezza del mozzo, da 3 a 60 m (predefinita 15)\n"
-           u"  --site TIPO         open, rural (predefinito), suburban o urban\n"
-           u"  --pv-kwp P          kWp del fotovoltaico (predefiniti: il valore di --kw)\n"
-           u"  --tilt GRADI        inclinazione dei moduli, da 0 a 90 (predefinita: l'ottimale)\n"
-           u"  --azimuth GRADI     orientamento, da -180 a 180, 0 sud, -90 est, 90 ovest\n"
-           u"                      (predefinito: verso l'equatore)\n"
-           u"  --resources DIR     legge i file di dati da DIR invece di quelli incorporati\n"
-           u"  --help              mostra questo testo\n"
-           u"\n"
-           u"La stima è un oggetto JSON sullo standard output; messaggi ed errori vanno sullo\n"
-           u"standard error.\n"
-           u"Codici di uscita: 0 riuscita, 2 uso errato, 3 località non valida,\n"
-           u"4 quantità non valida, 5 nessun risultato della ricerca online,\n"
-           u"6 nessuna stazione climatica entro 300 km (--point).\n"_qs;
+    return Text::tr(
+        "Uso: ventoria-estimate MODO [OPZIONI]\n"
+        "\n"
+        "Stima la produzione annua di piccole turbine eoliche e di un impianto fotovoltaico\n"
+        "con gli stessi calcoli della finestra, senza finestra, e accanto la stima fisica\n"
+        "(curva di potenza reale, clima della stazione più vicina, irraggiamento).\n"
+        "\n"
+        "Modi:\n"
+        "  --list [--country NAZIONE]       elenca le località di una nazione, una per riga\n"
+        "  --list-turbines                  elenca le turbine: nome, kW nominali, rotore in m\n"
+        "  --place ETICHETTA [--country NAZIONE] [--online]\n"
+        "                                   stima per una località della tabella offline\n"
+        "  --search TESTO [--pick N]        cerca online e stima per il risultato N (da 1)\n"
+        "  --at LAT LON                     come un tocco sul globo nel punto indicato\n"
+        "  --point LAT LON                  stima offline in un punto, senza rete\n"
+        "\n"
+        "Opzioni:\n"
+        "  --country NAZIONE   \"Italia\" (predefinita), \"San Marino\", \"Città del "
+        "Vaticano\"\n"
+        "  --kw 1|2|3          potenza della turbina in kW (predefinita 2)\n"
+        "  --quantity Q        numero di turbine (predefinito \"1\")\n"
+        "  --online            scarica i dati climatici se la località è online\n"
+        "  --turbine NOME      turbina della stima fisica (predefinita: quella per --kw)\n"
+        "  --hub M             altezza del mozzo, da 3 a 60 m (predefinita 15)\n"
+        "  --site TIPO         open, rural (predefinito), suburban o urban\n"
+        "  --pv-kwp P          kWp del fotovoltaico (predefiniti: il valore di --kw)\n"
+        "  --tilt GRADI        inclinazione dei moduli, da 0 a 90 (predefinita: l'ottimale)\n"
+        "  --azimuth GRADI     orientamento, da -180 a 180, 0 sud, -90 est, 90 ovest\n"
+        "                      (predefinito: verso l'equatore)\n"
+        "  --resources DIR     legge i file di dati da DIR invece di quelli incorporati\n"
+        "  --lang it|en        lingua dei messaggi e di questo testo (predefinita: quella del\n"
+        "                      sistema); i testi del JSON restano in italiano\n"
+        "  --help              mostra questo testo\n"
+        "\n"
+        "La stima è un oggetto JSON sullo standard output; messaggi ed errori vanno sullo\n"
+        "standard error.\n"
+        "Codici di uscita: 0 riuscita, 2 uso errato, 3 località non valida,\n"
+        "4 quantità non valida, 5 nessun risultato della ricerca online,\n"
+        "6 nessuna stazione climatica entro 300 km (--point).\n");
 }
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
+int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
         ReverseGeocoder &geocoder)
 {
+    // The language first, so that every later message is in it.
+    const std::optional<QString> code = Translations::takeLanguageArgument(arguments);
+    const std::optional<Translations::Language> language =
+        code ? Translations::languageForCode(*code)
+             : Translations::languageForLocale(QLocale::system());
+    Translations::install(language.value_or(Translations::languageForLocale(QLocale::system())),
+                          u"ventoria-estimate"_qs);
+    if (!language) {
+        err << u"ventoria-estimate: "_qs << Text::tr("lingua sconosciuta: %1 (it o en)").arg(*code)
+            << Qt::endl
+            << Text::tr("Provare con --help.") << Qt::endl;
+        return UsageError;
+    }
+
     const auto parsed = parseArguments(arguments);
     if (const auto *problem = std::get_if<UsageProblem>(&parsed)) {
         err << u"ventoria-estimate: "_qs << problem->message << Qt::endl
-            << u"Provare con --help."_qs << Qt::endl;
+            << Text::tr("Provare con --help.") << Qt::endl;
         return UsageError;
     }
     const Options &options = std::get<Options>(parsed);
@@ -472,8 +523,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Climat
     }
     if (!options.resourceDirectory.isEmpty()) {
         if (!QFileInfo(options.resourceDirectory).isDir()) {
-            err << u"ventoria-estimate: cartella non trovata: "_qs << options.resourceDirectory
-                << Qt::endl;
+            err << u"ventoria-estimate: "_qs
+                << Text::tr("cartella non trovata: %1").arg(options.resourceDirectory) << Qt::endl;
             return UsageError;
         }
         ResourceLocator::setDirectory(QDir(options.resourceDirectory).absolutePath());
@@ -482,9 +533,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Climat
     PhysicalData physicalData;
     if (!options.physical.turbineName.isEmpty() &&
         !physicalData.turbine(options.physical.turbineName)) {
-        err << u"ventoria-estimate: turbina sconosciuta: "_qs << options.physical.turbineName
-            << Qt::endl
-            << u"Provare con --list-turbines."_qs << Qt::endl;
+        err << u"ventoria-estimate: "_qs
+            << Text::tr("turbina sconosciuta: %1").arg(options.physical.turbineName) << Qt::endl
+            << Text::tr("Provare con --list-turbines.") << Qt::endl;
         return UsageError;
     }
     if (options.mode == Mode::ListTurbines)

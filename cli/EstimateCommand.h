@@ -6,7 +6,8 @@
 
 // The headless estimator: drives the window's controller without a window and writes the
 // estimate as JSON. The arguments exclude the program name; the online modes use the given
-// services.
+// services. "--lang it|en" (default: the system locale's language) picks the language of the
+// messages and the help, never that of the JSON.
 class ClimateService;
 class ReverseGeocoder;
 
@@ -21,7 +22,7 @@ enum ExitCode {
     NoStation = 6,
 };
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
+int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
         ReverseGeocoder &geocoder);
 
 QString helpText();

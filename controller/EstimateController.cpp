@@ -300,12 +300,12 @@ void EstimateController::performOnlineSearch()
     OperationScope scope(*this);
     if (m_searchText.isEmpty())
         return;
-    searchTask();
+    searchTask(false);
 }
 
 // A search applies its hits only while no newer search has started, so a slow answer never
 // replaces the list of a later one; a failure is still reported.
-QCoro::Task<> EstimateController::searchTask()
+QCoro::Task<> EstimateController::searchTask(bool atTappedPoint)
 {
     QPointer<EstimateController> self(this);
     QString query;
@@ -344,15 +344,31 @@ QCoro::Task<> EstimateController::searchTask()
         }
         setOnlineLocations(locations);
         if (!names.isEmpty()) {
+            m_noPlaceReason.clear();
             setFilteredLocationNames(names);
             setSelectedLocationLabel(names.first());
             setIsOnlineMode(true);
             calculate();
+        } else if (m_selectedCountry == CountryId::Online) {
+            showNoSearchHits(atTappedPoint ? ResultTexts::noPlaceAtPoint()
+                                           : ResultTexts::noSearchHits(query));
         }
     }
     endFetch();
     --m_runningTasks;
     Q_EMIT taskFinished();
+}
+
+// The earlier hits are gone: the list shows the placeholder again, selected, and the result
+// says why there is no place until a search finds one.
+void EstimateController::showNoSearchHits(const QString &reason)
+{
+    OperationScope scope(*this);
+    m_noPlaceReason = reason;
+    const QString placeholder = CountryCatalogue::onlinePlaceholder();
+    setFilteredLocationNames({placeholder});
+    setSelectedLocationLabel(placeholder);
+    calculate();
 }
 
 void EstimateController::beginFetch()
@@ -388,7 +404,8 @@ void EstimateController::calculate()
         return;
     }
     if (!found) {
-        refuseEstimate(EstimateStatus::InvalidPlace, ResultTexts::invalidPlace());
+        refuseEstimate(EstimateStatus::InvalidPlace,
+                       m_noPlaceReason.isEmpty() ? ResultTexts::invalidPlace() : m_noPlaceReason);
         return;
     }
     const Location place = *found;
@@ -489,8 +506,9 @@ QCoro::Task<> EstimateController::climateTask(PlaceSearchHit hit, Location place
 void EstimateController::showEstimate(const Location &place, qint64 quantity, bool measured)
 {
     OperationScope scope(*this);
-    const ResultTexts texts = ResultTexts::compose(
-        place, m_selectedTurbineKW, quantity, m_currentDistribution, m_currentSolarData, measured);
+    const ResultTexts texts =
+        ResultTexts::compose(place, m_selectedTurbineKW, quantity, m_currentDistribution,
+                             m_currentSolarData, measured, m_numberLocale);
     setPvDetailsText(texts.pvDetails);
     setPvResultText(texts.pvResult);
     setDetailsText(texts.details);
@@ -517,6 +535,7 @@ void EstimateController::onCountryChanged(CountryId id)
     OperationScope scope(*this);
     setSelectedRegion(std::nullopt);
     setSelectedProvince(std::nullopt);
+    m_noPlaceReason.clear();
     if (id == CountryId::Online) {
         const QString placeholder = CountryCatalogue::onlinePlaceholder();
         setFilteredLocationNames({placeholder});
@@ -599,7 +618,8 @@ QCoro::Task<> EstimateController::globeTapTask(double lat, double lon)
 
     OperationScope scope(*this);
     setSearchText(name);
-    performOnlineSearch();
+    if (!m_searchText.isEmpty())
+        searchTask(true);
     --m_runningTasks;
     Q_EMIT taskFinished();
 }

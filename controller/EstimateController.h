@@ -14,6 +14,7 @@
 #include <QCoroTask>
 #include <QImage>
 #include <QList>
+#include <QLocale>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -193,6 +194,9 @@ public:
 
     // ---- Calculation ----
     void calculate();
+    // The number format of the result texts, set before the first calculation; the default is
+    // the design's Italian format, which the estimator keeps for its JSON.
+    void setNumberLocale(const QLocale &locale) { m_numberLocale = locale; }
 
     // ---- Start-up and change of country ----
     void initializeDatabase();
@@ -301,7 +305,9 @@ private:
     void beginFetch();
     void endFetch();
 
-    QCoro::Task<> searchTask();
+    // `atTappedPoint`: the search is a globe tap's, so finding nothing is said of the point.
+    QCoro::Task<> searchTask(bool atTappedPoint);
+    void showNoSearchHits(const QString &reason);
     QCoro::Task<> climateTask(PlaceSearchHit hit, Location place, qint64 quantity,
                               double perKWYield, std::uint64_t generation);
     QCoro::Task<> globeTapTask(double lat, double lon);
@@ -344,6 +350,10 @@ private:
     OptionalPhysicalEstimate m_physicalEstimate;
     QString m_physicalMessage;
     QString m_physicalSettingsProblem;
+
+    QLocale m_numberLocale{QLocale::Italian, QLocale::Italy};
+    // Why the online list holds no place, after a search that found nothing.
+    QString m_noPlaceReason;
 
     PlaceIndex m_placeIndex;
     int m_operationDepth = 0;

@@ -19,9 +19,12 @@ double yieldPerKW(const Location &place, qint64 turbineKW)
 }
 
 ResultTexts ResultTexts::compose(const Location &place, qint64 turbineKW, qint64 quantity,
-                                 const WindDistribution &wind, const SolarData &sky, bool measured)
+                                 const WindDistribution &wind, const SolarData &sky, bool measured,
+                                 const QLocale &numbers)
 {
-    using CalculationEngine::formatKWh;
+    const auto formatKWh = [&numbers](double value) {
+        return ResultTexts::formatKWh(value, numbers);
+    };
 
     const int kw = int(turbineKW);
     const double single = CalculationEngine::calculateProductionFromDistribution(wind, kw);
@@ -57,6 +60,21 @@ ResultTexts ResultTexts::compose(const Location &place, qint64 turbineKW, qint64
     return texts;
 }
 
+QLocale ResultTexts::designLocale()
+{
+    return QLocale(QLocale::Italian, QLocale::Italy);
+}
+
+QString ResultTexts::formatKWh(double value, const QLocale &numbers)
+{
+    // The engine's format groups with a dot whatever the process locale; only the separator
+    // changes with the language.
+    QString text = CalculationEngine::formatKWh(value);
+    if (numbers.language() != QLocale::Italian)
+        text.replace(u'.', numbers.groupSeparator());
+    return text;
+}
+
 QString ResultTexts::invalidQuantity()
 {
     return tr("Inserisci una quantità valida.");
@@ -65,4 +83,14 @@ QString ResultTexts::invalidQuantity()
 QString ResultTexts::invalidPlace()
 {
     return tr("Seleziona una località valida.");
+}
+
+QString ResultTexts::noSearchHits(const QString &searchText)
+{
+    return tr("Nessuna località trovata online per: %1").arg(searchText);
+}
+
+QString ResultTexts::noPlaceAtPoint()
+{
+    return tr("Nessuna località trovata in questo punto.");
 }

@@ -5,6 +5,7 @@
 #include "engine/WindData.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QString>
 
 // The yearly yield a place without a value of its own is given, per turbine size.
@@ -24,13 +25,25 @@ struct ResultTexts
     QString pvDetails;
 
     // The texts for `quantity` turbines of `turbineKW` at `place` under the given wind and sky;
-    // `measured` says whether the climate came from the online service.
+    // `measured` says whether the climate came from the online service. The kWh figures take
+    // the group separator of `numbers`; the Italian default is the design's "1.234", which
+    // the estimator's callers parse.
     static ResultTexts compose(const Location &place, qint64 turbineKW, qint64 quantity,
-                               const WindDistribution &wind, const SolarData &sky, bool measured);
+                               const WindDistribution &wind, const SolarData &sky, bool measured,
+                               const QLocale &numbers = designLocale());
+
+    // The locale of the design's number format.
+    static QLocale designLocale();
+    // A kWh figure rounded to a whole number, grouped in threes as `numbers` groups them.
+    static QString formatKWh(double value, const QLocale &numbers);
 
     // What the result says when the quantity or the place cannot be used.
     static QString invalidQuantity();
     static QString invalidPlace();
+    // What it says when an online search found nothing: for the text searched, or at the
+    // point tapped on the globe.
+    static QString noSearchHits(const QString &searchText);
+    static QString noPlaceAtPoint();
 
     Q_DECLARE_TR_FUNCTIONS(ResultTexts)
 };

@@ -6,6 +6,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Theme {
 
@@ -63,9 +64,16 @@ constexpr ColorEntry colorTable[] = {
     {ColorName::Yellow, u"#ffcc00", u"#ffd60a"},
     {ColorName::Blue, u"#007aff", u"#0a84ff"},
     {ColorName::Gray, u"#8e8e93", u"#8e8e93"},
+    // The text hues, measured against the window, the cards' tints and the chart card.
+    {ColorName::GreenText, u"#207b37", u"#30d158"},
+    {ColorName::OrangeText, u"#995900", u"#ff9f0a"},
+    {ColorName::GrayText, u"#6b6b70", u"#9b9b9f"},
+    {ColorName::ChartLabel, u"#6b6b70", u"#6b6b70"},
     {ColorName::SecondaryText, u"#3c3c43", u"#ebebf5"},
-    {ColorName::Accent, u"#007aff", u"#0a84ff"},
+    // Dark enough for the white label of a filled button or segment.
+    {ColorName::Accent, u"#0070eb", u"#0072e5"},
     {ColorName::AccentText, u"#ffffff", u"#ffffff"},
+    {ColorName::FocusRing, u"#0058b8", u"#6cb4ff"},
     {ColorName::CardBackground, u"#ffffff", u"#ffffff"},
     {ColorName::SolarSunny, u"#ffe600", u"#ffe600"},
     {ColorName::SolarPartlyCloudy, u"#d6d69c", u"#d6d69c"},
@@ -75,8 +83,26 @@ constexpr ColorEntry colorTable[] = {
     {ColorName::EnergySolar, u"#f2a900", u"#f2a900"},
 };
 
-// Secondary text is the text colour dimmed, as the desktop's secondary label.
-constexpr qreal secondaryTextOpacity = 0.6;
+// Secondary text is the text colour dimmed, as the desktop's secondary label, no further than
+// it stays readable.
+constexpr qreal secondaryTextOpacity = 0.8;
+
+// `top` composed over the opaque `bottom`.
+QColor over(const QColor &top, const QColor &bottom)
+{
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + bottom.redF() * (1 - a)),
+                            float(top.greenF() * a + bottom.greenF() * (1 - a)),
+                            float(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
+qreal relativeLuminance(const QColor &c)
+{
+    const auto linear = [](qreal channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
 
 } // namespace
 
@@ -130,6 +156,37 @@ QColor color(ColorName name, qreal opacity)
     QColor c = color(name);
     c.setAlphaF(c.alphaF() * std::clamp(opacity, 0.0, 1.0));
     return c;
+}
+
+qreal contrastRatio(const QColor &text, const QColor &background)
+{
+    const qreal a = relativeLuminance(over(text, background));
+    const qreal b = relativeLuminance(background);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QList<TextPair> textPairs()
+{
+    const QPalette palette = QGuiApplication::palette();
+    const QColor window = palette.color(QPalette::Window);
+    const QColor windowText = palette.color(QPalette::WindowText);
+    const QColor card = color(ColorName::CardBackground);
+    const QColor solarCard = over(color(ColorName::Yellow, cardTintOpacity), window);
+    const QColor windCard = over(color(ColorName::Green, cardTintOpacity), window);
+    return {
+        {"application title", color(ColorName::GreenText), window},
+        {"download notice, solar caption", color(ColorName::OrangeText), window},
+        {"photovoltaic result on its card", color(ColorName::OrangeText), solarCard},
+        {"wind result on its card", windowText, windCard},
+        {"photovoltaic details on their card", windowText, solarCard},
+        {"footer, map notice", color(ColorName::GrayText), window},
+        {"details line, sheet version", color(ColorName::SecondaryText), window},
+        {"chart axis and rose labels", color(ColorName::ChartLabel), card},
+        {"filled button and chosen segment", color(ColorName::AccentText),
+         color(ColorName::Accent)},
+        // Drawn outside the focused control, on the window.
+        {"focus ring", color(ColorName::FocusRing), window, 3.0},
+    };
 }
 
 QString prominentButtonStyleSheet()

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QString>
 
 // The interface's colours and text styles, in one table. Every view takes its fonts and
@@ -31,15 +32,23 @@ QFont canvasFont(qreal pointSize, bool bold = false);
 
 // The design's named colours. Interface colours have a light and a dark variant, picked by
 // the application palette; chart colours are drawn on the white card and never change.
+// The fills (green, orange, yellow, gray) keep the design's tones; a text in one of those hues
+// takes its "…Text" colour, the same hue made dark (or, on a dark palette, light) enough to
+// read on the surfaces it is drawn on (see textPairs()).
 enum class ColorName {
     Green,
     Orange,
     Yellow,
     Blue,
     Gray,
+    GreenText,
+    OrangeText,
+    GrayText,
+    ChartLabel,
     SecondaryText,
     Accent,
     AccentText,
+    FocusRing,
     CardBackground,
     SolarSunny,
     SolarPartlyCloudy,
@@ -49,12 +58,31 @@ enum class ColorName {
     EnergySolar,
 };
 
+// The strongest opacity of the yellow and green tints of the result cards.
+constexpr qreal cardTintOpacity = 0.12;
+
 QColor color(ColorName name);
 // The colour with its opacity multiplied by `opacity` (0..1), as in "yellow at 12 % opacity".
 QColor color(ColorName name, qreal opacity);
 
 // True when the application palette has a dark window background.
 bool isDarkPalette();
+
+// One pairing of a text colour with the surface it is drawn on, for the current palette.
+struct TextPair
+{
+    const char *use;
+    QColor text;
+    QColor background;
+    // 4.5:1 for text of any size; 3:1 for a focus indication against what surrounds it.
+    qreal minimumRatio = 4.5;
+};
+// Every text colour of the table on each surface the interface draws it on, and the focus
+// ring on the window.
+QList<TextPair> textPairs();
+
+// The WCAG 2 contrast ratio (1 to 21) of `text`, composed over the opaque `background`.
+qreal contrastRatio(const QColor &text, const QColor &background);
 
 // Style sheet of the prominent (filled) button style: accent fill, white label, rounded.
 // The desktop styles draw a palette-coloured button as a pale gradient, too faint for a

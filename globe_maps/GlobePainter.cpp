@@ -3,6 +3,7 @@
 #include "engine/Color.h"
 #include "engine/Theme.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -139,7 +140,8 @@ const QList<QList<GlobeVector>> &fallbackVectors()
 
 void paintHint(QPainter &painter)
 {
-    static const QString hint = u"Trascina per ruotare • Tappa per selezionare"_qs;
+    const QString hint =
+        QCoreApplication::translate("GlobePainter", "Trascina per ruotare • Tappa per selezionare");
     const QFont font = Theme::canvasFont(10.0, true);
     const QFontMetricsF metrics(font);
     const QSizeF textSize(metrics.horizontalAdvance(hint), metrics.height());

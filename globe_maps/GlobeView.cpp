@@ -21,6 +21,9 @@ GlobeView::GlobeView(QWidget *parent)
     QPalette background = palette();
     background.setColor(QPalette::Window, GlobePainter::discColour());
     setPalette(background);
+    setAccessibleName(tr("Globo"));
+    setAccessibleDescription(tr("Trascina per ruotare il globo, tocca un punto per cercare le "
+                                "località online lì vicino."));
     setAutoFillBackground(true);
     setMinimumSize(1, 1);
     m_timer.setInterval(GlobeMotion::tickInterval);

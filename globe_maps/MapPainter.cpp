@@ -3,6 +3,7 @@
 #include "engine/Theme.h"
 #include "globe_maps/MapStyle.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPathStroker>
 
@@ -120,10 +121,11 @@ void MapPainter::paintStaticLayer(QPainter &painter, QSizeF size, const MapInput
     painter.fillRect(QRectF(QPointF(0.0, 0.0), size), colours.background);
 
     if (!inputs.geoData) {
-        painter.setPen(Theme::color(Theme::ColorName::Gray));
+        painter.setPen(Theme::color(Theme::ColorName::GrayText));
         painter.setFont(Theme::font(Theme::TextStyle::Body));
-        painter.drawText(QRectF(QPointF(0.0, 0.0), size), Qt::AlignCenter,
-                         u"Caricamento mappa in corso..."_qs);
+        painter.drawText(
+            QRectF(QPointF(0.0, 0.0), size), Qt::AlignCenter,
+            QCoreApplication::translate("MapPainter", "Caricamento mappa in corso..."));
         painter.restore();
         return;
     }

@@ -22,6 +22,7 @@ MapView::MapView(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_AcceptTouchEvents);
     grabGesture(Qt::PinchGesture);
     setMinimumSize(1, 1);
+    setAccessibleName(tr("Mappa"));
 }
 
 void MapView::setMapType(MapType mapType)

@@ -9,7 +9,7 @@
 BusyIndicator::BusyIndicator(QWidget *parent) : QWidget(parent)
 {
     setFixedSize(16, 16);
-    setAccessibleName(u"Caricamento"_qs);
+    setAccessibleName(tr("Caricamento"));
 }
 
 void BusyIndicator::paintEvent(QPaintEvent *)

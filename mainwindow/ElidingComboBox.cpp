@@ -3,6 +3,11 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
+ElidingComboBox::ElidingComboBox(QWidget *parent) : QComboBox(parent)
+{
+    connect(this, &QComboBox::currentTextChanged, this, &QWidget::setToolTip);
+}
+
 void ElidingComboBox::initStyleOption(QStyleOptionComboBox *option) const
 {
     QComboBox::initStyleOption(option);

@@ -3,6 +3,7 @@
 #include "charts/DetailsNotebookView.h"
 #include "controller/EstimateController.h"
 #include "engine/Theme.h"
+#include "mainwindow/FocusRing.h"
 #include "mainwindow/MapAreaView.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
@@ -19,6 +21,43 @@
 namespace {
 
 constexpr int sidebarWidth = 330;
+constexpr int handleWidth = 7;
+
+// The sidebar's edge, drawn as a line with a grip in its middle so that it reads as draggable.
+class GripHandle : public QSplitterHandle
+{
+public:
+    GripHandle(Qt::Orientation orientation, QSplitter *parent)
+        : QSplitterHandle(orientation, parent)
+    {
+        setAccessibleName(MainWindow::tr("Bordo della barra laterale"));
+        setToolTip(MainWindow::tr("Trascina per allargare o restringere la barra laterale"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor line = Theme::color(Theme::ColorName::Gray, 0.5);
+        const qreal x = width() / 2.0;
+        painter.fillRect(QRectF(x - 0.5, 0, 1, height()), line);
+        // Three dots across the line's middle.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(Theme::ColorName::GrayText));
+        for (int i = -1; i <= 1; ++i)
+            painter.drawEllipse(QPointF(x, height() / 2.0 + i * 6.0), 1.75, 1.75);
+    }
+};
+
+class SidebarSplitter : public QSplitter
+{
+public:
+    using QSplitter::QSplitter;
+
+protected:
+    QSplitterHandle *createHandle() override { return new GripHandle(orientation(), this); }
+};
 
 } // namespace
 
@@ -27,9 +66,11 @@ MainWindow::MainWindow(EstimateController *controller, QWidget *parent)
 {
     controller->setParent(this);
     setObjectName(u"mainWindow"_qs);
+    FocusRing::install();
 
-    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter = new SidebarSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(u"splitter"_qs);
+    m_splitter->setHandleWidth(handleWidth);
     m_splitter->setChildrenCollapsible(false);
     m_sidebar = new SidebarView(controller, m_splitter);
     m_splitter->addWidget(m_sidebar);
@@ -79,8 +120,8 @@ QWidget *MainWindow::buildDetailColumn()
     auto *pickerLayout = new QVBoxLayout(pickerRow);
     pickerLayout->setContentsMargins(8, 8, 8, 8);
     m_detailsPicker = new SegmentedControl(
-        u"Analisi Dettagliata"_qs,
-        {u"Analisi Impianto Eolico"_qs, u"Analisi Impianto Solare FV"_qs}, pickerRow);
+        tr("Analisi Dettagliata"),
+        {tr("Analisi Impianto Eolico"), tr("Analisi Impianto Solare FV")}, pickerRow);
     m_detailsPicker->setObjectName(u"detailsPicker"_qs);
     pickerLayout->addWidget(m_detailsPicker);
     layout->addWidget(pickerRow);

@@ -62,7 +62,7 @@ MapAreaView::MapAreaView(EstimateController *controller, QWidget *parent)
     auto *pickerLayout = new QVBoxLayout(pickerRow);
     pickerLayout->setContentsMargins(8, 8, 8, 8);
     m_picker = new SegmentedControl(
-        u"Mappa"_qs, {u"Mappa Regioni"_qs, u"Mappa Province"_qs, u"Mappa Vento"_qs}, pickerRow);
+        tr("Mappa"), {tr("Mappa Regioni"), tr("Mappa Province"), tr("Mappa Vento")}, pickerRow);
     m_picker->setObjectName(u"mapPicker"_qs);
     pickerLayout->addWidget(m_picker);
     layout->addWidget(pickerRow);

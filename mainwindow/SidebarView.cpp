@@ -19,7 +19,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QStringListModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,6 +30,12 @@ using Theme::ColorName;
 using Theme::TextStyle;
 
 constexpr int sidebarMargin = 16;
+constexpr std::chrono::milliseconds copiedNoticeDuration{2000};
+
+QString copiedLabel()
+{
+    return SidebarView::tr("Copiato!");
+}
 
 QLabel *captionLabel(const QString &text, QWidget *parent)
 {
@@ -71,6 +79,8 @@ SidebarView::SidebarView(EstimateController *controller, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // No Tab stop of its own: it scrolls to whichever of its controls takes the focus.
+    setFocusPolicy(Qt::NoFocus);
 
     auto *content = new QWidget(this);
     content->setObjectName(u"sidebarContent"_qs);
@@ -94,7 +104,7 @@ SidebarView::SidebarView(EstimateController *controller, QWidget *parent)
     m_footer->setFont(Theme::font(TextStyle::Caption2));
     m_footer->setWordWrap(true);
     m_footer->setTextFormat(Qt::PlainText);
-    bindTextColor(m_footer, ColorName::Gray);
+    bindTextColor(m_footer, ColorName::GrayText);
     stack->addWidget(m_footer);
 
     setWidget(content);
@@ -178,6 +188,7 @@ QWidget *SidebarView::buildHeader()
 
     auto *logo = new LogoView(header);
     logo->setObjectName(u"logo"_qs);
+    logo->setAccessibleName(tr("Logo Orvane"));
     logo->setLogo(m_controller->loadLogoImage());
     row->addWidget(logo, 0, Qt::AlignVCenter);
 
@@ -186,8 +197,8 @@ QWidget *SidebarView::buildHeader()
     auto *name = new QLabel(u"ORVANE WIND & SOLAR"_qs, header);
     name->setObjectName(u"appTitle"_qs);
     name->setFont(Theme::font(TextStyle::Headline));
-    bindTextColor(name, ColorName::Green);
-    auto *subtitle = new QLabel(u"Calcolo Produzione Annua"_qs, header);
+    bindTextColor(name, ColorName::GreenText);
+    auto *subtitle = new QLabel(tr("Calcolo Produzione Annua"), header);
     subtitle->setObjectName(u"appSubtitle"_qs);
     subtitle->setFont(Theme::boldFont(TextStyle::Subheadline));
     titles->addWidget(name);
@@ -200,13 +211,13 @@ QWidget *SidebarView::buildCountrySection()
 {
     auto *section = new QWidget(this);
     auto *layout = sectionLayout(section);
-    layout->addWidget(captionLabel(u"Nazione"_qs, section));
+    layout->addWidget(captionLabel(tr("Nazione"), section));
 
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    m_countryPicker = new QComboBox(section);
+    m_countryPicker = new ElidingComboBox(section);
     m_countryPicker->setObjectName(u"countryPicker"_qs);
-    m_countryPicker->setAccessibleName(u"Nazione"_qs);
+    m_countryPicker->setAccessibleName(tr("Nazione"));
     for (const Country &country : CountryCatalogue::all())
         m_countryPicker->addItem(country.displayName(), QVariant::fromValue(country.id));
     m_countryPicker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -217,6 +228,7 @@ QWidget *SidebarView::buildCountrySection()
 
     m_flag = new RoundedImageView(QSize(24, 16), 2.0, section);
     m_flag->setObjectName(u"flag"_qs);
+    m_flag->setAccessibleName(tr("Bandiera"));
     row->addWidget(m_flag, 0, Qt::AlignVCenter);
     layout->addLayout(row);
     return section;
@@ -226,13 +238,13 @@ QWidget *SidebarView::buildDataSourceSection()
 {
     auto *section = new QWidget(this);
     auto *layout = sectionLayout(section);
-    layout->addWidget(captionLabel(u"Sorgente Dati"_qs, section));
+    layout->addWidget(captionLabel(tr("Sorgente Dati"), section));
 
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    m_offlineToggle = new QPushButton(u"Offline (Stime)"_qs, section);
+    m_offlineToggle = new QPushButton(tr("Offline (Stime)"), section);
     m_offlineToggle->setObjectName(u"offlineToggle"_qs);
-    m_onlineToggle = new QPushButton(u"Online (Meteoblue)"_qs, section);
+    m_onlineToggle = new QPushButton(tr("Online (Meteoblue)"), section);
     m_onlineToggle->setObjectName(u"onlineToggle"_qs);
     for (QPushButton *toggle : {m_offlineToggle, m_onlineToggle}) {
         toggle->setCheckable(true);
@@ -265,9 +277,9 @@ QWidget *SidebarView::buildTurbineSection()
 {
     auto *section = new QWidget(this);
     auto *layout = sectionLayout(section);
-    layout->addWidget(captionLabel(u"Tipo Turbina"_qs, section));
+    layout->addWidget(captionLabel(tr("Tipo Turbina"), section));
     m_turbinePicker =
-        new SegmentedControl(u"Tipo Turbina"_qs, {u"1 kW"_qs, u"2 kW"_qs, u"3 kW"_qs}, section);
+        new SegmentedControl(tr("Tipo Turbina"), {u"1 kW"_qs, u"2 kW"_qs, u"3 kW"_qs}, section);
     m_turbinePicker->setObjectName(u"turbinePicker"_qs);
     connect(m_turbinePicker, &SegmentedControl::activated, this,
             [this](int index) { m_controller->setSelectedTurbineKW(index + 1); });
@@ -279,10 +291,11 @@ QWidget *SidebarView::buildQuantitySection()
 {
     auto *section = new QWidget(this);
     auto *layout = sectionLayout(section);
-    layout->addWidget(captionLabel(u"Quantità Turbine"_qs, section));
+    layout->addWidget(captionLabel(tr("Quantità Turbine"), section));
     m_quantityField = new QLineEdit(section);
     m_quantityField->setObjectName(u"quantityField"_qs);
-    m_quantityField->setPlaceholderText(u"Quantità"_qs);
+    m_quantityField->setPlaceholderText(tr("Quantità"));
+    m_quantityField->setAccessibleName(tr("Quantità Turbine"));
     connect(m_quantityField, &QLineEdit::textEdited, m_controller,
             &EstimateController::setQuantityString);
     layout->addWidget(m_quantityField);
@@ -293,12 +306,13 @@ QWidget *SidebarView::buildSearchSection()
 {
     auto *section = new QWidget(this);
     auto *layout = sectionLayout(section);
-    layout->addWidget(captionLabel(u"Cerca Località"_qs, section));
+    layout->addWidget(captionLabel(tr("Cerca Località"), section));
 
     m_searchField = new QLineEdit(section);
     m_searchField->setObjectName(u"searchField"_qs);
-    m_searchField->setPlaceholderText(u"Digita comune o città..."_qs);
+    m_searchField->setPlaceholderText(tr("Digita comune o città..."));
     m_searchField->setClearButtonEnabled(true);
+    m_searchField->setAccessibleName(tr("Cerca Località"));
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
         // The controller's own writes come back through showSearchText; only the user's
         // edits (typing, the clear button) are reported.
@@ -308,7 +322,7 @@ QWidget *SidebarView::buildSearchSection()
     connect(m_searchField, &QLineEdit::returnPressed, this, &SidebarView::submitSearch);
     layout->addWidget(m_searchField);
 
-    m_searchButton = new QPushButton(u"Cerca Online su Meteoblue"_qs, section);
+    m_searchButton = new QPushButton(tr("Cerca Online su Meteoblue"), section);
     m_searchButton->setObjectName(u"searchButton"_qs);
     m_searchButton->setFont(Theme::font(TextStyle::Caption));
     bindButtonStyle(m_searchButton, ButtonStyle::Kind::Prominent, Symbols::Symbol::MagnifyingGlass);
@@ -317,11 +331,11 @@ QWidget *SidebarView::buildSearchSection()
             &EstimateController::performOnlineSearch);
     layout->addWidget(m_searchButton, 0, Qt::AlignLeft);
 
-    layout->addWidget(captionLabel(u"Località Selezionata"_qs, section));
+    layout->addWidget(captionLabel(tr("Località Selezionata"), section));
     m_placeModel = new QStringListModel(this);
     m_placePicker = new ElidingComboBox(section);
     m_placePicker->setObjectName(u"placePicker"_qs);
-    m_placePicker->setAccessibleName(u"Località"_qs);
+    m_placePicker->setAccessibleName(tr("Località"));
     m_placePicker->setModel(m_placeModel);
     m_placePicker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_placePicker->setMinimumContentsLength(12);
@@ -341,7 +355,7 @@ QWidget *SidebarView::buildResultSection()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
-    auto *title = new QLabel(u"Risultato Calcolo"_qs, section);
+    auto *title = new QLabel(tr("Risultato Calcolo"), section);
     title->setFont(Theme::font(TextStyle::Headline));
     layout->addWidget(title);
 
@@ -351,11 +365,10 @@ QWidget *SidebarView::buildResultSection()
     progress->setContentsMargins(0, 0, 0, 0);
     progress->setSpacing(8);
     progress->addWidget(new BusyIndicator(m_progressRow), 0, Qt::AlignVCenter);
-    auto *progressText = new QLabel(u"Scaricamento dati Meteoblue..."_qs, m_progressRow);
+    auto *progressText = new QLabel(tr("Scaricamento dati Meteoblue..."), m_progressRow);
     progressText->setFont(Theme::font(TextStyle::Caption));
-    bindTextColor(progressText, ColorName::Orange);
+    bindTextColor(progressText, ColorName::OrangeText);
     progress->addWidget(progressText, 1, Qt::AlignVCenter);
-    layout->addWidget(m_progressRow);
 
     m_resultColumn = new QWidget(section);
     m_resultColumn->setObjectName(u"resultColumn"_qs);
@@ -368,44 +381,79 @@ QWidget *SidebarView::buildResultSection()
     m_detailsLabel->setFont(Theme::font(TextStyle::Caption));
     m_detailsLabel->setWordWrap(true);
     m_detailsLabel->setTextFormat(Qt::PlainText);
+    m_detailsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     bindTextColor(m_detailsLabel, ColorName::SecondaryText);
     results->addWidget(m_detailsLabel);
 
-    m_resultBox = new TintedTextBox(ColorName::Green, 0.12, m_resultColumn);
+    m_resultBox = new TintedTextBox(ColorName::Green, Theme::cardTintOpacity, m_resultColumn);
     m_resultBox->setObjectName(u"resultBox"_qs);
+    m_resultBox->setAccessibleName(tr("Risultato eolico"));
     m_resultBox->setFont(Theme::boldFont(TextStyle::Body));
     results->addWidget(m_resultBox);
 
     results->addWidget(divider(m_resultColumn));
-    auto *solarCaption = captionLabel(u"Stima Solare FTV"_qs, m_resultColumn);
-    bindTextColor(solarCaption, ColorName::Orange);
+    auto *solarCaption = captionLabel(tr("Stima Solare FTV"), m_resultColumn);
+    bindTextColor(solarCaption, ColorName::OrangeText);
     results->addWidget(solarCaption);
 
-    m_pvResultBox = new TintedTextBox(ColorName::Yellow, 0.12, m_resultColumn);
+    m_pvResultBox = new TintedTextBox(ColorName::Yellow, Theme::cardTintOpacity, m_resultColumn);
     m_pvResultBox->setObjectName(u"pvResultBox"_qs);
+    m_pvResultBox->setAccessibleName(tr("Stima solare"));
     m_pvResultBox->setFont(Theme::boldFont(TextStyle::Subheadline));
     results->addWidget(m_pvResultBox);
-    layout->addWidget(m_resultColumn);
+    results->addStretch(1);
+
+    // The download notice takes the results' place at the results' height, and every text
+    // keeps room for the lines it usually has: the buttons below never move under the pointer.
+    const auto lines = [](const QFont &font, int count) {
+        return QFontMetrics(font).lineSpacing() * count;
+    };
+    m_detailsLabel->setMinimumHeight(lines(m_detailsLabel->font(), 2));
+    m_resultBox->setMinimumHeight(lines(m_resultBox->font(), 3) + 16);
+    m_pvResultBox->setMinimumHeight(lines(m_pvResultBox->font(), 3) + 16);
+    auto *stack = new QStackedWidget(section);
+    stack->setObjectName(u"resultStack"_qs);
+    stack->addWidget(m_resultColumn);
+    stack->addWidget(m_progressRow);
+    m_resultStack = stack;
+    layout->addWidget(stack);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    auto *copy = new QPushButton(u"Copia Risultato"_qs, section);
+    auto *copy = new QPushButton(tr("Copia Risultato"), section);
     copy->setObjectName(u"copyButton"_qs);
     bindButtonStyle(copy, ButtonStyle::Kind::Bordered, Symbols::Symbol::DocOnDoc);
-    connect(copy, &QPushButton::clicked, this, [this] {
+    // As wide as its longer label, so that the notice does not push the other buttons.
+    copy->setMinimumWidth(qMax(copy->sizeHint().width(), [copy] {
+        const QString label = copy->text();
+        copy->setText(copiedLabel());
+        const int width = copy->sizeHint().width();
+        copy->setText(label);
+        return width;
+    }()));
+    m_copiedTimer = new QTimer(this);
+    m_copiedTimer->setObjectName(u"copiedNoticeTimer"_qs);
+    m_copiedTimer->setSingleShot(true);
+    m_copiedTimer->setInterval(copiedNoticeDuration);
+    connect(m_copiedTimer, &QTimer::timeout, copy,
+            [copy] { copy->setText(tr("Copia Risultato")); });
+    connect(copy, &QPushButton::clicked, this, [this, copy] {
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->clear();
         clipboard->setText(m_controller->copyText());
+        // The same notice as the table's copy button, for as long.
+        copy->setText(copiedLabel());
+        m_copiedTimer->start();
     });
-    auto *calculate = new QPushButton(u"Calcola"_qs, section);
+    auto *calculate = new QPushButton(tr("Calcola"), section);
     calculate->setObjectName(u"calculateButton"_qs);
     bindButtonStyle(calculate, ButtonStyle::Kind::Prominent, Symbols::Symbol::EqualCircle);
     connect(calculate, &QPushButton::clicked, m_controller, &EstimateController::calculate);
     auto *info = new QPushButton(section);
     info->setObjectName(u"infoButton"_qs);
     bindButtonStyle(info, ButtonStyle::Kind::Bordered, Symbols::Symbol::InfoCircle);
-    info->setAccessibleName(u"Informazioni"_qs);
-    info->setToolTip(u"Informazioni"_qs);
+    info->setAccessibleName(tr("Informazioni"));
+    info->setToolTip(tr("Informazioni"));
     connect(info, &QPushButton::clicked, m_controller,
             [this] { m_controller->setShowInfoSheet(true); });
     buttons->addWidget(copy);
@@ -464,16 +512,14 @@ void SidebarView::showSelectedPlace()
 void SidebarView::showResults()
 {
     m_detailsLabel->setText(m_controller->detailsText());
-    m_detailsLabel->setVisible(!m_controller->detailsText().isEmpty());
     m_resultBox->setText(m_controller->resultText());
     m_pvResultBox->setText(m_controller->pvResultText());
 }
 
 void SidebarView::showFetching()
 {
-    const bool fetching = m_controller->isFetchingOnline();
-    m_progressRow->setVisible(fetching);
-    m_resultColumn->setVisible(!fetching);
+    m_resultStack->setCurrentWidget(m_controller->isFetchingOnline() ? m_progressRow
+                                                                     : m_resultColumn);
 }
 
 void SidebarView::submitSearch()

@@ -16,7 +16,9 @@ class EstimateController;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QStackedWidget;
 class QStringListModel;
+class QTimer;
 class RoundedImageView;
 class SegmentedControl;
 
@@ -75,6 +77,8 @@ private:
     QComboBox *m_placePicker = nullptr;
     QStringListModel *m_placeModel = nullptr;
     QWidget *m_progressRow = nullptr;
+    QStackedWidget *m_resultStack = nullptr;
+    QTimer *m_copiedTimer = nullptr;
     QWidget *m_resultColumn = nullptr;
     QLabel *m_detailsLabel = nullptr;
     QLabel *m_resultBox = nullptr;

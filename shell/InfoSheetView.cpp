@@ -29,7 +29,7 @@ QLabel *bodyText(const QString &text, TextStyle style, QWidget *parent)
 InfoSheetView::InfoSheetView(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"infoSheet"_qs);
-    setWindowTitle(u"Informazioni"_qs);
+    setWindowTitle(tr("Informazioni"));
     setWindowModality(Qt::WindowModal);
     setFixedSize(sheetWidth, sheetHeight);
 
@@ -37,13 +37,13 @@ InfoSheetView::InfoSheetView(QWidget *parent) : QDialog(parent)
     stack->setContentsMargins(16, 16, 16, 16);
     stack->setSpacing(16);
 
-    auto *title = new QLabel(u"Orvane Ventosità & Solare"_qs, this);
+    auto *title = new QLabel(tr("Orvane Ventosità & Solare"), this);
     title->setObjectName(u"title"_qs);
     title->setFont(Theme::boldFont(TextStyle::Title2));
     title->setAlignment(Qt::AlignHCenter);
     stack->addWidget(title);
 
-    auto *version = new QLabel(u"Versione 1.0 (iOS 17 & macOS Sonoma)"_qs, this);
+    auto *version = new QLabel(tr("Versione 1.0 (iOS 17 & macOS Sonoma)"), this);
     version->setObjectName(u"version"_qs);
     QFont versionFont = Theme::font(TextStyle::Caption);
     versionFont.setItalic(true);
@@ -65,21 +65,21 @@ InfoSheetView::InfoSheetView(QWidget *parent) : QDialog(parent)
     bodyLayout->setContentsMargins(8, 8, 8, 8);
     bodyLayout->setSpacing(12);
     bodyLayout->addWidget(
-        bodyText(u"Informazioni sull'Applicazione"_qs, TextStyle::Headline, body));
+        bodyText(tr("Informazioni sull'Applicazione"), TextStyle::Headline, body));
     bodyLayout->addWidget(bodyText(
-        u"Questo programma analizza e stima il potenziale di produzione eolica e solare annuo "
-        "per i comuni italiani e per tutto il mondo, utilizzando sia dati geografici e "
-        "statistiche provinciali offline, sia i dati climatici in tempo reale forniti da "
-        "Meteoblue."_qs,
+        tr("Questo programma analizza e stima il potenziale di produzione eolica e solare annuo "
+           "per i comuni italiani e per tutto il mondo, utilizzando sia dati geografici e "
+           "statistiche provinciali offline, sia i dati climatici in tempo reale forniti da "
+           "Meteoblue."),
         TextStyle::Subheadline, body));
-    bodyLayout->addWidget(bodyText(u"Informativa sulla Privacy"_qs, TextStyle::Headline, body));
+    bodyLayout->addWidget(bodyText(tr("Informativa sulla Privacy"), TextStyle::Headline, body));
     bodyLayout->addWidget(bodyText(
-        u"Lumeria Srl garantisce che nessun dato inserito nell'applicativo viene raccolto, "
-        "memorizzato o trasmesso a server di profilazione esterni. Per ulteriori informazioni "
-        "consultare "_qs +
-            WebsiteLink::displayText(BuildSettings::makerWebsite()),
+        tr("Lumeria Srl garantisce che nessun dato inserito nell'applicativo viene raccolto, "
+           "memorizzato o trasmesso a server di profilazione esterni. Per ulteriori "
+           "informazioni consultare %1")
+            .arg(WebsiteLink::displayText(BuildSettings::makerWebsite())),
         TextStyle::Subheadline, body));
-    bodyLayout->addWidget(bodyText(u"Sviluppatore & Copyright"_qs, TextStyle::Headline, body));
+    bodyLayout->addWidget(bodyText(tr("Sviluppatore & Copyright"), TextStyle::Headline, body));
     bodyLayout->addWidget(
         bodyText(BuildSettings::developerLine() + u'\n' + BuildSettings::rightsNotice(),
                  TextStyle::Subheadline, body));
@@ -87,7 +87,7 @@ InfoSheetView::InfoSheetView(QWidget *parent) : QDialog(parent)
     m_scrollArea->setWidget(body);
     stack->addWidget(m_scrollArea, 1);
 
-    auto *close = new QPushButton(u"Chiudi"_qs, this);
+    auto *close = new QPushButton(tr("Chiudi"), this);
     close->setObjectName(u"closeButton"_qs);
     close->setDefault(true);
     close->setMinimumWidth(96);

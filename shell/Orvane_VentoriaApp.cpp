@@ -10,6 +10,7 @@
 #include "shell/BuildSettings.h"
 #include "shell/InfoSheetView.h"
 #include "shell/WebsiteLink.h"
+#include "translations/Translations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,7 +57,10 @@ QIcon Orvane_VentoriaApp::findApplicationIcon()
 
 MainWindow *Orvane_VentoriaApp::openWindow()
 {
-    auto *window = new MainWindow(new EstimateController(m_services));
+    auto *controller = new EstimateController(m_services);
+    // The result texts' numbers follow the interface's language.
+    controller->setNumberLocale(Translations::locale(Translations::current()));
+    auto *window = new MainWindow(controller);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setFooterText(BuildSettings::rightsNotice());
     installMenus(window, [this] { openWindow(); });
@@ -80,25 +84,25 @@ void Orvane_VentoriaApp::installMenus(QMainWindow *window, const std::function<v
 {
     QMenuBar *bar = window->menuBar();
 
-    QMenu *file = bar->addMenu(u"&File"_qs);
-    QAction *newWindow = file->addAction(u"Nuova finestra"_qs);
+    QMenu *file = bar->addMenu(tr("&File"));
+    QAction *newWindow = file->addAction(tr("Nuova finestra"));
     newWindow->setObjectName(u"newWindowAction"_qs);
     newWindow->setShortcut(QKeySequence::New);
     QObject::connect(newWindow, &QAction::triggered, window, [openWindow] { openWindow(); });
-    QAction *closeWindow = file->addAction(u"Chiudi finestra"_qs);
+    QAction *closeWindow = file->addAction(tr("Chiudi finestra"));
     closeWindow->setObjectName(u"closeWindowAction"_qs);
     closeWindow->setShortcut(QKeySequence::Close);
     QObject::connect(closeWindow, &QAction::triggered, window, &QWidget::close);
     file->addSeparator();
-    QAction *quit = file->addAction(u"Esci"_qs);
+    QAction *quit = file->addAction(tr("Esci"));
     quit->setObjectName(u"quitAction"_qs);
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
     QObject::connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
 
-    QMenu *maps = bar->addMenu(u"Visualizza && Mappe"_qs);
+    QMenu *maps = bar->addMenu(tr("Visualizza && Mappe"));
     maps->setObjectName(u"mapsMenu"_qs);
-    const QString mapItems[] = {u"Mappa Regioni"_qs, u"Mappa Province"_qs, u"Mappa del Vento"_qs};
+    const QString mapItems[] = {tr("Mappa Regioni"), tr("Mappa Province"), tr("Mappa del Vento")};
     for (int i = 0; i < 3; ++i) {
         QAction *item = maps->addAction(mapItems[i]);
         item->setObjectName(u"selectTab%1Action"_qs.arg(i));
@@ -107,7 +111,7 @@ void Orvane_VentoriaApp::installMenus(QMainWindow *window, const std::function<v
                          [i] { WindowCommands::instance().requestMapTab(i); });
     }
 
-    QMenu *privacy = bar->addMenu(u"Privacy && Info"_qs);
+    QMenu *privacy = bar->addMenu(tr("Privacy && Info"));
     privacy->setObjectName(u"privacyMenu"_qs);
     const QString website = BuildSettings::makerWebsite();
     // A menu text shows a single & as a mnemonic mark.
@@ -115,9 +119,9 @@ void Orvane_VentoriaApp::installMenus(QMainWindow *window, const std::function<v
     visit->setObjectName(u"visitAction"_qs);
     QObject::connect(visit, &QAction::triggered, window, [website] { WebsiteLink::open(website); });
 
-    QMenu *help = bar->addMenu(u"&Aiuto"_qs);
+    QMenu *help = bar->addMenu(tr("&Aiuto"));
     help->setObjectName(u"helpMenu"_qs);
-    QAction *about = help->addAction(u"Informazioni su Orvane Wind && Solar"_qs);
+    QAction *about = help->addAction(tr("Informazioni su Orvane Wind && Solar"));
     about->setObjectName(u"aboutAction"_qs);
     about->setMenuRole(QAction::AboutRole);
     QObject::connect(about, &QAction::triggered, window, [window] { showAboutPanel(window); });
@@ -150,9 +154,10 @@ QString Orvane_VentoriaApp::aboutText()
     const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     QString credits = BuildSettings::creditsText().toHtmlEscaped();
     credits.replace(u'\n', u"<br>"_qs);
-    return u"<p style=\"font-size: 14pt;\"><b>Orvane Ventoria</b></p><p>Versione %1</p>"
+    const QString version = tr("Versione %1").arg(BuildSettings::version()).toHtmlEscaped();
+    return u"<p style=\"font-size: 14pt;\"><b>Orvane Ventoria</b></p><p>%1</p>"
            "<p style=\"font-family: '%2'; font-size: 11pt;\">%3</p>"_qs.arg(
-               BuildSettings::version().toHtmlEscaped(), system.family().toHtmlEscaped(), credits);
+               version, system.family().toHtmlEscaped(), credits);
 }
 
 void Orvane_VentoriaApp::showAboutPanel(QWidget *parent)

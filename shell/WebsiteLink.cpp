@@ -1,5 +1,6 @@
 #include "shell/WebsiteLink.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 
 namespace WebsiteLink {
@@ -29,7 +30,7 @@ QString displayText(const QString &address)
 
 QString menuTitle(const QString &address)
 {
-    return u"Visita "_qs + displayText(address);
+    return QCoreApplication::translate("WebsiteLink", "Visita %1").arg(displayText(address));
 }
 
 bool open(const QString &address)

@@ -1,6 +1,7 @@
 #include "controller/ConsoleLog.h"
 #include "shell/BuildSettings.h"
 #include "shell/Orvane_VentoriaApp.h"
+#include "translations/Translations.h"
 
 #include <QApplication>
 
@@ -13,6 +14,17 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(BuildSettings::version());
     QApplication::setDesktopFileName(QStringLiteral(VENTORIA_APP_ID));
     installConsoleLog(stdout);
+
+    // "--lang it|en" picks the interface's language; without it the system locale does.
+    QStringList arguments = QApplication::arguments();
+    const std::optional<QString> code = Translations::takeLanguageArgument(arguments);
+    std::optional<Translations::Language> language =
+        code ? Translations::languageForCode(*code) : std::nullopt;
+    if (code && !language)
+        std::fprintf(stderr, "orvane-ventoria: unknown language \"%s\" (it or en)\n",
+                     qPrintable(*code));
+    Translations::install(language.value_or(Translations::languageForLocale(QLocale::system())),
+                          u"ventoria"_qs);
 
     Orvane_VentoriaApp application(Orvane_VentoriaApp::defaultServices());
     application.openWindow();

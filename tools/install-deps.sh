@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build git pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-l10n-tools
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-l10n-tools qt6-tools-dev
   libqt6svg6 qt6-svg-dev qt6-image-formats-plugins
   qcoro-qt6-dev zlib1g-dev
   libgl1-mesa-dev libxkbcommon-dev

@@ -1,13 +1,15 @@
 // Builds the real main window, chooses a country and a place the way a user does, and saves
 // screenshots of the globe, the wind and the solar tab and the information sheet:
-//   orvane-ventoria-screenshots [--dark] OUTDIR [COUNTRY] [PLACE]
+//   orvane-ventoria-screenshots [--dark] [--lang en] OUTDIR [COUNTRY] [PLACE]
 // Run it on the offscreen platform; QT_SCALE_FACTOR=2 gives the 200 % pictures, --dark draws
-// them with a dark palette (file names ending in "-dark").
+// them with a dark palette (file names ending in "-dark"), --lang en in English (file names
+// ending in "-en"; COUNTRY is then the English name, "Italy").
 
 #include "controller/EstimateController.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SegmentedControl.h"
 #include "shell/Orvane_VentoriaApp.h"
+#include "translations/Translations.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -87,19 +89,25 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Orvane Ventoria"_qs);
     QStringList args = QApplication::arguments().mid(1);
-    const bool dark = !args.isEmpty() && args.first() == u"--dark"_qs;
-    if (dark)
-        args.removeFirst();
+    const bool dark = args.removeAll(u"--dark"_qs) > 0;
+    const std::optional<QString> code = Translations::takeLanguageArgument(args);
+    const Translations::Language language = Translations::languageForCode(code.value_or(u"it"_qs))
+                                                .value_or(Translations::Language::Italian);
+    Translations::install(language, u"ventoria"_qs);
+    const bool english = language == Translations::Language::English;
     if (args.isEmpty()) {
-        std::fputs("usage: orvane-ventoria-screenshots [--dark] OUTDIR [COUNTRY] [PLACE]\n",
-                   stderr);
+        std::fputs(
+            "usage: orvane-ventoria-screenshots [--dark] [--lang en] OUTDIR [COUNTRY] [PLACE]\n",
+            stderr);
         return 2;
     }
     const QString outDir = args.value(0);
-    const QString country = args.value(1, u"Italia"_qs);
+    const QString country = args.value(1, english ? u"Italy"_qs : u"Italia"_qs);
     const QString place = args.value(2, u"Milano"_qs);
     QDir().mkpath(outDir);
     QString suffix = dark ? u"-dark"_qs : QString();
+    if (english)
+        suffix += u"-en"_qs;
     if (QApplication::primaryScreen() && QApplication::primaryScreen()->devicePixelRatio() > 1.0)
         suffix += u"@2x"_qs;
     if (dark)

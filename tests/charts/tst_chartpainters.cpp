@@ -104,6 +104,8 @@ private Q_SLOTS:
     void roseSectorDirections_data();
     void roseSectorDirections();
     void roseBandsStackOutward();
+    void roseLabelsInsideTheCardAndApart_data();
+    void roseLabelsInsideTheCardAndApart();
     void roseEmptyDrawsRingsOfScale1000();
     void roseOddDataDoesNotStop();
 
@@ -281,14 +283,14 @@ void TestChartPainters::roseSectorDirections()
     QFETCH(int, sector);
     QFETCH(int, dx);
     QFETCH(int, dy);
-    // 400 x 300: centre (200, 145), radius 130; one sector of 800 on the scale 1000.
+    // 400 x 300: centre (200, 150), radius 130; one sector of 800 on the scale 1000.
     const WindRoseData rose{{sector, {800, 0, 0, 0, 0, 0, 0}}};
     const QImage image =
         render({400, 300}, [&](QPainter &p, const QRectF &r) { WindRoseChart::paint(p, r, rose); });
-    QCOMPARE(WindRoseChart::centre(QSizeF(400, 300)), QPointF(200, 145));
+    QCOMPARE(WindRoseChart::centre(QSizeF(400, 300)), QPointF(200, 150));
     QCOMPARE(WindRoseChart::radius(QSizeF(400, 300)), 130.0);
     const QColor calm = WindRange::colors().at(0);
-    const QPointF c(200, 145);
+    const QPointF c(200, 150);
     // The wedge reaches 800 / 1000 of the radius (104) in its direction, and nowhere else.
     for (qreal r : {30.0, 70.0, 100.0})
         QVERIFY2(near(pixel(image, c.x() + dx * r, c.y() + dy * r), calm),
@@ -305,13 +307,43 @@ void TestChartPainters::roseSectorDirections()
     }
 }
 
+void TestChartPainters::roseLabelsInsideTheCardAndApart_data()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<int>("largestSector");
+    // 160 points high is the side-by-side arrangement; the sector sizes pick the scales whose
+    // outer ring lies on the radius (1000, 400) or inside it (1500, 2000).
+    for (const QSizeF size :
+         {QSizeF(300, 160), QSizeF(160, 160), QSizeF(400, 300), QSizeF(900, 220)})
+        for (int largest : {700, 300, 1200, 5000})
+            QTest::addRow("%gx%g, sector of %d", size.width(), size.height(), largest)
+                << size << largest;
+}
+
+void TestChartPainters::roseLabelsInsideTheCardAndApart()
+{
+    QFETCH(QSizeF, size);
+    QFETCH(int, largestSector);
+    const WindRoseChart::Scale scale = WindRoseChart::scaleFor({{0, {largestSector}}});
+    const QList<WindRoseChart::Label> labels = WindRoseChart::labels(size, scale);
+    QCOMPARE(labels.size(), scale.rings.size() + 8);
+    const QRectF card(QPointF(0, 0), size);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const WindRoseChart::Label &label = labels.at(i);
+        QVERIFY2(card.contains(label.box), qPrintable(label.text));
+        for (qsizetype j = i + 1; j < labels.size(); ++j)
+            QVERIFY2(!label.box.intersects(labels.at(j).box),
+                     qPrintable(label.text + u" / "_qs + labels.at(j).text));
+    }
+}
+
 void TestChartPainters::roseBandsStackOutward()
 {
     // Sector 2 (north-east): 100 calm, 200 of class 3, 500 strongest: 800 on the scale 1000.
     const WindRoseData rose{{2, {100, 0, 0, 200, 0, 0, 500}}};
     const QImage image =
         render({400, 300}, [&](QPainter &p, const QRectF &r) { WindRoseChart::paint(p, r, rose); });
-    const QPointF c(200, 145);
+    const QPointF c(200, 150);
     const qreal a = 45 * std::numbers::pi / 180;
     auto at = [&](qreal value) {
         const qreal r = value / 1000 * 130;
@@ -331,7 +363,7 @@ void TestChartPainters::roseEmptyDrawsRingsOfScale1000()
         render({400, 300}, [](QPainter &p, const QRectF &r) { WindRoseChart::paint(p, r, {}); });
     for (const QColor &colour : WindRange::colors())
         QVERIFY(!contains(image, colour));
-    const QPointF c(200, 145);
+    const QPointF c(200, 150);
     // Between two spokes (at 22.5 degrees): ink on the rings at 65 and 130, none between.
     const qreal a = 22.5 * std::numbers::pi / 180;
     auto inkAt = [&](qreal r) {
@@ -341,11 +373,11 @@ void TestChartPainters::roseEmptyDrawsRingsOfScale1000()
     QVERIFY(inkAt(130));
     QVERIFY(!inkAt(97));
     QVERIFY(!inkAt(40));
-    // Ring values above each ring, compass labels beyond the radius.
-    QVERIFY(hasInk(image, around(200, 145 - 65 - 6, 6, 2)));
-    QVERIFY(hasInk(image, around(200, 145 - 130 - 6, 8, 2)));
-    QVERIFY(hasInk(image, around(200, 145 - 142, 3, 3)));
-    QVERIFY(hasInk(image, around(200 + 142, 145, 3, 3)));
+    // Ring values just inside each ring, compass labels beyond the radius.
+    QVERIFY(hasInk(image, around(200, 150 - 65 + 6, 6, 2)));
+    QVERIFY(hasInk(image, around(200, 150 - 130 + 6, 8, 2)));
+    QVERIFY(hasInk(image, around(200, 150 - 142, 3, 3)));
+    QVERIFY(hasInk(image, around(200 + 142, 150, 3, 3)));
 }
 
 void TestChartPainters::roseOddDataDoesNotStop()
@@ -355,7 +387,7 @@ void TestChartPainters::roseOddDataDoesNotStop()
         render({400, 300}, [&](QPainter &p, const QRectF &r) { WindRoseChart::paint(p, r, rose); });
     // Sector 3's 5000 on the scale 2000 reaches past the radius, cut by the card.
     const qreal a = WindRoseChart::sectorAngle(3) * std::numbers::pi / 180;
-    QVERIFY(near(pixel(image, 200 + 135 * std::cos(a), 145 - 135 * std::sin(a)),
+    QVERIFY(near(pixel(image, 200 + 135 * std::cos(a), 150 - 135 * std::sin(a)),
                  WindRange::colors().at(0)));
 }
 
@@ -451,9 +483,9 @@ void TestChartPainters::lineEnds_data()
     QTest::newRow("solar: grid from x = 35") << u"solar"_qs << QPoint(35, 26) << true;
     QTest::newRow("solar: grid up to W - 15") << u"solar"_qs << QPoint(574, 26) << true;
     QTest::newRow("solar: nothing right of the plot") << u"solar"_qs << QPoint(575, 26) << false;
-    // Rose of 400 x 300: centre (200, 145), radius 130; the east spoke ends at x = 330.
-    QTest::newRow("rose: spoke up to the radius") << u"rose"_qs << QPoint(329, 145) << true;
-    QTest::newRow("rose: nothing past the radius") << u"rose"_qs << QPoint(330, 145) << false;
+    // Rose of 400 x 300: centre (200, 150), radius 130; the east spoke ends at x = 330.
+    QTest::newRow("rose: spoke up to the radius") << u"rose"_qs << QPoint(329, 150) << true;
+    QTest::newRow("rose: nothing past the radius") << u"rose"_qs << QPoint(330, 150) << false;
 }
 
 void TestChartPainters::lineEnds()

@@ -289,9 +289,9 @@ void TestChartViews::arrangementFollowsWidth()
         QCOMPARE(chartAt.x(), roseAt.x());
     } else {
         QVERIFY(tableAt.x() < chartAt.x() && chartAt.x() < roseAt.x());
-        // Equal shares of the width.
-        QVERIFY(std::abs(chart->width() - rose->width()) <= 1);
-        QVERIFY(std::abs(table->width() - chart->width()) <= 1);
+        // The table shows its twelve months; the chart gets twice the rose's share of the rest.
+        QCOMPARE(table->visibleMonths().size(), 12);
+        QVERIFY(std::abs(chart->width() - 2 * rose->width()) <= 2);
     }
 
     view.setActiveDetailsTab(1);

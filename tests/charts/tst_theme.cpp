@@ -19,7 +19,67 @@ private Q_SLOTS:
     void canvasTextsArePixelSized();
     void opacityMultiplies();
     void paletteChoosesVariant();
+    void contrastRatioFollowsWcag_data();
+    void contrastRatioFollowsWcag();
+    void everyTextPairIsReadable_data();
+    void everyTextPairIsReadable();
 };
+
+void TestTheme::contrastRatioFollowsWcag_data()
+{
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("same colour") << Color(u"#777777") << Color(u"#777777") << 1.0;
+    QTest::newRow("#767676 on white, the 4.5 limit")
+        << Color(u"#767676") << QColor(Qt::white) << 4.54;
+    // Half-transparent black over white is the gray between them.
+    QTest::newRow("translucent") << QColor(0, 0, 0, 128) << QColor(Qt::white) << 4.0;
+}
+
+void TestTheme::contrastRatioFollowsWcag()
+{
+    QFETCH(QColor, text);
+    QFETCH(QColor, background);
+    QFETCH(qreal, ratio);
+    QVERIFY2(qAbs(Theme::contrastRatio(text, background) - ratio) < 0.02,
+             qPrintable(QString::number(Theme::contrastRatio(text, background))));
+}
+
+void TestTheme::everyTextPairIsReadable_data()
+{
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("windowText");
+    // The toolkit's light window, a white one, and the dark palettes of the screenshots and of
+    // common desktops.
+    QTest::newRow("light") << Color(u"#efefef") << Color(u"#000000");
+    QTest::newRow("white") << Color(u"#ffffff") << Color(u"#000000");
+    QTest::newRow("dark") << Color(u"#2b2b2d") << Color(u"#ececee");
+    QTest::newRow("darker") << Color(u"#1e1e1e") << Color(u"#f0f0f0");
+}
+
+// Every text colour of the theme on every surface it is drawn on reaches WCAG 1.4.3's 4.5:1
+// (and the focus ring 3:1).
+void TestTheme::everyTextPairIsReadable()
+{
+    QFETCH(QColor, window);
+    QFETCH(QColor, windowText);
+    const QPalette saved = QGuiApplication::palette();
+    QPalette palette = saved;
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, windowText);
+    QGuiApplication::setPalette(palette);
+    const QList<Theme::TextPair> pairs = Theme::textPairs();
+    QGuiApplication::setPalette(saved);
+    QVERIFY(pairs.size() >= 10);
+    for (const Theme::TextPair &pair : pairs) {
+        const qreal ratio = Theme::contrastRatio(pair.text, pair.background);
+        qInfo("%s: %s on %s, %.2f:1", pair.use, qPrintable(pair.text.name(QColor::HexArgb)),
+              qPrintable(pair.background.name()), ratio);
+        QVERIFY2(ratio >= pair.minimumRatio, pair.use);
+    }
+}
 
 void TestTheme::textStylesKeepTheirOrderAndFollowTheApplicationFont_data()
 {

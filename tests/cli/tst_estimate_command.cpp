@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -268,6 +269,52 @@ private Q_SLOTS:
         for (const char *option : {"--list", "--place", "--search", "--at", "--pick", "--kw",
                                    "--quantity", "--online", "--resources", "--country"})
             QVERIFY2(outcome.out.contains(QLatin1String(option)), option);
+    }
+
+    void languageChangesOnlyTheMessages_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("italian");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("help") << QStringList{u"--help"_qs} << u"Uso: ventoria-estimate"_qs
+                              << u"Usage: ventoria-estimate"_qs;
+        QTest::newRow("usage error")
+            << QStringList{u"--list"_qs, u"--fast"_qs} << u"opzione sconosciuta: --fast"_qs
+            << u"unknown option: --fast"_qs;
+        QTest::newRow("unknown place")
+            << QStringList{u"--place"_qs, u"Atlantide (AT)"_qs}
+            << u"Seleziona una località valida."_qs << u"Select a valid place."_qs;
+        QTest::newRow("estimate") << QStringList{u"--place"_qs, u"Roma (RM)"_qs,  u"--kw"_qs,
+                                                 u"3"_qs,       u"--quantity"_qs, u"400"_qs}
+                                  << QString() << QString();
+    }
+
+    void languageChangesOnlyTheMessages()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, italian);
+        QFETCH(QString, english);
+        const Outcome it = runCommand(QStringList{u"--lang"_qs, u"it"_qs} + arguments);
+        const Outcome en = runCommand(QStringList{u"--lang=en"_qs} + arguments);
+        const Outcome byDefault = runCommand(arguments); // the C locale of the tests: Italian
+        const QString itText = it.out + it.err;
+        const QString enText = en.out + en.err;
+        QCOMPARE(en.code, it.code);
+        QVERIFY2(itText.contains(italian), qPrintable(itText));
+        QVERIFY2(enText.contains(english), qPrintable(enText));
+        QCOMPARE(QString(byDefault.out + byDefault.err), itText);
+        if (it.code == EstimateCommand::Success && !arguments.contains(u"--help"_qs)) {
+            // The JSON, its texts and their "1.234" figures, whatever the language.
+            QCOMPARE(en.out, it.out);
+            QVERIFY(it.json().value(u"resultText"_qs).toString().contains(u"kWh/anno"_qs));
+            QVERIFY(it.json()
+                        .value(u"resultText"_qs)
+                        .toString()
+                        .contains(QRegularExpression(u"\\d\\.\\d{3} kWh"_qs)));
+        }
+        const Outcome unknown = runCommand(QStringList{u"--lang"_qs, u"fr"_qs} + arguments);
+        QCOMPARE(unknown.code, int(EstimateCommand::UsageError));
+        QVERIFY(unknown.err.contains(u"fr"_qs));
     }
 
     // The installed command: standard output carries only the JSON, the diagnostic lines

@@ -255,13 +255,24 @@ private Q_SLOTS:
         QVERIFY(settle(*view));
         QVERIFY(view->onlineSearchResults().isEmpty());
         QVERIFY(view->onlineLocations().isEmpty());
-        QCOMPARE(view->filteredLocationNames(), (QStringList{newBernLabel, bernLabel}));
-        QCOMPARE(view->selectedLocationLabel(), newBernLabel);
+        // The earlier hits go with their records: the placeholder is listed and selected, and
+        // the result (and a later Calcola) says why there is no place.
+        const QString placeholder = CountryCatalogue::onlinePlaceholder();
+        QCOMPARE(view->filteredLocationNames(), QStringList{placeholder});
+        QCOMPARE(view->selectedLocationLabel(), placeholder);
+        const QString reason = u"Nessuna località trovata online per: Nowhere"_qs;
+        QCOMPARE(view->resultText(), reason);
+        QCOMPARE(view->estimateStatus(), EstimateController::EstimateStatus::InvalidPlace);
         QCOMPARE(view->detailsText(), details);
+        view->calculate();
+        QCOMPARE(view->resultText(), reason);
 
-        // The old labels are still listed, but their records are gone.
-        view->setSelectedLocationLabel(bernLabel);
-        QCOMPARE(view->resultText(), u"Seleziona una località valida."_qs);
+        // A search that finds places again lists them and clears the reason.
+        route(searchPath, Reply::json(twoHits));
+        search(*view, u"Bern"_qs);
+        QVERIFY(settle(*view));
+        QCOMPARE(view->filteredLocationNames(), (QStringList{newBernLabel, bernLabel}));
+        QCOMPARE(view->estimateStatus(), EstimateController::EstimateStatus::Estimated);
     }
 
     void searchFailure()
@@ -461,6 +472,14 @@ private Q_SLOTS:
         QCOMPARE(query(m_server.requestsFor(searchPath).last()), u"Località Globale"_qs);
         QCOMPARE(view->targetLat(), OptionalDegrees(10.0));
         QCOMPARE(view->targetName(), OptionalText());
+        // The earlier hits are no longer listed nor selected, and the result says why.
+        const QString placeholder = CountryCatalogue::onlinePlaceholder();
+        QCOMPARE(view->filteredLocationNames(), QStringList{placeholder});
+        QCOMPARE(view->selectedLocationLabel(), placeholder);
+        QVERIFY(!view->selectedPlace());
+        QCOMPARE(view->resultText(), u"Nessuna località trovata in questo punto."_qs);
+        view->calculate();
+        QCOMPARE(view->resultText(), u"Nessuna località trovata in questo punto."_qs);
     }
 
     void globeTapWithEmptyName()

@@ -322,7 +322,7 @@ private Q_SLOTS:
     {
         auto *title = child<QLabel>(*m_sidebar, "appTitle");
         QCOMPARE(title->palette().color(QPalette::WindowText),
-                 Theme::color(Theme::ColorName::Green));
+                 Theme::color(Theme::ColorName::GreenText));
         const QPalette light = QApplication::palette();
         QPalette dark = light;
         dark.setColor(QPalette::Window, QColor(30, 30, 30));
@@ -331,10 +331,10 @@ private Q_SLOTS:
         QVERIFY(Theme::isDarkPalette());
         // The widgets hear of the change through the event loop.
         QTRY_COMPARE(title->palette().color(QPalette::WindowText),
-                     Theme::color(Theme::ColorName::Green));
+                     Theme::color(Theme::ColorName::GreenText));
         QApplication::setPalette(light);
         QTRY_COMPARE(title->palette().color(QPalette::WindowText),
-                     Theme::color(Theme::ColorName::Green));
+                     Theme::color(Theme::ColorName::GreenText));
     }
 
     void symbolsDrawnAtEveryScale_data()

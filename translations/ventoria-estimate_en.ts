@@ -1,0 +1,205 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="it_IT">
+<context>
+    <name>EstimateCommand</name>
+    <message>
+        <source>Inserisci una quantità valida.</source>
+        <translation>Enter a valid quantity.</translation>
+    </message>
+    <message>
+        <source>Seleziona una località valida.</source>
+        <translation>Select a valid place.</translation>
+    </message>
+    <message>
+        <source>Nessuna località trovata online per: %1</source>
+        <translation>No place found online for: %1</translation>
+    </message>
+    <message>
+        <source>manca il valore di %1</source>
+        <translation>missing value of %1</translation>
+    </message>
+    <message>
+        <source>nazione sconosciuta: %1</source>
+        <translation>unknown country: %1</translation>
+    </message>
+    <message>
+        <source>--kw vale 1, 2 o 3</source>
+        <translation>--kw is 1, 2 or 3</translation>
+    </message>
+    <message>
+        <source>--pick vuole un numero intero da 1 in su</source>
+        <translation>--pick wants a whole number from 1 up</translation>
+    </message>
+    <message>
+        <source>opzione sconosciuta: %1</source>
+        <translation>unknown option: %1</translation>
+    </message>
+    <message>
+        <source>--country vale solo con --list e --place</source>
+        <translation>--country only goes with --list and --place</translation>
+    </message>
+    <message>
+        <source>--pick vale solo con --search</source>
+        <translation>--pick only goes with --search</translation>
+    </message>
+    <message>
+        <source>--online vale solo con --place</source>
+        <translation>--online only goes with --place</translation>
+    </message>
+    <message>
+        <source>per le località online usare --search o --at</source>
+        <translation>for places online use --search or --at</translation>
+    </message>
+    <message>
+        <source>--pick %1 oltre i %2 risultati trovati</source>
+        <translation>--pick %1 beyond the %2 results found</translation>
+    </message>
+    <message>
+        <source>lingua sconosciuta: %1 (it o en)</source>
+        <translation>unknown language: %1 (it or en)</translation>
+    </message>
+    <message>
+        <source>Provare con --help.</source>
+        <translation>Try --help.</translation>
+    </message>
+    <message>
+        <source>cartella non trovata: %1</source>
+        <translation>folder not found: %1</translation>
+    </message>
+    <message>
+        <source>indicare una sola tra --list, --list-turbines, --place, --search, --at e --point</source>
+        <translation>give only one of --list, --list-turbines, --place, --search, --at and --point</translation>
+    </message>
+    <message>
+        <source>--site vale open, rural, suburban o urban</source>
+        <translation>--site is open, rural, suburban or urban</translation>
+    </message>
+    <message>
+        <source>--hub vuole un&apos;altezza del mozzo da 3 a 60 m</source>
+        <translation>--hub needs a hub height from 3 to 60 m</translation>
+    </message>
+    <message>
+        <source>--pv-kwp vuole un numero positivo di kWp</source>
+        <translation>--pv-kwp needs a positive number of kWp</translation>
+    </message>
+    <message>
+        <source>--tilt vuole un&apos;inclinazione da 0 a 90 gradi</source>
+        <translation>--tilt needs a tilt from 0 to 90 degrees</translation>
+    </message>
+    <message>
+        <source>--azimuth vuole un orientamento da -180 a 180 gradi</source>
+        <translation>--azimuth needs an orientation from -180 to 180 degrees</translation>
+    </message>
+    <message>
+        <source>%1 vuole una latitudine (-90..90) e una longitudine (-180..180) in gradi decimali</source>
+        <translation>%1 needs a latitude (-90..90) and a longitude (-180..180) in decimal degrees</translation>
+    </message>
+    <message>
+        <source>indicare una tra --list, --list-turbines, --place, --search, --at e --point</source>
+        <translation>give one of --list, --list-turbines, --place, --search, --at and --point</translation>
+    </message>
+    <message>
+        <source>le opzioni della stima non valgono con %1</source>
+        <translation>the estimate&apos;s options do not apply to %1</translation>
+    </message>
+    <message>
+        <source>--country non vale con --list-turbines</source>
+        <translation>--country does not apply to --list-turbines</translation>
+    </message>
+    <message>
+        <source>--country non vale con --point</source>
+        <translation>--country does not apply to --point</translation>
+    </message>
+    <message>
+        <source>Nessuna stazione climatica entro 300 km</source>
+        <translation>No climate station within 300 km</translation>
+    </message>
+    <message>
+        <source>Uso: ventoria-estimate MODO [OPZIONI]
+
+Stima la produzione annua di piccole turbine eoliche e di un impianto fotovoltaico
+con gli stessi calcoli della finestra, senza finestra, e accanto la stima fisica
+(curva di potenza reale, clima della stazione più vicina, irraggiamento).
+
+Modi:
+  --list [--country NAZIONE]       elenca le località di una nazione, una per riga
+  --list-turbines                  elenca le turbine: nome, kW nominali, rotore in m
+  --place ETICHETTA [--country NAZIONE] [--online]
+                                   stima per una località della tabella offline
+  --search TESTO [--pick N]        cerca online e stima per il risultato N (da 1)
+  --at LAT LON                     come un tocco sul globo nel punto indicato
+  --point LAT LON                  stima offline in un punto, senza rete
+
+Opzioni:
+  --country NAZIONE   &quot;Italia&quot; (predefinita), &quot;San Marino&quot;, &quot;Città del Vaticano&quot;
+  --kw 1|2|3          potenza della turbina in kW (predefinita 2)
+  --quantity Q        numero di turbine (predefinito &quot;1&quot;)
+  --online            scarica i dati climatici se la località è online
+  --turbine NOME      turbina della stima fisica (predefinita: quella per --kw)
+  --hub M             altezza del mozzo, da 3 a 60 m (predefinita 15)
+  --site TIPO         open, rural (predefinito), suburban o urban
+  --pv-kwp P          kWp del fotovoltaico (predefiniti: il valore di --kw)
+  --tilt GRADI        inclinazione dei moduli, da 0 a 90 (predefinita: l&apos;ottimale)
+  --azimuth GRADI     orientamento, da -180 a 180, 0 sud, -90 est, 90 ovest
+                      (predefinito: verso l&apos;equatore)
+  --resources DIR     legge i file di dati da DIR invece di quelli incorporati
+  --lang it|en        lingua dei messaggi e di questo testo (predefinita: quella del
+                      sistema); i testi del JSON restano in italiano
+  --help              mostra questo testo
+
+La stima è un oggetto JSON sullo standard output; messaggi ed errori vanno sullo
+standard error.
+Codici di uscita: 0 riuscita, 2 uso errato, 3 località non valida,
+4 quantità non valida, 5 nessun risultato della ricerca online,
+6 nessuna stazione climatica entro 300 km (--point).
+</source>
+        <translation>Usage: ventoria-estimate MODE [OPTIONS]
+
+Estimates the yearly production of small wind turbines and of a photovoltaic plant
+with the same calculations as the window, without a window, and beside them the physical
+estimate (a real power curve, the nearest station&apos;s climate, irradiation).
+
+Modes:
+  --list [--country COUNTRY]       lists the places of a country, one per line
+  --list-turbines                  lists the turbines: name, rated kW, rotor in m
+  --place LABEL [--country COUNTRY] [--online]
+                                   estimate for a place of the offline table
+  --search TEXT [--pick N]         searches online and estimates for result N (from 1)
+  --at LAT LON                     as a tap on the globe at the given point
+  --point LAT LON                  offline estimate at a point, without network
+
+Options:
+  --country COUNTRY   &quot;Italia&quot; (default), &quot;San Marino&quot;, &quot;Città del Vaticano&quot;
+  --kw 1|2|3          turbine power in kW (default 2)
+  --quantity Q        number of turbines (default &quot;1&quot;)
+  --online            downloads the climate data if the place is online
+  --turbine NAME      turbine of the physical estimate (default: the one for --kw)
+  --hub M             hub height, from 3 to 60 m (default 15)
+  --site TYPE         open, rural (default), suburban or urban
+  --pv-kwp P          kWp of the photovoltaic plant (default: the value of --kw)
+  --tilt DEGREES      tilt of the modules, from 0 to 90 (default: the optimum)
+  --azimuth DEGREES   orientation, from -180 to 180, 0 south, -90 east, 90 west
+                      (default: facing the equator)
+  --resources DIR     reads the data files from DIR instead of the embedded ones
+  --lang it|en        language of the messages and of this text (default: the
+                      system&apos;s); the texts of the JSON stay in Italian
+  --help              shows this text
+
+The estimate is a JSON object on standard output; messages and errors go to
+standard error.
+Exit codes: 0 success, 2 usage error, 3 invalid place,
+4 invalid quantity, 5 no online search results,
+6 no climate station within 300 km (--point).
+</translation>
+    </message>
+    <message>
+        <source>turbina sconosciuta: %1</source>
+        <translation>unknown turbine: %1</translation>
+    </message>
+    <message>
+        <source>Provare con --list-turbines.</source>
+        <translation>Try --list-turbines.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,583 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="it_IT">
+<context>
+    <name>BusyIndicator</name>
+    <message>
+        <source>Caricamento</source>
+        <translation>Loading</translation>
+    </message>
+</context>
+<context>
+    <name>ChartCanvas</name>
+    <message>
+        <source>Gen</source>
+        <translation>Jan</translation>
+    </message>
+    <message>
+        <source>Feb</source>
+        <translation>Feb</translation>
+    </message>
+    <message>
+        <source>Mar</source>
+        <translation>Mar</translation>
+    </message>
+    <message>
+        <source>Apr</source>
+        <translation>Apr</translation>
+    </message>
+    <message>
+        <source>Mag</source>
+        <translation>May</translation>
+    </message>
+    <message>
+        <source>Giu</source>
+        <translation>Jun</translation>
+    </message>
+    <message>
+        <source>Lug</source>
+        <translation>Jul</translation>
+    </message>
+    <message>
+        <source>Ago</source>
+        <translation>Aug</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>Sep</translation>
+    </message>
+    <message>
+        <source>Ott</source>
+        <translation>Oct</translation>
+    </message>
+    <message>
+        <source>Nov</source>
+        <translation>Nov</translation>
+    </message>
+    <message>
+        <source>Dic</source>
+        <translation>Dec</translation>
+    </message>
+    <message>
+        <source>%1g</source>
+        <extracomment>Axis label of a number of days, &quot;g&quot; for giorni.</extracomment>
+        <translation>%1d</translation>
+    </message>
+</context>
+<context>
+    <name>CountryCatalogue</name>
+    <message>
+        <source>Altre località online</source>
+        <translation>Other places online</translation>
+    </message>
+    <message>
+        <source>Italia</source>
+        <translation>Italy</translation>
+    </message>
+    <message>
+        <source>San Marino</source>
+        <translation>San Marino</translation>
+    </message>
+    <message>
+        <source>Città del Vaticano</source>
+        <translation>Vatican City</translation>
+    </message>
+    <message>
+        <source>Utilizza la barra di ricerca o il Globo per trovare città online...</source>
+        <translation>Use the search bar or the globe to find cities online...</translation>
+    </message>
+</context>
+<context>
+    <name>DetailsNotebookView</name>
+    <message>
+        <source>Distribuzione Vento (Giorni/Mese)</source>
+        <translation>Wind Distribution (Days/Month)</translation>
+    </message>
+    <message>
+        <source>Grafico Velocità Mensile</source>
+        <translation>Monthly Speed Chart</translation>
+    </message>
+    <message>
+        <source>Rosa dei Venti</source>
+        <translation>Wind Rose</translation>
+    </message>
+    <message>
+        <source>Stima Fotovoltaica (FTV)</source>
+        <translation>Photovoltaic Estimate (PV)</translation>
+    </message>
+    <message>
+        <source>Condizioni Meteo Solari (Giorni Sole/Coperto/Pioggia)</source>
+        <translation>Solar Weather Conditions (Sunny/Overcast/Rain Days)</translation>
+    </message>
+</context>
+<context>
+    <name>GlobePainter</name>
+    <message>
+        <source>Trascina per ruotare • Tappa per selezionare</source>
+        <translation>Drag to rotate • Tap to select</translation>
+    </message>
+</context>
+<context>
+    <name>GlobeView</name>
+    <message>
+        <source>Globo</source>
+        <translation>Globe</translation>
+    </message>
+    <message>
+        <source>Trascina per ruotare il globo, tocca un punto per cercare le località online lì vicino.</source>
+        <translation>Drag to rotate the globe, tap a point to search for places online near it.</translation>
+    </message>
+</context>
+<context>
+    <name>InfoSheetView</name>
+    <message>
+        <source>Informazioni</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Orvane Ventosità &amp; Solare</source>
+        <translation>Orvane Wind &amp; Solar</translation>
+    </message>
+    <message>
+        <source>Versione 1.0 (iOS 17 &amp; macOS Sonoma)</source>
+        <translation>Version 1.0 (iOS 17 &amp; macOS Sonoma)</translation>
+    </message>
+    <message>
+        <source>Informazioni sull&apos;Applicazione</source>
+        <translation>About the Application</translation>
+    </message>
+    <message>
+        <source>Questo programma analizza e stima il potenziale di produzione eolica e solare annuo per i comuni italiani e per tutto il mondo, utilizzando sia dati geografici e statistiche provinciali offline, sia i dati climatici in tempo reale forniti da Meteoblue.</source>
+        <translation>This program analyses and estimates the yearly wind and solar production potential for Italian municipalities and for the whole world, using both offline geographic data and provincial statistics and the live climate data provided by Meteoblue.</translation>
+    </message>
+    <message>
+        <source>Informativa sulla Privacy</source>
+        <translation>Privacy Notice</translation>
+    </message>
+    <message>
+        <source>Lumeria Srl garantisce che nessun dato inserito nell&apos;applicativo viene raccolto, memorizzato o trasmesso a server di profilazione esterni. Per ulteriori informazioni consultare %1</source>
+        <translation>Lumeria Srl guarantees that no data entered in the application is collected, stored or sent to external profiling servers. For more information see %1</translation>
+    </message>
+    <message>
+        <source>Sviluppatore &amp; Copyright</source>
+        <translation>Developer &amp; Copyright</translation>
+    </message>
+    <message>
+        <source>Chiudi</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Bordo della barra laterale</source>
+        <translation>Sidebar edge</translation>
+    </message>
+    <message>
+        <source>Trascina per allargare o restringere la barra laterale</source>
+        <translation>Drag to widen or narrow the sidebar</translation>
+    </message>
+    <message>
+        <source>Analisi Dettagliata</source>
+        <translation>Detailed Analysis</translation>
+    </message>
+    <message>
+        <source>Analisi Impianto Eolico</source>
+        <translation>Wind Plant Analysis</translation>
+    </message>
+    <message>
+        <source>Analisi Impianto Solare FV</source>
+        <translation>Solar PV Plant Analysis</translation>
+    </message>
+</context>
+<context>
+    <name>MapAreaView</name>
+    <message>
+        <source>Mappa</source>
+        <translation>Map</translation>
+    </message>
+    <message>
+        <source>Mappa Regioni</source>
+        <translation>Regions Map</translation>
+    </message>
+    <message>
+        <source>Mappa Province</source>
+        <translation>Provinces Map</translation>
+    </message>
+    <message>
+        <source>Mappa Vento</source>
+        <translation>Wind Map</translation>
+    </message>
+</context>
+<context>
+    <name>MapPainter</name>
+    <message>
+        <source>Caricamento mappa in corso...</source>
+        <translation>Loading map...</translation>
+    </message>
+</context>
+<context>
+    <name>MapView</name>
+    <message>
+        <source>Mappa</source>
+        <translation>Map</translation>
+    </message>
+</context>
+<context>
+    <name>MonthlyEnergyChart</name>
+    <message>
+        <source>kWh</source>
+        <translation>kWh</translation>
+    </message>
+    <message>
+        <source>Eolico</source>
+        <translation>Wind</translation>
+    </message>
+    <message>
+        <source>Fotovoltaico</source>
+        <translation>Photovoltaic</translation>
+    </message>
+</context>
+<context>
+    <name>Orvane_VentoriaApp</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>Nuova finestra</source>
+        <translation>New Window</translation>
+    </message>
+    <message>
+        <source>Chiudi finestra</source>
+        <translation>Close Window</translation>
+    </message>
+    <message>
+        <source>Esci</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Visualizza &amp;&amp; Mappe</source>
+        <translation>View &amp;&amp; Maps</translation>
+    </message>
+    <message>
+        <source>Mappa Regioni</source>
+        <translation>Regions Map</translation>
+    </message>
+    <message>
+        <source>Mappa Province</source>
+        <translation>Provinces Map</translation>
+    </message>
+    <message>
+        <source>Mappa del Vento</source>
+        <translation>Wind Map</translation>
+    </message>
+    <message>
+        <source>Privacy &amp;&amp; Info</source>
+        <translation>Privacy &amp;&amp; Info</translation>
+    </message>
+    <message>
+        <source>&amp;Aiuto</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Informazioni su Orvane Wind &amp;&amp; Solar</source>
+        <translation>About Orvane Wind &amp;&amp; Solar</translation>
+    </message>
+    <message>
+        <source>Versione %1</source>
+        <translation>Version %1</translation>
+    </message>
+</context>
+<context>
+    <name>PhysicalEstimate</name>
+    <message>
+        <source>Nessuna stazione climatica entro 300 km</source>
+        <translation>No climate station within 300 km</translation>
+    </message>
+</context>
+<context>
+    <name>PhysicalSettings</name>
+    <message>
+        <source>Turbina sconosciuta: %1</source>
+        <translation>Unknown turbine: %1</translation>
+    </message>
+    <message>
+        <source>L&apos;altezza del mozzo va da 3 a 60 m.</source>
+        <translation>The hub height goes from 3 to 60 m.</translation>
+    </message>
+    <message>
+        <source>La potenza fotovoltaica deve essere un numero positivo di kWp.</source>
+        <translation>The photovoltaic power must be a positive number of kWp.</translation>
+    </message>
+    <message>
+        <source>L&apos;inclinazione va da 0 a 90°.</source>
+        <translation>The tilt goes from 0 to 90°.</translation>
+    </message>
+    <message>
+        <source>L&apos;orientamento va da -180 a 180°.</source>
+        <translation>The orientation goes from -180 to 180°.</translation>
+    </message>
+</context>
+<context>
+    <name>ResultTexts</name>
+    <message>
+        <source>Meteoblue Online</source>
+        <translation>Meteoblue Online</translation>
+    </message>
+    <message>
+        <source>Stime Centraline</source>
+        <translation>Station Estimates</translation>
+    </message>
+    <message>
+        <source>Stima produzione solare per impianto %1 kWp:
+• 1 kWp: %2 kWh/anno
+• 2 kWp: %3 kWh/anno
+• 3 kWp: %4 kWh/anno</source>
+        <translation>Estimated solar production for a %1 kWp plant:
+• 1 kWp: %2 kWh/year
+• 2 kWp: %3 kWh/year
+• 3 kWp: %4 kWh/year</translation>
+    </message>
+    <message>
+        <source>Produzione Solare Lorda: %1 kWh/anno
+Coefficiente di Correzione: %2%
+Produzione Solare Attesa: %3 kWh/anno</source>
+        <translation>Gross Solar Production: %1 kWh/year
+Correction Coefficient: %2%
+Expected Solar Production: %3 kWh/year</translation>
+    </message>
+    <message>
+        <source>%1 - produzione singola turbina %2 kW: %3 kWh/anno (%4)</source>
+        <translation>%1 - single %2 kW turbine production: %3 kWh/year (%4)</translation>
+    </message>
+    <message>
+        <source>Produzione Lorda: %1 kWh/anno
+Coeff. di Correzione: %2%
+Produzione Attesa: %3 kWh/anno</source>
+        <translation>Gross Production: %1 kWh/year
+Correction Coeff.: %2%
+Expected Production: %3 kWh/year</translation>
+    </message>
+    <message>
+        <source>Inserisci una quantità valida.</source>
+        <translation>Enter a valid quantity.</translation>
+    </message>
+    <message>
+        <source>Seleziona una località valida.</source>
+        <translation>Select a valid place.</translation>
+    </message>
+    <message>
+        <source>Nessuna località trovata online per: %1</source>
+        <translation>No place found online for: %1</translation>
+    </message>
+    <message>
+        <source>Nessuna località trovata in questo punto.</source>
+        <translation>No place found at this point.</translation>
+    </message>
+</context>
+<context>
+    <name>SidebarView</name>
+    <message>
+        <source>Copiato!</source>
+        <translation>Copied!</translation>
+    </message>
+    <message>
+        <source>Logo Orvane</source>
+        <translation>Orvane logo</translation>
+    </message>
+    <message>
+        <source>Calcolo Produzione Annua</source>
+        <translation>Yearly Production Estimate</translation>
+    </message>
+    <message>
+        <source>Nazione</source>
+        <translation>Country</translation>
+    </message>
+    <message>
+        <source>Bandiera</source>
+        <translation>Flag</translation>
+    </message>
+    <message>
+        <source>Sorgente Dati</source>
+        <translation>Data Source</translation>
+    </message>
+    <message>
+        <source>Offline (Stime)</source>
+        <translation>Offline (Estimates)</translation>
+    </message>
+    <message>
+        <source>Online (Meteoblue)</source>
+        <translation>Online (Meteoblue)</translation>
+    </message>
+    <message>
+        <source>Tipo Turbina</source>
+        <translation>Turbine Type</translation>
+    </message>
+    <message>
+        <source>Quantità Turbine</source>
+        <translation>Number of Turbines</translation>
+    </message>
+    <message>
+        <source>Quantità</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Cerca Località</source>
+        <translation>Search Place</translation>
+    </message>
+    <message>
+        <source>Digita comune o città...</source>
+        <translation>Type a municipality or city...</translation>
+    </message>
+    <message>
+        <source>Cerca Online su Meteoblue</source>
+        <translation>Search Online on Meteoblue</translation>
+    </message>
+    <message>
+        <source>Località Selezionata</source>
+        <translation>Selected Place</translation>
+    </message>
+    <message>
+        <source>Località</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>Risultato Calcolo</source>
+        <translation>Calculation Result</translation>
+    </message>
+    <message>
+        <source>Scaricamento dati Meteoblue...</source>
+        <translation>Downloading Meteoblue data...</translation>
+    </message>
+    <message>
+        <source>Risultato eolico</source>
+        <translation>Wind result</translation>
+    </message>
+    <message>
+        <source>Stima Solare FTV</source>
+        <translation>Solar PV Estimate</translation>
+    </message>
+    <message>
+        <source>Stima solare</source>
+        <translation>Solar estimate</translation>
+    </message>
+    <message>
+        <source>Copia Risultato</source>
+        <translation>Copy Result</translation>
+    </message>
+    <message>
+        <source>Calcola</source>
+        <translation>Calculate</translation>
+    </message>
+    <message>
+        <source>Informazioni</source>
+        <translation>Information</translation>
+    </message>
+</context>
+<context>
+    <name>SolarChartView</name>
+    <message>
+        <source>Giorni di un anno, mese per mese: %1 di sole, %2 parzialmente nuvolosi, %3 coperti, %4 di pioggia.</source>
+        <translation>Days of a year, month by month: %1 sunny, %2 partly cloudy, %3 overcast, %4 rainy.</translation>
+    </message>
+    <message>
+        <source>Condizioni meteo solari</source>
+        <translation>Solar weather conditions</translation>
+    </message>
+</context>
+<context>
+    <name>WebsiteLink</name>
+    <message>
+        <source>Visita %1</source>
+        <translation>Visit %1</translation>
+    </message>
+</context>
+<context>
+    <name>WindChartView</name>
+    <message>
+        <source>Grafico velocità mensile</source>
+        <translation>Monthly speed chart</translation>
+    </message>
+    <message>
+        <source>Giorni di ogni mese in sette classi di velocità del vento. Mese più ventoso: %1, con %2 giorni da 10 km/h in su.</source>
+        <translation>Days of each month in seven wind-speed classes. Windiest month: %1, with %2 days from 10 km/h up.</translation>
+    </message>
+</context>
+<context>
+    <name>WindRoseChart</name>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>NE</source>
+        <translation>NE</translation>
+    </message>
+    <message>
+        <source>E</source>
+        <translation>E</translation>
+    </message>
+    <message>
+        <source>SE</source>
+        <translation>SE</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>SW</source>
+        <translation>SW</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <translation>W</translation>
+    </message>
+    <message>
+        <source>NW</source>
+        <translation>NW</translation>
+    </message>
+</context>
+<context>
+    <name>WindRoseChartView</name>
+    <message>
+        <source>Rosa dei venti</source>
+        <translation>Wind rose</translation>
+    </message>
+    <message>
+        <source>Sedici direzioni, ognuna in sette classi di velocità. Direzione più frequente: %1° da nord, %2 osservazioni.</source>
+        <translation>Sixteen directions, each in seven speed classes. Most frequent direction: %1° from north, %2 observations.</translation>
+    </message>
+</context>
+<context>
+    <name>WindTable</name>
+    <message>
+        <source>Velocità</source>
+        <translation>Speed</translation>
+    </message>
+</context>
+<context>
+    <name>WindTableView</name>
+    <message>
+        <source>Copiato!</source>
+        <translation>Copied!</translation>
+    </message>
+    <message>
+        <source>Copia Dati Tabella</source>
+        <translation>Copy Table Data</translation>
+    </message>
+    <message>
+        <source>Tabella distribuzione vento</source>
+        <translation>Wind distribution table</translation>
+    </message>
+    <message>
+        <source>Giorni di ogni mese, da gennaio a dicembre, in sette classi di velocità del vento; il pulsante sotto la copia negli appunti.</source>
+        <translation>Days of each month, January to December, in seven wind-speed classes; the button below copies it to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Mesi della tabella</source>
+        <translation>Months of the table</translation>
+    </message>
+</context>
+</TS>
