@@ -36,7 +36,8 @@ public:
     // The rows of a municipality table already read as text, keyed by label.
     static QMap<QString, Location> parseLocations(QStringView text);
 
-    // One GeoJSON document by resource name ("regioni.json" or "regioni").
+    // One GeoJSON document by resource name ("regioni.json" or "regioni"), from its compact
+    // form ("regioni.outlines") where there is one.
     std::optional<GeoMapData> loadGeoJSON(const QString &named);
 
     // The world's country outlines, thinned; cached after the first successful load.
