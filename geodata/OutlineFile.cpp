@@ -71,7 +71,10 @@ public:
         return start;
     }
 
-    [[noreturn]] static void fail(QString description) { throw DecodeError{std::move(description)}; }
+    [[noreturn]] static void fail(QString description)
+    {
+        throw DecodeError{std::move(description)};
+    }
 
 private:
     const char *m_data;

@@ -114,17 +114,16 @@ private Q_SLOTS:
                                     Nodes{Nodes{1.0, 2.0}, 3.0}})}};
         QTest::newRow("nine decimals")
             << GeoMapData{{feature({}, u"Polygon"_qs, {Nodes{Nodes{1.000000001, -2.147483647}}})}};
-        QTest::newRow("the largest whole values")
-            << GeoMapData{
-                   {feature({}, u"Polygon"_qs, {Nodes{Nodes{2147483647.0, -2147483647.0}}})}};
+        QTest::newRow("the largest whole values") << GeoMapData{
+            {feature({}, u"Polygon"_qs, {Nodes{Nodes{2147483647.0, -2147483647.0}}})}};
     }
 
     void roundTrip()
     {
         QFETCH(GeoMapData, data);
         QString error;
-        const std::optional<GeoMapData> decoded = OutlineFile::decode(OutlineFile::encode(data),
-                                                                      &error);
+        const std::optional<GeoMapData> decoded =
+            OutlineFile::decode(OutlineFile::encode(data), &error);
         QVERIFY2(decoded, qPrintable(error));
         QCOMPARE(*decoded, data);
         // Equal doubles, bit for bit: a negative zero stays negative.
@@ -143,8 +142,7 @@ private Q_SLOTS:
         QTest::newRow("cut inside the run")
             << valid.first(valid.size() - 3)
             << u"a count of 2 is larger than the rest of the file"_qs;
-        QTest::newRow("bytes after the end")
-            << valid + '\0' << u"bytes after the last feature"_qs;
+        QTest::newRow("bytes after the end") << valid + '\0' << u"bytes after the last feature"_qs;
         QTest::newRow("a count larger than the file")
             << Bytes().put(std::uint32_t(0xFFFFFFFF)).data
             << u"a count of 4294967295 is larger than the rest of the file"_qs;
@@ -159,8 +157,7 @@ private Q_SLOTS:
         for (int i = 0; i < 40; ++i)
             deep.put(std::uint32_t(1)).put(std::uint8_t(1));
         deep.put(std::uint32_t(0));
-        QTest::newRow("lists nested 40 deep")
-            << deep.data << u"lists nested deeper than 32"_qs;
+        QTest::newRow("lists nested 40 deep") << deep.data << u"lists nested deeper than 32"_qs;
     }
 
     void damagedFiles()
