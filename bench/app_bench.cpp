@@ -1,16 +1,19 @@
-// Whole-process measurements of the window: each iteration starts a probe built beside this
-// program and reads what it reports. ventoria_probe opens the window exactly as the
-// application does; ventoria_empty_probe, the floor, shows an empty Qt main window and links
-// nothing but Qt Widgets. Both run on the offscreen platform unless QT_QPA_PLATFORM says
-// otherwise.
+// Whole-process measurements: each iteration starts the application's probe and its floors
+// one after the other (interleaved pairs, so that all of them see the same load) and reads
+// what they report. ventoria_probe opens the window exactly as the application does; the
+// floors are ventoria_empty_probe (an empty main window, or one with a menu bar and a label)
+// and ventoria_core_probe (a QCoreApplication that does nothing), the estimator's floor.
+// The windows run on the offscreen platform with a 1920 × 1080 screen unless
+// QT_QPA_PLATFORM says otherwise.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -21,26 +24,54 @@ extern char **environ;
 
 namespace {
 
-const std::string appProbe = "ventoria_probe";
-// A probe that fails is a fault of the window, not a slow figure: the program then exits with
-// an error, so that the smoke run in the test suite reports it.
+// A probe that fails is a fault, not a slow figure: the program then exits with an error, so
+// that the smoke run in the test suite reports it.
 bool probeFailed = false;
-const std::string emptyProbe = "ventoria_empty_probe";
 
-std::string probePath(const std::string &name)
+std::string besideThis(const std::string &name)
 {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
-// Runs a probe with `arguments`; its "name value" lines. A failure is reported in `error`.
-std::map<std::string, double>
-runProbe(const std::string &probe, const std::vector<std::string> &arguments, std::string *error)
+struct Run
 {
-    const std::string path = probePath(probe);
-    std::vector<char *> argv{const_cast<char *>(path.c_str())};
-    for (const std::string &argument : arguments)
+    std::vector<std::string> argv;
+    // Replaces QT_QPA_PLATFORM for this run when not empty.
+    std::string platform;
+};
+
+Run probe(const std::string &name, std::vector<std::string> arguments)
+{
+    Run run{{besideThis(name)}, {}};
+    run.argv.insert(run.argv.end(), arguments.begin(), arguments.end());
+    return run;
+}
+
+struct Result
+{
+    double milliseconds = 0.0;
+    std::map<std::string, double> values;
+};
+
+// Runs to the end; the wall time from spawn to exit and the probe's "name value" lines (the
+// estimator's JSON is read and dropped). A failure is reported in `error`.
+Result execute(const Run &run, std::string *error)
+{
+    std::vector<char *> argv;
+    for (const std::string &argument : run.argv)
         argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char **entry = environ; *entry; ++entry) {
+        if (run.platform.empty() || std::strncmp(*entry, "QT_QPA_PLATFORM=", 16) != 0)
+            environment.emplace_back(*entry);
+    }
+    if (!run.platform.empty())
+        environment.push_back("QT_QPA_PLATFORM=" + run.platform);
+    std::vector<char *> envp;
+    for (std::string &entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
 
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
@@ -51,31 +82,34 @@ runProbe(const std::string &probe, const std::vector<std::string> &arguments, st
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     if (spawned != 0) {
         close(pipeEnds[0]);
-        *error = "cannot start " + path;
+        *error = "cannot start " + run.argv[0];
         probeFailed = true;
         return {};
     }
-
     std::string output;
-    char buffer[512];
+    char buffer[4096];
     for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
         output.append(buffer, std::size_t(n));
     close(pipeEnds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    Result result;
+    result.milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        *error = path + " failed";
+        *error = run.argv[0] + " failed";
         probeFailed = true;
         return {};
     }
-
-    std::map<std::string, double> values;
+    if (output.starts_with('{'))
+        return result;
     std::istringstream lines(output);
     std::string name;
     std::string value;
@@ -85,75 +119,107 @@ runProbe(const std::string &probe, const std::vector<std::string> &arguments, st
             probeFailed = true;
             return {};
         }
-        values[name] = std::strtod(value.c_str(), nullptr);
+        result.values[name] = std::strtod(value.c_str(), nullptr);
     }
-    return values;
+    return result;
 }
 
-// Start of the process to the end of the window's first paint, the process's teardown left out.
-void startup(benchmark::State &state, const std::string &probe)
+// Runs the path and its floors in turn on every iteration. The path's figure (its wall time,
+// or the reported value `value` when given) is the benchmark's time in milliseconds; each
+// run's figure, averaged, is a counter of its name.
+void pairs(benchmark::State &state, const std::vector<std::pair<std::string, Run>> &runs,
+           const std::string &value = {})
 {
+    std::map<std::string, double> sums;
     std::string error;
     for (auto _ : state) {
-        runProbe(probe, {"startup"}, &error);
-        if (!error.empty()) {
-            state.SkipWithError(error.c_str());
-            return;
+        for (const auto &[name, run] : runs) {
+            const Result result = execute(run, &error);
+            if (!error.empty()) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            const double figure = value.empty() ? result.milliseconds : result.values.at(value);
+            sums[name] += figure;
+            if (&run == &runs.front().second)
+                state.SetIterationTime(result.milliseconds / 1e3);
         }
     }
+    for (const auto &[name, sum] : sums)
+        state.counters[name] = sum / double(state.iterations());
+    const double path = sums[runs.front().first];
+    for (auto it = runs.begin() + 1; it != runs.end(); ++it)
+        state.counters["ratio_" + it->first] = sums[it->first] > 0 ? path / sums[it->first] : 0.0;
 }
-BENCHMARK_CAPTURE(startup, app, appProbe)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(startup, emptyWindow, emptyProbe)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Resident memory: the app after choosing "Italia" and opening every map and details tab, or
-// an empty main window after its first paint.
-void residentMemory(benchmark::State &state, const std::string &probe)
+// Start of the process to the end of the window's first paint, the teardown left out.
+void startup(benchmark::State &state)
 {
-    std::string error;
-    std::map<std::string, double> values;
-    double sum = 0.0;
-    for (auto _ : state) {
-        values = runProbe(probe, {"memory"}, &error);
-        if (!error.empty()) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        sum += values["rss_bytes"];
-    }
-    state.counters["rss_MB"] = sum / double(state.iterations()) / 1e6;
+    pairs(state, {{"app_ms", probe("ventoria_probe", {"startup"})},
+                  {"empty_ms", probe("ventoria_empty_probe", {"startup"})},
+                  {"text_ms", probe("ventoria_empty_probe", {"startup-text"})}});
 }
-BENCHMARK_CAPTURE(residentMemory, app, appProbe)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(residentMemory, emptyWindow, emptyProbe)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(startup)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// CPU time of the idle window while the globe turns, over three seconds of wall time.
-void idleCpu(benchmark::State &state)
+// Resident memory: the app after choosing "Italia" and opening every map and details tab,
+// against the window with a menu bar and a label after its first paint.
+void residentMemory(benchmark::State &state)
 {
-    std::string error;
+    pairs(state,
+          {{"app_bytes", probe("ventoria_probe", {"memory"})},
+           {"text_bytes", probe("ventoria_empty_probe", {"memory-text"})},
+           {"empty_bytes", probe("ventoria_empty_probe", {"memory"})}},
+          "rss_bytes");
+}
+BENCHMARK(residentMemory)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The headless estimator for one shipped place, start to exit, against a QCoreApplication
+// that does nothing.
+void estimator(benchmark::State &state)
+{
+    pairs(state, {{"estimate_ms", Run{{VENTORIA_ESTIMATOR, "--place", "Roma (RM)"}, {}}},
+                  {"core_ms", probe("ventoria_core_probe", {})}});
+}
+BENCHMARK(estimator)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// CPU time of the idle window while the globe turns, over three seconds of wall time, at one
+// and two device pixels per point.
+void idleCpu(benchmark::State &state, const char *screen)
+{
+    Run run = probe("ventoria_probe", {"idle-cpu", "3000"});
+    const char *given = std::getenv("QT_QPA_PLATFORM");
+    if (!given || std::strcmp(given, VENTORIA_BENCH_PLATFORM_1X) == 0)
+        run.platform = screen;
     double cpu = 0.0;
     double wall = 0.0;
     double frames = 0.0;
+    std::string error;
     for (auto _ : state) {
-        std::map<std::string, double> values = runProbe(appProbe, {"idle-cpu", "3000"}, &error);
+        const Result result = execute(run, &error);
         if (!error.empty()) {
             state.SkipWithError(error.c_str());
             return;
         }
-        cpu += values["cpu_seconds"];
-        wall += values["wall_seconds"];
-        frames += values["globe_frames"];
+        cpu += result.values.at("cpu_seconds");
+        wall += result.values.at("wall_seconds");
+        frames += result.values.at("globe_frames");
+        state.SetIterationTime(result.milliseconds / 1e3);
     }
     state.counters["cpu_percent"] = wall > 0.0 ? 100.0 * cpu / wall : 0.0;
     state.counters["globe_fps"] = wall > 0.0 ? frames / wall : 0.0;
 }
-BENCHMARK(idleCpu)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(idleCpu, 1x, VENTORIA_BENCH_PLATFORM_1X)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(idleCpu, 2x, VENTORIA_BENCH_PLATFORM_2X)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_QPA_PLATFORM", VENTORIA_BENCH_PLATFORM_1X, 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -2,6 +2,7 @@
 // attached (shown on the offscreen platform, so every change repaints what it touches), each
 // beside the floor that the same work cannot go below.
 #include "controller/EstimateController.h"
+#include "controller/TextOrder.h"
 #include "geodata/GeoJson.h"
 #include "geodata/LocationParser.h"
 #include "geodata/ResourceLocator.h"
@@ -13,11 +14,8 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QJsonDocument>
 
-#include <algorithm>
 #include <memory>
-#include <random>
 
 namespace {
 
@@ -101,14 +99,28 @@ BENCHMARK(openWindow)->Unit(benchmark::kMillisecond);
 
 // ---- Choosing "Italia": place list, both outline files, wind map, calculation ----
 
+// The choice with both outline files read (as the region and province maps read them); the
+// floor, timed in turn on every iteration, reads the same bytes of the compact outline files.
 void chooseItalia(benchmark::State &state)
 {
     std::size_t places = 0;
+    double pathSeconds = 0.0;
+    double floorSeconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<EstimateController> controller = startedController();
         state.ResumeTiming();
+        const double start = threadSeconds();
         controller->setSelectedCountry(italy);
+        benchmark::DoNotOptimize(controller->regionMapData().has_value());
+        benchmark::DoNotOptimize(controller->provinceMapData().has_value());
+        const double middle = threadSeconds();
+        benchmark::DoNotOptimize(readResource(u"regioni"_qs, u"outlines"_qs).size());
+        benchmark::DoNotOptimize(readResource(u"province"_qs, u"outlines"_qs).size());
+        const double end = threadSeconds();
+        pathSeconds += middle - start;
+        floorSeconds += end - middle;
+        state.SetIterationTime(middle - start);
         state.PauseTiming();
         places = std::size_t(controller->filteredLocationNames().size());
         controller.reset();
@@ -116,25 +128,16 @@ void chooseItalia(benchmark::State &state)
     }
     if (places == 0)
         state.SkipWithError("comuni_italia.csv not available");
+    const double n = double(state.iterations());
+    state.counters["path_ms"] = pathSeconds / n * 1e3;
+    state.counters["floor_ms"] = floorSeconds / n * 1e3;
+    state.counters["ratio"] = floorSeconds > 0.0 ? pathSeconds / floorSeconds : 0.0;
     state.counters["places"] = double(places);
 }
-BENCHMARK(chooseItalia)->Unit(benchmark::kMillisecond);
+BENCHMARK(chooseItalia)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// The floor: reading and parsing the two outline files the choice loads.
-void chooseItaliaFloor(benchmark::State &state)
-{
-    for (auto _ : state) {
-        const QJsonDocument regions =
-            QJsonDocument::fromJson(readResource(u"regioni"_qs, u"json"_qs));
-        const QJsonDocument provinces =
-            QJsonDocument::fromJson(readResource(u"province"_qs, u"json"_qs));
-        benchmark::DoNotOptimize(regions.isObject());
-        benchmark::DoNotOptimize(provinces.isObject());
-    }
-}
-BENCHMARK(chooseItaliaFloor)->Unit(benchmark::kMillisecond);
-
-// Reading the two files and decoding them into the outline model, as the choice does.
+// Reading the two GeoJSON files and decoding them into the outline model, as the choice did
+// before the compact form.
 void chooseItaliaDecode(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -160,7 +163,7 @@ void chooseItaliaInWindow(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(chooseItaliaInWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(chooseItaliaInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- Choosing an offline place until its texts and chart data are written ----
 
@@ -192,40 +195,40 @@ void choosePlaceInWindow(benchmark::State &state)
         settle();
     }
 }
-BENCHMARK(choosePlaceInWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(choosePlaceInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- One keystroke in the search field with "Italia" chosen ----
 
 // One keystroke per iteration; each one filters the whole table and calculates the first
-// match.
+// match. The floor, timed in turn, is the least a filter must do: one pass over Italy's
+// precomputed search forms, keeping the labels that hold the typed text.
 void keystroke(benchmark::State &state)
 {
     std::unique_ptr<EstimateController> controller = italyController();
+    const QStringList labels = controller->filteredLocationNames();
+    QStringList forms;
+    for (const QString &label : labels)
+        forms.append(TextOrder::searchForm(label));
     int next = 0;
-    for (auto _ : state) {
-        controller->setSearchText(keystrokeTexts[next]);
-        next = 1 - next;
-        benchmark::DoNotOptimize(controller->filteredLocationNames().constData());
-    }
-}
-BENCHMARK(keystroke)->Unit(benchmark::kMicrosecond);
-
-// The floor: sorting Italy's labels once, from a shuffled order.
-void keystrokeFloor(benchmark::State &state)
-{
-    QStringList labels = italyController()->filteredLocationNames();
-    std::shuffle(labels.begin(), labels.end(), std::mt19937(12));
-    for (auto _ : state) {
-        state.PauseTiming();
-        QStringList sorted = labels;
-        sorted.detach();
-        state.ResumeTiming();
-        std::sort(sorted.begin(), sorted.end());
-        benchmark::DoNotOptimize(sorted.constData());
-    }
+    interleaved(
+        state,
+        [&] {
+            controller->setSearchText(keystrokeTexts[next]);
+            benchmark::DoNotOptimize(controller->filteredLocationNames().constData());
+        },
+        [&] {
+            const QString needle = TextOrder::searchForm(keystrokeTexts[next]);
+            QStringList kept;
+            for (qsizetype i = 0; i < forms.size(); ++i) {
+                if (forms[i].contains(needle))
+                    kept.append(labels[i]);
+            }
+            benchmark::DoNotOptimize(kept.constData());
+            next = 1 - next;
+        });
     state.counters["labels"] = double(labels.size());
 }
-BENCHMARK(keystrokeFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(keystroke)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // The same keystroke in the shown window, with the place picker refilled and repainted.
 void keystrokeInWindow(benchmark::State &state)
@@ -239,7 +242,7 @@ void keystrokeInWindow(benchmark::State &state)
         settle();
     }
 }
-BENCHMARK(keystrokeInWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(keystrokeInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -206,9 +206,6 @@ VENTORIA_SETTER(double, setGlobeCenterLon, m_globeCenterLon, globeCenterLonChang
 VENTORIA_SETTER(const OptionalDegrees &, setTargetLat, m_targetLat, targetLatChanged)
 VENTORIA_SETTER(const OptionalDegrees &, setTargetLon, m_targetLon, targetLonChanged)
 VENTORIA_SETTER(const OptionalText &, setTargetName, m_targetName, targetNameChanged)
-VENTORIA_SETTER(const OptionalGeoMap &, setRegionMapData, m_regionMapData, regionMapDataChanged)
-VENTORIA_SETTER(const OptionalGeoMap &, setProvinceMapData, m_provinceMapData,
-                provinceMapDataChanged)
 VENTORIA_SETTER(const ProvinceWindMap &, setProvinceWindMap, m_provinceWindMap,
                 provinceWindMapChanged)
 VENTORIA_SETTER(const OptionalPhysicalEstimate &, setPhysicalEstimate, m_physicalEstimate,
@@ -518,11 +515,13 @@ void EstimateController::showEstimate(const Location &place, qint64 quantity, bo
 
 // ---- Start-up and change of country ----
 
-void EstimateController::initializeDatabase()
+void EstimateController::initializeDatabase(TableLoad table)
 {
     OperationScope scope(*this);
-    if (m_services.offlineData)
-        setAllLocations(m_services.offlineData->loadLocations());
+    if (table == TableLoad::Now || m_selectedCountry != CountryId::Online)
+        loadTable();
+    else
+        m_tablePending = true;
     setFilteredLocationNames(countryLocationNames());
     if (!m_filteredLocationNames.isEmpty())
         setSelectedLocationLabel(m_filteredLocationNames.first());
@@ -530,9 +529,26 @@ void EstimateController::initializeDatabase()
     calculate();
 }
 
+void EstimateController::loadTable()
+{
+    m_tablePending = false;
+    if (m_services.offlineData)
+        setAllLocations(m_services.offlineData->loadLocations());
+}
+
+void EstimateController::loadDeferredTable()
+{
+    if (!m_tablePending)
+        return;
+    OperationScope scope(*this);
+    loadTable();
+    setProvinceWindMap(m_placeIndex.provinceWindMap());
+}
+
 void EstimateController::onCountryChanged(CountryId id)
 {
     OperationScope scope(*this);
+    loadDeferredTable();
     setSelectedRegion(std::nullopt);
     setSelectedProvince(std::nullopt);
     m_noPlaceReason.clear();
@@ -554,10 +570,33 @@ void EstimateController::loadGeoMapsForCountry(CountryId id)
     OperationScope scope(*this);
     const Country &country = CountryCatalogue::country(id);
     if (!country.regionOutlines.isEmpty() && m_services.offlineData) {
-        setRegionMapData(m_services.offlineData->loadGeoJSON(country.regionOutlines));
-        setProvinceMapData(m_services.offlineData->loadGeoJSON(country.provinceOutlines));
+        setOutlines(m_regionMap, country.regionOutlines, &EstimateController::regionMapDataChanged);
+        setOutlines(m_provinceMap, country.provinceOutlines,
+                    &EstimateController::provinceMapDataChanged);
     }
     setProvinceWindMap(m_placeIndex.provinceWindMap());
+}
+
+// Another file is another map; the same file again keeps what was read.
+void EstimateController::setOutlines(LazyOutlines &map, const QString &resource,
+                                     void (EstimateController::*changed)())
+{
+    if (map.resource == resource)
+        return;
+    map.resource = resource;
+    map.data.reset();
+    map.read = false;
+    Q_EMIT(this->*changed)();
+}
+
+const OptionalGeoMap &EstimateController::outlines(const LazyOutlines &map) const
+{
+    if (!map.read) {
+        map.read = true;
+        if (m_services.offlineData)
+            map.data = m_services.offlineData->loadGeoJSON(map.resource);
+    }
+    return map.data;
 }
 
 std::optional<QImage> EstimateController::flagImage(CountryId id) const

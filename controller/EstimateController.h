@@ -174,8 +174,10 @@ public:
     OptionalDegrees targetLat() const { return m_targetLat; }
     OptionalDegrees targetLon() const { return m_targetLon; }
     OptionalText targetName() const { return m_targetName; }
-    const OptionalGeoMap &regionMapData() const { return m_regionMapData; }
-    const OptionalGeoMap &provinceMapData() const { return m_provinceMapData; }
+    // Read from the outline file when first asked for, so a controller whose maps nobody
+    // draws (the headless estimator) never decodes them.
+    const OptionalGeoMap &regionMapData() const { return outlines(m_regionMap); }
+    const OptionalGeoMap &provinceMapData() const { return outlines(m_provinceMap); }
     const ProvinceWindMap &provinceWindMap() const { return m_provinceWindMap; }
     // The physically based estimate of the selected place, when a climate station is near.
     const OptionalPhysicalEstimate &physicalEstimate() const { return m_physicalEstimate; }
@@ -199,7 +201,12 @@ public:
     void setNumberLocale(const QLocale &locale) { m_numberLocale = locale; }
 
     // ---- Start-up and change of country ----
-    void initializeDatabase();
+    // When initializeDatabase reads the place table. Later leaves it unread while the online
+    // entry is chosen, whose first frame shows nothing of it: loadDeferredTable() reads it
+    // then, and any flow that needs it earlier reads it first.
+    enum class TableLoad { Now, Later };
+    void initializeDatabase(TableLoad table = TableLoad::Now);
+    void loadDeferredTable();
     void onCountryChanged(CountryId country);
     void loadGeoMapsForCountry(CountryId country);
     std::optional<QImage> flagImage(CountryId country) const;
@@ -289,8 +296,17 @@ private:
     void setTargetLat(const OptionalDegrees &value);
     void setTargetLon(const OptionalDegrees &value);
     void setTargetName(const OptionalText &value);
-    void setRegionMapData(const OptionalGeoMap &value);
-    void setProvinceMapData(const OptionalGeoMap &value);
+    // One map's outline file and, once read, its contents.
+    struct LazyOutlines
+    {
+        QString resource;
+        mutable bool read = true;
+        mutable OptionalGeoMap data;
+    };
+    const OptionalGeoMap &outlines(const LazyOutlines &map) const;
+    void setOutlines(LazyOutlines &map, const QString &resource,
+                     void (EstimateController::*changed)());
+    void loadTable();
     void setProvinceWindMap(const ProvinceWindMap &value);
     void setPhysicalEstimate(const OptionalPhysicalEstimate &value);
     void setPhysicalMessage(const QString &value);
@@ -343,8 +359,9 @@ private:
     OptionalDegrees m_targetLat;
     OptionalDegrees m_targetLon;
     OptionalText m_targetName;
-    OptionalGeoMap m_regionMapData;
-    OptionalGeoMap m_provinceMapData;
+    LazyOutlines m_regionMap;
+    LazyOutlines m_provinceMap;
+    bool m_tablePending = false;
     ProvinceWindMap m_provinceWindMap;
     PhysicalSettings m_physicalSettings;
     OptionalPhysicalEstimate m_physicalEstimate;

@@ -51,6 +51,16 @@ double baseMeanSpeedFor(double kwh)
     return (kwh - yieldOffset) / yieldSpan * speedSpan + baseMeanSpeed;
 }
 
+// Past this x, e^-x is below the smallest subnormal double and rounds to 0.
+constexpr double zeroExpArgument = 745.2;
+
+// e^-x, with the tail where the result is 0 cut off: glibc's exp() takes a slow path on
+// arguments that underflow, and the top speed class (999 m/s) always does. NaN stays NaN.
+double expOfMinus(double x)
+{
+    return x > zeroExpArgument ? 0.0 : std::exp(-x);
+}
+
 // Share of a Rayleigh distribution of scale c in each speed class. A scale of zero or NaN makes
 // every share NaN; wholeCounts() turns those into zero counts.
 ClassFractions classFractions(double c)
@@ -59,7 +69,7 @@ ClassFractions classFractions(double c)
     for (int i = 0; i < WindRange::classCount; ++i) {
         const double lo = classBounds[static_cast<std::size_t>(i)] / c;
         const double hi = classBounds[static_cast<std::size_t>(i) + 1] / c;
-        fractions[static_cast<std::size_t>(i)] = std::exp(-lo * lo) - std::exp(-hi * hi);
+        fractions[static_cast<std::size_t>(i)] = expOfMinus(lo * lo) - expOfMinus(hi * hi);
     }
     return fractions;
 }

@@ -1,6 +1,7 @@
 #include "geodata/LocationParser.h"
 
 #include "geodata/GeodataLog.h"
+#include "geodata/OutlineFile.h"
 #include "geodata/ResourceLocator.h"
 #include "geodata/SafeFileRead.h"
 #include "geodata/TablePlaceLabel.h"
@@ -307,6 +308,9 @@ std::optional<GeoMapData> LocationParser::loadGeoJSON(const QString &named)
 {
     QString resource = named;
     resource.remove(u".json"_qs);
+    // The compact form beside the document reads the same model without JSON.
+    if (std::optional<GeoMapData> compact = OutlineFile::load(resource))
+        return compact;
     const std::optional<QString> path = ResourceLocator::path(resource, u"json"_qs);
     if (!path)
         return std::nullopt;

@@ -38,7 +38,8 @@ public:
     // rows sharing a label the first is kept; each is said on standard output.
     static QMap<QString, Location> parseLocations(QStringView text);
 
-    // One GeoJSON document by resource name ("regioni.json" or "regioni").
+    // One GeoJSON document by resource name ("regioni.json" or "regioni"), from its compact
+    // form ("regioni.outlines") where there is one.
     std::optional<GeoMapData> loadGeoJSON(const QString &named);
 
     // The world's country outlines, thinned; cached after the first successful load.

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -138,15 +139,22 @@ const QList<QList<GlobeVector>> &fallbackVectors()
     return vectors;
 }
 
-void paintHint(QPainter &painter)
+QString hintText()
 {
-    const QString hint =
-        QCoreApplication::translate("GlobePainter", "Trascina per ruotare • Tappa per selezionare");
-    const QFont font = Theme::canvasFont(10.0, true);
-    const QFontMetricsF metrics(font);
-    const QSizeF textSize(metrics.horizontalAdvance(hint), metrics.height());
-    const QRectF box(QPointF(8.0, 8.0), textSize + QSizeF(12.0, 12.0));
+    return QCoreApplication::translate("GlobePainter",
+                                       "Trascina per ruotare • Tappa per selezionare");
+}
 
+QRectF hintBox()
+{
+    const QFontMetricsF metrics(Theme::canvasFont(10.0, true));
+    const QSizeF textSize(metrics.horizontalAdvance(hintText()), metrics.height());
+    return QRectF(QPointF(8.0, 8.0), textSize + QSizeF(12.0, 12.0));
+}
+
+void drawHint(QPainter &painter, const QRectF &box)
+{
+    const QFont font = Theme::canvasFont(10.0, true);
     painter.setPen(Qt::NoPen);
     QColor boxColour = globeStyle().hintBox;
     boxColour.setAlphaF(0.4f);
@@ -157,8 +165,20 @@ void paintHint(QPainter &painter)
     textColour.setAlphaF(0.8f);
     painter.setPen(textColour);
     painter.setFont(font);
-    painter.drawText(box.adjusted(6.0, 6.0, -6.0, -6.0), Qt::AlignLeft | Qt::AlignVCenter, hint);
+    painter.drawText(box.adjusted(6.0, 6.0, -6.0, -6.0), Qt::AlignLeft | Qt::AlignVCenter,
+                     hintText());
 }
+
+// The marker's name: centred above the marker.
+QRectF nameBox(QPointF target, const QString &name, const QFontMetricsF &metrics)
+{
+    const QSizeF textSize(metrics.horizontalAdvance(name) + 2.0, metrics.height());
+    const QPointF anchor(target.x(), target.y() - 16.0);
+    return QRectF(anchor - QPointF(textSize.width(), textSize.height()) / 2.0, textSize);
+}
+
+// The marker ring's reach from its centre: radius 8 and half its 2-point pen.
+constexpr double markerReach = 9.0;
 
 } // namespace
 
@@ -234,6 +254,53 @@ const QList<GeoRing> &fallbackContinentOutlines()
 QColor GlobePainter::discColour()
 {
     return globeStyle().disc;
+}
+
+QRectF GlobePainter::movingArea(QSizeF size, const GlobeInputs &inputs)
+{
+    const OrthographicFrame frame = OrthographicFrame::make(size, 0.0, 0.0);
+    // The disc's edge reaches one point past the radius.
+    const double reach = frame.radius + 2.0;
+    QRectF area(frame.centre - QPointF(reach, reach), QSizeF(2.0 * reach, 2.0 * reach));
+    double side = markerReach;
+    double above = markerReach;
+    if (inputs.targetName) {
+        // The name's box around a marker at the origin, wherever the marker goes.
+        const QRectF name =
+            nameBox(QPointF(), *inputs.targetName, QFontMetricsF(Theme::canvasFont(11.0, true)));
+        side = std::max(side, -name.left() + 1.0);
+        above = std::max(above, -name.top() + 1.0);
+    }
+    return area.adjusted(-side, -above, side, markerReach);
+}
+
+// Drawn from an image made once: text layout is the dearest part of a frame, and the hint
+// never changes. Skipped when the frame repaints only the moving part elsewhere.
+void GlobePainter::paintHint(QPainter &painter)
+{
+    const QRectF box = hintBox();
+    const qreal scale = painter.device()->devicePixelRatio();
+    const QRegion exposed = painter.paintEngine()->systemClip();
+    const QRectF reach = box.adjusted(-1.0, -1.0, 1.0, 1.0);
+    if (!exposed.isEmpty() &&
+        !exposed.intersects(QRectF(reach.topLeft() * scale, reach.size() * scale).toAlignedRect()))
+        return;
+    if (!LineRaster::suits(painter) || painter.worldTransform().type() > QTransform::TxTranslate) {
+        drawHint(painter, box);
+        return;
+    }
+    if (m_hint.isNull() || m_hintScale != scale) {
+        m_hint = QImage((reach.size() * scale).toSize() + QSize(1, 1),
+                        QImage::Format_ARGB32_Premultiplied);
+        m_hint.setDevicePixelRatio(scale);
+        m_hint.fill(Qt::transparent);
+        QPainter hintPainter(&m_hint);
+        hintPainter.setRenderHint(QPainter::Antialiasing, true);
+        hintPainter.translate(-reach.topLeft());
+        drawHint(hintPainter, box);
+        m_hintScale = scale;
+    }
+    painter.drawImage(reach.topLeft(), m_hint);
 }
 
 const QList<QList<GlobeVector>> &GlobePainter::vectorsFor(const QList<GeoRing> &rings)
@@ -322,15 +389,10 @@ void GlobePainter::paint(QPainter &painter, QSizeF size, const GlobeInputs &inpu
             painter.drawEllipse(QRectF(target->x() - 3.0, target->y() - 3.0, 6.0, 6.0));
             if (inputs.targetName) {
                 const QFont font = Theme::canvasFont(11.0, true);
-                const QFontMetricsF metrics(font);
-                const QSizeF textSize(metrics.horizontalAdvance(*inputs.targetName) + 2.0,
-                                      metrics.height());
-                const QPointF anchor(target->x(), target->y() - 16.0);
                 painter.setFont(font);
                 painter.setPen(colours.markerName);
-                painter.drawText(
-                    QRectF(anchor - QPointF(textSize.width(), textSize.height()) / 2.0, textSize),
-                    Qt::AlignCenter, *inputs.targetName);
+                painter.drawText(nameBox(*target, *inputs.targetName, QFontMetricsF(font)),
+                                 Qt::AlignCenter, *inputs.targetName);
             }
         }
     }

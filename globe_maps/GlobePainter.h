@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -40,7 +41,13 @@ public:
     // The colour of the disc, which the view also shows around it.
     static QColor discColour();
 
+    // What a turn of the globe repaints: the disc with the marker and its name, wherever on
+    // the disc they stand. The hint in the corner stays as it is.
+    static QRectF movingArea(QSizeF size, const GlobeInputs &inputs);
+
 private:
+    void paintHint(QPainter &painter);
+
     const QList<QList<GlobeVector>> &vectorsFor(const QList<GeoRing> &rings);
     void drawCachedDisc(QPainter &painter, const OrthographicFrame &frame, qreal devicePixelRatio);
 
@@ -52,4 +59,7 @@ private:
     QPoint m_discOrigin;
     double m_discScale = 0.0;
     double m_discRadius = 0.0;
+    // The hint drawn once, in device pixels at this ratio.
+    QImage m_hint;
+    qreal m_hintScale = 0.0;
 };

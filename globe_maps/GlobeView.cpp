@@ -30,12 +30,13 @@ GlobeView::GlobeView(QWidget *parent)
     connect(&m_timer, &QTimer::timeout, this, &GlobeView::tick);
 }
 
+// A turn repaints the disc and the marker only; the corner's hint and background stay.
 void GlobeView::setCenterLat(double radians)
 {
     if (radians == m_inputs.centerLat)
         return;
     m_inputs.centerLat = radians;
-    update();
+    update(GlobePainter::movingArea(size(), m_inputs).toAlignedRect());
     Q_EMIT centerLatChanged(radians);
 }
 
@@ -44,7 +45,7 @@ void GlobeView::setCenterLon(double radians)
     if (radians == m_inputs.centerLon)
         return;
     m_inputs.centerLon = radians;
-    update();
+    update(GlobePainter::movingArea(size(), m_inputs).toAlignedRect());
     Q_EMIT centerLonChanged(radians);
 }
 

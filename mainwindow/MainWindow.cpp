@@ -163,8 +163,21 @@ void MainWindow::showEvent(QShowEvent *event)
     // Every show by the program loads the place table; the window system's own show events
     // (a restore from the minimised state) do not, as they would throw the user back to the
     // first place of the list.
-    if (!event->spontaneous())
-        m_controller->initializeDatabase();
+    // The first frame shows nothing of the table, so it is read once that frame is painted.
+    if (!event->spontaneous()) {
+        m_controller->initializeDatabase(EstimateController::TableLoad::Later);
+        m_tableAfterPaint = true;
+    }
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::Paint && m_tableAfterPaint) {
+        m_tableAfterPaint = false;
+        QMetaObject::invokeMethod(m_controller, &EstimateController::loadDeferredTable,
+                                  Qt::QueuedConnection);
+    }
+    return QMainWindow::event(event);
 }
 
 bool MainWindow::isWindowInUse() const

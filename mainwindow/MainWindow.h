@@ -34,6 +34,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QWidget *buildDetailColumn();
@@ -47,4 +48,5 @@ private:
     MapAreaView *m_mapArea = nullptr;
     SegmentedControl *m_detailsPicker = nullptr;
     DetailsNotebookView *m_notebook = nullptr;
+    bool m_tableAfterPaint = false;
 };

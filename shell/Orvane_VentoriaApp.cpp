@@ -22,9 +22,18 @@
 
 namespace {
 
+// Where the format tells its size, only the header is read now: the pixels are decoded when
+// the platform first asks for a pixmap of the icon, which the first frame never does.
 QIcon iconFromFile(const QString &path)
 {
     QImageReader reader(path);
+    if (!reader.canRead())
+        return QIcon();
+    if (const QSize size = reader.size(); size.isValid()) {
+        QIcon icon;
+        icon.addFile(path, size);
+        return icon;
+    }
     const QImage image = reader.read();
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
@@ -49,7 +58,11 @@ QIcon Orvane_VentoriaApp::findApplicationIcon()
 {
     // The first file that exists decides: an unreadable one leaves the default icon rather
     // than falling through to the next.
-    std::optional<QString> path = ResourceLocator::path(u"logo_rounded"_qs, u"png"_qs);
+    // A window's icon is shown at most 256 pixels wide: the smaller file decodes four times
+    // faster than the 512-pixel one, which stays for folders that hold only that.
+    std::optional<QString> path = ResourceLocator::path(u"logo_rounded_256"_qs, u"png"_qs);
+    if (!path)
+        path = ResourceLocator::path(u"logo_rounded"_qs, u"png"_qs);
     if (!path)
         path = ResourceLocator::path(u"AppIcon"_qs, u"icns"_qs);
     return path ? iconFromFile(*path) : QIcon();

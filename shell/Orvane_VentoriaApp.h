@@ -28,8 +28,9 @@ public:
     // The shared offline data and the weather and geocoding services.
     static ControllerServices defaultServices();
 
-    // The icon from "logo_rounded.png", else from "AppIcon.icns"; a null icon (the platform's
-    // default stays) when neither exists or the file found cannot be read.
+    // The icon from "logo_rounded_256.png", else "logo_rounded.png", else "AppIcon.icns"; a
+    // null icon (the platform's default stays) when none exists or the file found cannot be
+    // read.
     static QIcon findApplicationIcon();
 
     // Opens and shows a new main window with a fresh controller.

@@ -23,6 +23,8 @@ What comes from where (the README's "Dati" section credits every source):
   and fitted to the outline (see san_marino_castelli).
 - vatican_*.json: the hole in the Roma municipality polygon.
 - world_countries.json: Natural Earth 1:110m countries (world-atlas TopoJSON).
+- *.outlines: the compact form of each outline file above (see compact_outlines), which the
+  application reads instead of the JSON.
 - flag_*.png, logo*.png: rendered from the public-domain SVG flags and the logo sources in
   resources/src.
 - climate_stations.bin: the CRU CL 2.0 monthly wind, sunshine and temperature at the 22,026
@@ -162,6 +164,82 @@ def feature_collection(features):
 def write_text(path, text):
     with open(path, "w", encoding="utf-8", newline="\n") as out:
         out.write(text)
+
+
+# The compact outline form (geodata/OutlineFile.h): the document's model without JSON.
+OUTLINE_MAGIC = b"VOL1"
+OUTLINE_MAX_DIGITS = 9
+
+
+def outline_text(text):
+    data = text.encode("utf-8")
+    return struct.pack("<I", len(data)) + data
+
+
+def is_number(node):
+    return isinstance(node, decimal.Decimal)
+
+
+def run_digits(nodes):
+    """The decimal digits a list of [a, b] positions needs as a position run, or None."""
+    if not nodes:
+        return None
+    digits = 0
+    for pair in nodes:
+        if not isinstance(pair, list) or len(pair) != 2 or not all(is_number(v) for v in pair):
+            return None
+        for value in pair:
+            if value.is_zero() and value.is_signed():
+                return None
+            digits = max(digits, max(0, -value.as_tuple().exponent))
+    if digits > OUTLINE_MAX_DIGITS:
+        return None
+    for pair in nodes:
+        for value in pair:
+            if abs(value.scaleb(digits)) > 2 ** 31 - 1:
+                return None
+    return digits
+
+
+def outline_nodes(nodes):
+    out = [struct.pack("<I", len(nodes))]
+    for node in nodes:
+        if is_number(node):
+            out.append(struct.pack("<Bd", 0, float(node)))
+            continue
+        digits = run_digits(node)
+        if digits is None:
+            out.append(b"\x01" + outline_nodes(node))
+            continue
+        out.append(struct.pack("<BBI", 2, digits, len(node)))
+        out.append(b"".join(struct.pack("<ii", int(a.scaleb(digits)), int(b.scaleb(digits)))
+                            for a, b in node))
+    return b"".join(out)
+
+
+def compact_outlines(geojson):
+    """The compact form of a GeoJSON text, read back exactly as written: numbers as decimals,
+    which a / 10^d turns into the double a JSON reader gives for the same text."""
+    document = json.loads(geojson, parse_float=decimal.Decimal, parse_int=decimal.Decimal)
+    out = [OUTLINE_MAGIC, struct.pack("<I", len(document["features"]))]
+    for feature in document["features"]:
+        properties = feature["properties"]
+        if not all(isinstance(v, str) for v in properties.values()):
+            raise BuildError("outline properties must be texts")
+        out.append(struct.pack("<I", len(properties)))
+        # The model keeps properties in the order of their UTF-16 keys.
+        for key in sorted(properties, key=lambda k: k.encode("utf-16-be")):
+            out.append(outline_text(key) + outline_text(properties[key]))
+        out.append(outline_text(feature["geometry"]["type"]))
+        out.append(outline_nodes(feature["geometry"]["coordinates"]))
+    return b"".join(out)
+
+
+def write_outlines(out, name, geojson):
+    """NAME.json and its compact form NAME.outlines."""
+    write_text(os.path.join(out, name + ".json"), geojson)
+    with open(os.path.join(out, name + ".outlines"), "wb") as compact:
+        compact.write(compact_outlines(geojson))
 
 
 # ---------------------------------------------------------------- planar geometry
@@ -703,13 +781,13 @@ def build_italy_outlines(data, out):
     regions = topojson_features(os.path.join(folder, "limits_IT_regions.topo.json"), "regions")
     regions.sort(key=lambda r: r[0]["reg_istat_code_num"])
     features = [({"regione": props["reg_name"]},) + geometry_of(polygons) for props, _, polygons in regions]
-    write_text(os.path.join(out, "regioni.json"), feature_collection(features))
+    write_outlines(out, "regioni", feature_collection(features))
 
     provinces = topojson_features(os.path.join(folder, "limits_IT_provinces.topo.json"), "provinces")
     provinces.sort(key=lambda r: r[0]["prov_istat_code_num"])
     features = [({"provincia": props["prov_name"], "sigla": props["prov_acr"]},) + geometry_of(polygons)
                 for props, _, polygons in provinces]
-    write_text(os.path.join(out, "province.json"), feature_collection(features))
+    write_outlines(out, "province", feature_collection(features))
 
 
 def check_castelli(data, castelli):
@@ -722,16 +800,16 @@ def check_castelli(data, castelli):
 
 
 def build_micro_state_outlines(data, out, sm_outline, vatican):
-    write_text(os.path.join(out, "san_marino_regioni.json"),
-               feature_collection([({"regione": SAN_MARINO_REGION},) + geometry_of([[sm_outline]])]))
+    write_outlines(out, "san_marino_regioni",
+                   feature_collection([({"regione": SAN_MARINO_REGION},) + geometry_of([[sm_outline]])]))
     castelli = san_marino_castelli(data, sm_outline)
     check_castelli(data, castelli)
-    write_text(os.path.join(out, "san_marino_province.json"), feature_collection(
+    write_outlines(out, "san_marino_province", feature_collection(
         [({"provincia": name, "sigla": SAN_MARINO_PROVINCE},) + geometry_of(polygons)
          for name, polygons in castelli]))
-    write_text(os.path.join(out, "vatican_regioni.json"),
-               feature_collection([({"regione": VATICAN_REGION},) + geometry_of([[vatican]])]))
-    write_text(os.path.join(out, "vatican_province.json"), feature_collection(
+    write_outlines(out, "vatican_regioni",
+                   feature_collection([({"regione": VATICAN_REGION},) + geometry_of([[vatican]])]))
+    write_outlines(out, "vatican_province", feature_collection(
         [({"provincia": VATICAN_NAME, "sigla": VATICAN_PROVINCE},) + geometry_of([[vatican]])]))
 
 
@@ -741,7 +819,7 @@ def build_world(data, out):
     for props, _, polygons in countries:
         polygons = [[ring[:-1] if ring[0] == ring[-1] else ring for ring in p] for p in polygons]
         features.append(({"name": props.get("name", "")},) + geometry_of(polygons))
-    write_text(os.path.join(out, "world_countries.json"), feature_collection(features))
+    write_outlines(out, "world_countries", feature_collection(features))
 
 
 def fixed_point(text, scale, low, high, what):

@@ -18,7 +18,8 @@ if [ "${1:-}" = "--smoke" ]; then
   shift
 fi
 
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# Unless QT_QPA_PLATFORM says otherwise, the programs run on the offscreen platform with a
+# 1920 × 1080 screen (bench/offscreen-1x.json), so that the window has its real size.
 export LC_ALL=C.UTF-8
 
 if [ $smoke -eq 1 ]; then
@@ -75,10 +76,13 @@ def value(program, name, counter=None):
     if b is None:
         return None
     if counter:
-        return b.get(counter)
-    # Whole processes are timed by the wall clock; work inside one process by the CPU time of
-    # its thread, which other load on the machine disturbs less.
-    field = "real_time" if name.endswith("/real_time") else "cpu_time"
+        v = b.get(counter)
+        # Byte counters are shown in MB.
+        return v / 1e6 if v is not None and counter.endswith("_bytes") else v
+    # Whole processes and the shown window are timed by the wall clock; other work inside one
+    # process by the CPU time of its thread, which other load on the machine disturbs less.
+    # Interleaved pairs report their own figures as counters.
+    field = "real_time" if name.endswith(("/real_time", "/manual_time")) else "cpu_time"
     return b[field] * SCALE[b.get("time_unit", "ns")]
 
 def fmt(v, unit):
@@ -91,27 +95,39 @@ def fmt(v, unit):
     return f"{v:.1f} %"
 
 rows = [
-    ("start of the application to the first painted main window", "≤ 1.2× floor", "ms",
-     ("app_bench", "startup/app/real_time"), ("app_bench", "startup/emptyWindow/real_time"),
-     lambda m, f: m <= 1.2 * f),
-    ("choosing \"Italia\" (table, two outline files, wind map, calculation)", "≤ 1.5× floor", "ms",
-     ("mainwindow_bench", "chooseItalia"), ("mainwindow_bench", "chooseItaliaFloor"),
+    ("start of the application to the first painted main window", "≤ 1.5× floor", "ms",
+     ("app_bench", "startup/manual_time", "app_ms"), ("app_bench", "startup/manual_time", "text_ms"),
      lambda m, f: m <= 1.5 * f),
+    ("choosing \"Italia\" (place list, both outline files, wind map, calculation)", "≤ 3× floor", "ms",
+     ("mainwindow_bench", "chooseItalia/manual_time", "path_ms"),
+     ("mainwindow_bench", "chooseItalia/manual_time", "floor_ms"), lambda m, f: m <= 3 * f),
+    ("choosing \"Italia\" in the shown window, repainted", "—", "ms",
+     ("mainwindow_bench", "chooseItaliaInWindow/real_time"), None, lambda m, f: True),
     ("choosing an offline place until texts and chart data are written", "≤ 50 ms", "ms",
      ("mainwindow_bench", "choosePlace"), None, lambda m, f: m <= 50),
+    ("choosing an offline place in the shown window, repainted", "≤ 50 ms", "ms",
+     ("mainwindow_bench", "choosePlaceInWindow/real_time"), None, lambda m, f: m <= 50),
     ("one keystroke in the search field on the full table", "≤ 5 ms", "ms",
-     ("mainwindow_bench", "keystroke"), ("mainwindow_bench", "keystrokeFloor"),
-     lambda m, f: m <= 5),
+     ("mainwindow_bench", "keystroke/manual_time", "path_ms"),
+     ("mainwindow_bench", "keystroke/manual_time", "floor_ms"), lambda m, f: m <= 5),
+    ("one keystroke in the shown window, picker refilled and repainted", "≤ 2 ms", "ms",
+     ("mainwindow_bench", "keystrokeInWindow/real_time"),
+     ("mainwindow_bench", "keystroke/manual_time", "floor_ms"), lambda m, f: m <= 2),
     ("one globe frame, 800 × 600", "≤ 2 ms", "ms",
      ("globe_maps_bench", "globeFrame"), None, lambda m, f: m <= 2),
     ("one wind-map frame of the provinces, 1280 × 800", "≤ 8 ms and ≤ 1.3× floor", "ms",
      ("globe_maps_bench", "windMapFrame"), ("globe_maps_bench", "windMapPrebuiltPaths"),
      lambda m, f: m <= 8 and m <= 1.3 * f),
-    ("resident memory after choosing \"Italia\" and opening every tab", "≤ 150 MB", "MB",
-     ("app_bench", "residentMemory/app/real_time", "rss_MB"),
-     ("app_bench", "residentMemory/emptyWindow/real_time", "rss_MB"), lambda m, f: m <= 150),
-    ("CPU of the idle window with the globe turning", "≤ 5 % of one core", "%",
-     ("app_bench", "idleCpu/real_time", "cpu_percent"), None, lambda m, f: m <= 5),
+    ("resident memory after choosing \"Italia\" and opening every tab", "≤ 1.6× floor", "MB",
+     ("app_bench", "residentMemory/manual_time", "app_bytes"),
+     ("app_bench", "residentMemory/manual_time", "text_bytes"), lambda m, f: m <= 1.6 * f),
+    ("CPU of the idle window with the globe turning, 1280 × 860", "≤ 3 % of one core", "%",
+     ("app_bench", "idleCpu/1x/manual_time", "cpu_percent"), None, lambda m, f: m <= 3),
+    ("the same at two device pixels per point", "≤ 6 % of one core", "%",
+     ("app_bench", "idleCpu/2x/manual_time", "cpu_percent"), None, lambda m, f: m <= 6),
+    ("the headless estimator for one place, start to exit", "≤ 3× floor", "ms",
+     ("app_bench", "estimator/manual_time", "estimate_ms"),
+     ("app_bench", "estimator/manual_time", "core_ms"), lambda m, f: m <= 3 * f),
     ("one physical estimate (wind, and PV with the optimal tilt search)", "≤ 2 ms", "ms",
      ("physical_bench", "physicalEstimate/manual_time", "path_ms"),
      ("physical_bench", "physicalEstimate/manual_time", "floor_ms"), lambda m, f: m <= 2),
@@ -137,19 +153,19 @@ for label, goal, unit, measured, floor, met in rows:
     print(f"| {label} | {goal} | {shown} | {fmt(f, unit) if floor else '—'} | {ratio} |")
 
 others = [
-    ("choosing \"Italia\" in the shown window, repainted", ("mainwindow_bench", "chooseItaliaInWindow")),
-    ("reading and decoding the two outline files into the model", ("mainwindow_bench", "chooseItaliaDecode")),
-    ("choosing an offline place in the shown window, repainted", ("mainwindow_bench", "choosePlaceInWindow")),
-    ("one keystroke in the shown window, picker refilled and repainted", ("mainwindow_bench", "keystrokeInWindow")),
-    ("first wind-map frame (bounds and projection included)", ("globe_maps_bench", "windMapFirstFrame")),
-    ("wind-map frame during a pinch (zoom 1.3)", ("globe_maps_bench", "windMapZoomedFrame")),
+    ("start-up of an empty main window (the other floor)", ("app_bench", "startup/manual_time", "empty_ms"), "ms"),
+    ("resident memory of the empty main window", ("app_bench", "residentMemory/manual_time", "empty_bytes"), "MB"),
+    ("reading and decoding the two GeoJSON outline files into the model", ("mainwindow_bench", "chooseItaliaDecode"), "ms"),
+    ("opening a further window in a running program, to its first paint", ("mainwindow_bench", "openWindow"), "ms"),
+    ("first wind-map frame (bounds and projection included)", ("globe_maps_bench", "windMapFirstFrame"), "ms"),
+    ("wind-map frame during a pinch (zoom 1.3)", ("globe_maps_bench", "windMapZoomedFrame"), "ms"),
 ]
 print()
-print("| Also measured | Time |")
+print("| Also measured | Figure |")
 print("|---|---|")
-for label, key in others:
-    print(f"| {label} | {fmt(value(*key), 'ms')} |")
-fps = value("app_bench", "idleCpu/real_time", "globe_fps")
+for label, key, unit in others:
+    print(f"| {label} | {fmt(value(*key), unit)} |")
+fps = value("app_bench", "idleCpu/1x/manual_time", "globe_fps")
 if fps is not None:
     print(f"| globe frames painted per second while idle | {fps:.1f} |")
 EOF

@@ -136,6 +136,56 @@ private Q_SLOTS:
                                                   3200.0, std::nullopt, std::nullopt, QString()));
     }
 
+    // A start that leaves the table for later shows the same texts, and whatever needs the
+    // table first reads it.
+    void tableLeftForLater_data()
+    {
+        QTest::addColumn<bool>("chooseCountry");
+        QTest::newRow("read when asked") << false;
+        QTest::newRow("read by a change of country") << true;
+    }
+
+    void tableLeftForLater()
+    {
+        QFETCH(bool, chooseCountry);
+        const auto now = started();
+        const auto later = fresh();
+        later->initializeDatabase(EstimateController::TableLoad::Later);
+        QVERIFY(later->allLocations().isEmpty());
+        QCOMPARE(later->resultText(), now->resultText());
+        QCOMPARE(later->filteredLocationNames(), now->filteredLocationNames());
+        QCOMPARE(later->currentDistribution(), now->currentDistribution());
+
+        if (chooseCountry) {
+            later->setSelectedCountry(countryNamed(u"Italia"_qs));
+            now->setSelectedCountry(countryNamed(u"Italia"_qs));
+            QCOMPARE(later->filteredLocationNames(), fixtureItaly());
+            QCOMPARE(later->resultText(), now->resultText());
+        } else {
+            later->loadDeferredTable();
+        }
+        QCOMPARE(later->allLocations(), now->allLocations());
+        QCOMPARE(later->provinceWindMap(), now->provinceWindMap());
+        // Once read, it is not read again.
+        const LocationMap table = later->allLocations();
+        ResourceLocator::setDirectory(fixtureDir() + u"/nowhere"_qs);
+        later->loadDeferredTable();
+        QCOMPARE(later->allLocations(), table);
+    }
+
+    // The outlines are read when a view asks for them, once per file.
+    void outlinesReadWhenAsked()
+    {
+        const auto view = started(u"Italia"_qs);
+        // Gone before the first read: nothing had read the files yet.
+        ResourceLocator::setDirectory(fixtureDir() + u"/nowhere"_qs);
+        QVERIFY(!view->regionMapData());
+        ResourceLocator::setDirectory(fixtureDir());
+        QVERIFY(!view->regionMapData());
+        QCOMPARE(view->provinceMapData()->features.value(0).properties.value(u"sigla"_qs).value,
+                 u"RM"_qs);
+    }
+
     void missingTable()
     {
         ResourceLocator::setDirectory(fixtureDir() + u"/nowhere"_qs);

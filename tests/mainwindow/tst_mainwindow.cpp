@@ -71,8 +71,11 @@ private Q_SLOTS:
 
     void initializesOnEveryShowByTheProgram()
     {
-        // Showing the window loaded the table.
-        QVERIFY(!m_controller->allLocations().isEmpty());
+        // Showing the window reads the table once the first frame, which shows none of it, is
+        // painted.
+        QVERIFY(m_controller->allLocations().isEmpty());
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_VERIFY(!m_controller->allLocations().isEmpty());
         m_controller->setSelectedCountry(CountryId::Italy);
         const QStringList places = m_controller->filteredLocationNames();
         m_controller->setSelectedLocationLabel(places.at(2));

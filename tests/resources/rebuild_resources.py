@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 SKIPPED = 77
-SHIPPED_PATTERNS = ("*.bin", "*.csv", "*.json", "*.png")
+SHIPPED_PATTERNS = ("*.bin", "*.csv", "*.json", "*.outlines", "*.png")
 
 
 def shipped_files(folder):

@@ -1,8 +1,10 @@
-// The shipped resources read through the project's own loaders: every GeoJSON file decodes,
-// the municipality table loads completely, and the embedded copies are the committed files.
+// The shipped resources read through the project's own loaders: every GeoJSON file decodes
+// (and its compact form to the same model), the municipality table loads completely, and the
+// embedded copies are the committed files.
 
 #include "geodata/GeoJson.h"
 #include "geodata/LocationParser.h"
+#include "geodata/OutlineFile.h"
 #include "geodata/ResourceLocator.h"
 
 #include <QDir>
@@ -70,6 +72,13 @@ private Q_SLOTS:
                 QVERIFY2(!feature.properties.value(key).value.isEmpty(), qPrintable(key));
             QVERIFY(!feature.geometry.coordinates.isEmpty());
         }
+        // The compact form beside it, which the loader reads, holds the very same model.
+        QString base = file;
+        base.chop(5);
+        const std::optional<GeoMapData> compact =
+            OutlineFile::decode(readFile(kResources + u'/' + base + u".outlines"_qs), &error);
+        QVERIFY2(compact, qPrintable(error));
+        QCOMPARE(*compact, *direct);
         const std::optional<GeoMapData> loaded = LocationParser::shared().loadGeoJSON(file);
         QVERIFY(loaded);
         QCOMPARE(*loaded, *direct);
