@@ -78,7 +78,14 @@ EstimateController::EstimateController(ControllerServices services, QObject *par
 {
 }
 
-EstimateController::~EstimateController() = default;
+EstimateController::~EstimateController()
+{
+    // Nothing is left to show what is still downloading.
+    for (const CancelToken &token : {m_searchCancel, m_calculationCancel}) {
+        if (token)
+            token->cancel();
+    }
+}
 
 // ---- Triggers ----
 
@@ -309,10 +316,14 @@ QCoro::Task<> EstimateController::searchTask(bool atTappedPoint)
     std::optional<double> nearLat;
     std::optional<double> nearLon;
     std::uint64_t generation = 0;
+    CancelToken cancel;
     {
         OperationScope scope(*this);
         ++m_runningTasks;
         generation = ++m_searchGeneration;
+        // The search this one replaces frees its connection at once.
+        replaceToken(m_searchCancel);
+        cancel = m_searchCancel;
         beginFetch();
         query = m_searchText;
         nearLat = m_targetLat;
@@ -322,12 +333,14 @@ QCoro::Task<> EstimateController::searchTask(bool atTappedPoint)
     // (No co_await inside a conditional expression: GCC 12 miscompiles it.)
     ServiceResult<QList<PlaceSearchHit>> result = missingService();
     if (m_services.climate)
-        result = co_await m_services.climate->searchPlaces(query, nearLat, nearLon);
+        result = co_await m_services.climate->searchPlaces(query, nearLat, nearLon, cancel);
     if (!self)
         co_return;
 
     OperationScope scope(*this);
-    if (!result) {
+    if (!result && result.error().isCancellation()) {
+        // Replaced by a newer search, which reports for itself.
+    } else if (!result) {
         logProblem(u"Online search error: "_qs + result.error().description);
     } else if (generation == m_searchGeneration) {
         const QList<PlaceSearchHit> &hits = result.value();
@@ -343,9 +356,13 @@ QCoro::Task<> EstimateController::searchTask(bool atTappedPoint)
         if (!names.isEmpty()) {
             m_noPlaceReason.clear();
             setFilteredLocationNames(names);
+            // A new label calculates by its own trigger, once the mode is online; calculating
+            // here as well would download the climate twice.
+            const bool relabelled = m_selectedLocationLabel != names.first();
             setSelectedLocationLabel(names.first());
             setIsOnlineMode(true);
-            calculate();
+            if (!relabelled)
+                calculate();
         } else if (m_selectedCountry == CountryId::Online) {
             showNoSearchHits(atTappedPoint ? ResultTexts::noPlaceAtPoint()
                                            : ResultTexts::noSearchHits(query));
@@ -388,10 +405,19 @@ void EstimateController::refuseEstimate(EstimateStatus status, const QString &te
     setEstimateStatus(status);
 }
 
+void EstimateController::replaceToken(CancelToken &token)
+{
+    if (token)
+        token->cancel();
+    token = newCancelToken();
+}
+
 void EstimateController::calculate()
 {
     OperationScope scope(*this);
     const std::uint64_t generation = ++m_calculationGeneration;
+    // Whatever this calculation shows, the download of the one before is no longer wanted.
+    replaceToken(m_calculationCancel);
 
     const qint64 quantity = parseQuantity(m_quantityString);
     const std::optional<Location> found = selectedPlace();
@@ -422,7 +448,7 @@ void EstimateController::calculate()
             m_onlineSearchResults.cbegin(), m_onlineSearchResults.cend(),
             [&](const PlaceSearchHit &r) { return r.label == m_selectedLocationLabel; });
         if (hit != m_onlineSearchResults.cend()) {
-            climateTask(*hit, place, quantity, perKWYield, generation);
+            climateTask(*hit, place, quantity, perKWYield, generation, m_calculationCancel);
             return;
         }
     }
@@ -460,7 +486,8 @@ void EstimateController::computeOffline(const Location &place, double perKWYield
 // A download applies its data (or its offline fallback) only while no newer calculation has
 // run, so the texts always describe the place the user chose last.
 QCoro::Task<> EstimateController::climateTask(PlaceSearchHit hit, Location place, qint64 quantity,
-                                              double perKWYield, std::uint64_t generation)
+                                              double perKWYield, std::uint64_t generation,
+                                              CancelToken cancel)
 {
     QPointer<EstimateController> self(this);
     {
@@ -471,7 +498,7 @@ QCoro::Task<> EstimateController::climateTask(PlaceSearchHit hit, Location place
 
     ServiceResult<ClimateData> result = missingService();
     if (m_services.climate)
-        result = co_await m_services.climate->fetchClimateData(hit);
+        result = co_await m_services.climate->fetchClimateData(hit, cancel);
     if (!self)
         co_return;
 
@@ -487,7 +514,7 @@ QCoro::Task<> EstimateController::climateTask(PlaceSearchHit hit, Location place
                                                  m_targetLat, m_targetLon, place.region));
             showEstimate(place, quantity, true);
         }
-    } else {
+    } else if (!result.error().isCancellation()) {
         logProblem(u"Meteoblue online fetch failed: "_qs + result.error().description +
                    u", fallback offline"_qs);
         if (current) {

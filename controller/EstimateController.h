@@ -9,6 +9,7 @@
 #include "engine/WindData.h"
 #include "geodata/GeoJson.h"
 #include "geodata/LocationParser.h"
+#include "online/Cancellation.h"
 #include "online/PlaceSearchHit.h"
 
 #include <QCoroTask>
@@ -325,7 +326,9 @@ private:
     QCoro::Task<> searchTask(bool atTappedPoint);
     void showNoSearchHits(const QString &reason);
     QCoro::Task<> climateTask(PlaceSearchHit hit, Location place, qint64 quantity,
-                              double perKWYield, std::uint64_t generation);
+                              double perKWYield, std::uint64_t generation, CancelToken cancel);
+    // Cancels what `token` guards and puts a fresh token in its place.
+    static void replaceToken(CancelToken &token);
     QCoro::Task<> globeTapTask(double lat, double lon);
 
     ControllerServices m_services;
@@ -378,6 +381,9 @@ private:
     QList<PendingTrigger> m_pendingTriggers;
     std::uint64_t m_searchGeneration = 0;
     std::uint64_t m_calculationGeneration = 0;
+    // The requests of the latest search and of the latest calculation's download.
+    CancelToken m_searchCancel;
+    CancelToken m_calculationCancel;
     int m_requestsInFlight = 0;
     int m_runningTasks = 0;
 };

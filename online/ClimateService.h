@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/Cancellation.h"
 #include "online/ClimateData.h"
 #include "online/PlaceSearchHit.h"
 #include "online/ServiceResult.h"
@@ -20,9 +21,13 @@ public:
 
     // The places matching `query`, in the service's order or, with both coordinates given,
     // nearest first. Fails only when the exchange fails; an unusable answer gives no hits.
+    // Once `cancel` is cancelled the requests are aborted and the result is
+    // ServiceError::cancelled().
     virtual QCoro::Task<ServiceResult<QList<PlaceSearchHit>>>
-    searchPlaces(QString query, std::optional<double> nearLat, std::optional<double> nearLon) = 0;
+    searchPlaces(QString query, std::optional<double> nearLat, std::optional<double> nearLon,
+                 CancelToken cancel = {}) = 0;
 
-    // The climate of a place found by `searchPlaces`.
-    virtual QCoro::Task<ServiceResult<ClimateData>> fetchClimateData(PlaceSearchHit place) = 0;
+    // The climate of a place found by `searchPlaces`; cancelled as above.
+    virtual QCoro::Task<ServiceResult<ClimateData>> fetchClimateData(PlaceSearchHit place,
+                                                                     CancelToken cancel = {}) = 0;
 };

@@ -14,6 +14,14 @@ struct ServiceError
     int code = 0;
     QString description;
 
+    // The request was given up by its caller (see Cancellation): not a failure to report.
+    static ServiceError cancelled()
+    {
+        return {cancelledIdentifier(), 499, u"The request was cancelled by a newer one."_qs};
+    }
+    bool isCancellation() const { return identifier == cancelledIdentifier(); }
+    static QString cancelledIdentifier() { return u"RequestCancelled"_qs; }
+
     // One of the client's own errors; it carries nothing but its identifier and code.
     static ServiceError own(const QString &identifier, int code)
     {

@@ -126,8 +126,8 @@ bool isStatusAnswer(const QNetworkReply &reply)
 
 ServiceError exchangeError(const QNetworkReply &reply)
 {
-    // Only the deadline aborts a request here, and it is reported before this; so a cancelled
-    // one ran out of its transfer time-out.
+    // Only the deadline and the caller abort a request here, and both are reported before
+    // this; so a cancelled one ran out of its transfer time-out.
     if (reply.error() == QNetworkReply::OperationCanceledError) {
         return {u"TimeoutError"_qs, int(QNetworkReply::TimeoutError),
                 u"The request timed out: "_qs + reply.url().toDisplayString()};
@@ -146,8 +146,10 @@ void secureSession(QNetworkAccessManager &session)
 }
 
 QCoro::Task<ServiceResult<QByteArray>> get(QNetworkAccessManager &session, QNetworkRequest request,
-                                           RequestLimits limits)
+                                           RequestLimits limits, CancelToken cancel)
 {
+    if (isCancelled(cancel))
+        co_return ServiceError::cancelled();
     request.setTransferTimeout(limits.silenceTimeoutMs);
     // Asking for the encoding ourselves keeps Qt from unpacking it (see Unpacker).
     request.setRawHeader("Accept-Encoding", "gzip");
@@ -196,7 +198,13 @@ QCoro::Task<ServiceResult<QByteArray>> get(QNetworkAccessManager &session, QNetw
     });
     deadline->start(limits.deadlineMs);
 
+    // The caller gave the request up: its connection is freed at once.
+    if (cancel)
+        QObject::connect(cancel.get(), &Cancellation::cancelled, watched, &QNetworkReply::abort);
+
     co_await watched;
+    if (isCancelled(cancel))
+        co_return ServiceError::cancelled();
     if (!reply) {
         co_return ServiceError{u"OperationCanceledError"_qs,
                                int(QNetworkReply::OperationCanceledError),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/Cancellation.h"
 #include "online/ServiceResult.h"
 #include "online/meteoblue/RequestLimits.h"
 
@@ -21,8 +22,9 @@ void secureSession(QNetworkAccessManager &session);
 // is undone) ends the request at once with "ResponseTooLargeError" (413); a request not
 // finished `deadlineMs` after its start, or silent for `silenceTimeoutMs`, ends with
 // "TimeoutError"; any other failed exchange gives the name of its QNetworkReply::NetworkError.
-// Runs on the session's thread; the reply is always deleted.
+// Once `cancel` is cancelled the request is aborted (or never sent) and the result is
+// ServiceError::cancelled(). Runs on the session's thread; the reply is always deleted.
 QCoro::Task<ServiceResult<QByteArray>> get(QNetworkAccessManager &session, QNetworkRequest request,
-                                           RequestLimits limits);
+                                           RequestLimits limits, CancelToken cancel = {});
 
 } // namespace BoundedDownload

@@ -140,20 +140,21 @@ QNetworkRequest MeteoblueScraper::geocoderRequest(const QUrl &url) const
     return request;
 }
 
-QCoro::Task<ServiceResult<QByteArray>> MeteoblueScraper::fetchBody(QNetworkRequest request,
-                                                                   RequestLimits limits)
+QCoro::Task<ServiceResult<QByteArray>>
+MeteoblueScraper::fetchBody(QNetworkRequest request, RequestLimits limits, CancelToken cancel)
 {
-    return BoundedDownload::get(*m_session, std::move(request), limits);
+    return BoundedDownload::get(*m_session, std::move(request), limits, std::move(cancel));
 }
 
-QCoro::Task<ServiceResult<QJsonObject>> MeteoblueScraper::fetchJSON(QString urlString)
+QCoro::Task<ServiceResult<QJsonObject>> MeteoblueScraper::fetchJSON(QString urlString,
+                                                                    CancelToken cancel)
 {
     co_await ResumeOnMainThread{};
     const std::optional<QUrl> url = MeteoblueParsing::absoluteUrl(urlString);
     if (!url)
         co_return ServiceError::own(u"InvalidURL"_qs, 400);
     ServiceResult<QByteArray> body =
-        co_await fetchBody(weatherRequest(*url), chartLimits(m_settings));
+        co_await fetchBody(weatherRequest(*url), chartLimits(m_settings), cancel);
     if (!body)
         co_return body.error();
     // Made apart from the co_await: gcc 12 destroys temporaries of a co_await expression twice.
@@ -164,14 +165,14 @@ QCoro::Task<ServiceResult<QJsonObject>> MeteoblueScraper::fetchJSON(QString urlS
 
 QCoro::Task<ServiceResult<QList<PlaceSearchHit>>>
 MeteoblueScraper::searchPlaces(QString query, std::optional<double> nearLat,
-                               std::optional<double> nearLon)
+                               std::optional<double> nearLon, CancelToken cancel)
 {
     co_await ResumeOnMainThread{};
     const std::optional<QUrl> url = MeteoblueParsing::searchUrl(m_settings.weatherBaseUrl, query);
     if (!url)
         co_return QList<PlaceSearchHit>{};
     ServiceResult<QByteArray> body =
-        co_await fetchBody(weatherRequest(*url), searchLimits(m_settings));
+        co_await fetchBody(weatherRequest(*url), searchLimits(m_settings), cancel);
     if (!body)
         co_return body.error();
     const QFuture<QList<PlaceSearchHit>> hits =
@@ -184,7 +185,8 @@ MeteoblueScraper::searchPlaces(QString query, std::optional<double> nearLat,
     co_return co_await hits;
 }
 
-QCoro::Task<ServiceResult<ClimateData>> MeteoblueScraper::fetchClimateData(PlaceSearchHit place)
+QCoro::Task<ServiceResult<ClimateData>> MeteoblueScraper::fetchClimateData(PlaceSearchHit place,
+                                                                           CancelToken cancel)
 {
     co_await ResumeOnMainThread{};
     const std::optional<QUrl> url =
@@ -192,7 +194,7 @@ QCoro::Task<ServiceResult<ClimateData>> MeteoblueScraper::fetchClimateData(Place
     if (!url)
         co_return ServiceError::own(u"InvalidURL"_qs, 400);
     const ServiceResult<QByteArray> body =
-        co_await fetchBody(weatherRequest(*url), climatePageLimits(m_settings));
+        co_await fetchBody(weatherRequest(*url), climatePageLimits(m_settings), cancel);
     if (!body)
         co_return body.error();
     const QFuture<ServiceResult<MeteoblueParsing::ClimateEndpoints>> found =
@@ -207,18 +209,21 @@ QCoro::Task<ServiceResult<ClimateData>> MeteoblueScraper::fetchClimateData(Place
         co_return endpoints.error();
 
     // One download after the other; parsing waits for the last of them.
-    const ServiceResult<QJsonObject> speeds = co_await fetchJSON(endpoints.value().windSpeeds);
+    const ServiceResult<QJsonObject> speeds =
+        co_await fetchJSON(endpoints.value().windSpeeds, cancel);
     if (!speeds)
         co_return speeds.error();
-    const ServiceResult<QJsonObject> rose = co_await fetchJSON(endpoints.value().windRose);
+    const ServiceResult<QJsonObject> rose = co_await fetchJSON(endpoints.value().windRose, cancel);
     if (!rose)
         co_return rose.error();
     std::optional<QJsonObject> cloud;
     if (endpoints.value().cloudCoverage) {
         ServiceResult<QJsonObject> downloaded =
-            co_await fetchJSON(*endpoints.value().cloudCoverage);
+            co_await fetchJSON(*endpoints.value().cloudCoverage, cancel);
         if (downloaded)
             cloud = std::move(downloaded).value();
+        else if (downloaded.error().isCancellation())
+            co_return downloaded.error();
         else
             logProblem(u"Cloud coverage download failed: "_qs + downloaded.error().description);
     }

@@ -69,11 +69,13 @@ public:
     // Fails only when the exchange fails; any unusable answer gives an empty list. With both
     // coordinates given, the hits are sorted by distance from them.
     QCoro::Task<ServiceResult<QList<PlaceSearchHit>>>
-    searchPlaces(QString query, std::optional<double> nearLat,
-                 std::optional<double> nearLon) override;
+    searchPlaces(QString query, std::optional<double> nearLat, std::optional<double> nearLon,
+                 CancelToken cancel = {}) override;
 
-    // Climate page, then wind speeds, wind rose and cloud coverage, one after the other.
-    QCoro::Task<ServiceResult<ClimateData>> fetchClimateData(PlaceSearchHit place) override;
+    // Climate page, then wind speeds, wind rose and cloud coverage, one after the other; none
+    // is started once `cancel` is cancelled.
+    QCoro::Task<ServiceResult<ClimateData>> fetchClimateData(PlaceSearchHit place,
+                                                             CancelToken cancel = {}) override;
 
     // Never fails: the place name, or `fallbackName` when none is found. A failed exchange
     // logs "Reverse geocode error: " and its description.
@@ -83,9 +85,10 @@ public:
 
 private:
     // The whole body of one GET within `limits`, or the exchange's failure.
-    QCoro::Task<ServiceResult<QByteArray>> fetchBody(QNetworkRequest request, RequestLimits limits);
+    QCoro::Task<ServiceResult<QByteArray>> fetchBody(QNetworkRequest request, RequestLimits limits,
+                                                     CancelToken cancel = {});
     // One chart's JSON object from the weather site (60 s).
-    QCoro::Task<ServiceResult<QJsonObject>> fetchJSON(QString urlString);
+    QCoro::Task<ServiceResult<QJsonObject>> fetchJSON(QString urlString, CancelToken cancel);
     QNetworkRequest weatherRequest(const QUrl &url) const;
     QNetworkRequest geocoderRequest(const QUrl &url) const;
 

@@ -169,8 +169,8 @@ private Q_SLOTS:
                  Location(bernLabel, u"Bern"_qs, u"Switzerland"_qs, u"CH"_qs, 3000.0, 6000.0,
                           9000.0, 46.94809, 7.44744, QString(), QString(), u"Meteoblue Online"_qs));
 
-        // The search calculates, and the change of selection calculates once more.
-        QCOMPARE(pageRequests("new-bern_united-states_4465088"), 2);
+        // The search's choice of its first hit calculates once: one download.
+        QCOMPARE(pageRequests("new-bern_united-states_4465088"), 1);
         QCOMPARE(view->targetName(), OptionalText(u"New Bern"_qs));
         QCOMPARE(view->globeCenterLon(), -77.04411 * 3.141592653589793 / 180);
 
@@ -189,11 +189,13 @@ private Q_SLOTS:
                                            u"Produzione Solare Attesa: "_qs +
                                            formatKWh(pv2 * 0.7) + u" kWh/anno"_qs);
 
-        // Each change of size or quantity downloads again, with the size current at the end.
+        // Each change of size or quantity downloads again; the second change aborts the first
+        // one's download (which may not have reached the server) and the last one is shown.
         view->setSelectedTurbineKW(3);
         view->setQuantityString(u"2"_qs);
         QVERIFY(settle(*view));
-        QCOMPARE(pageRequests("new-bern_united-states_4465088"), 4);
+        QVERIFY(pageRequests("new-bern_united-states_4465088") >= 2);
+        QVERIFY(pageRequests("new-bern_united-states_4465088") <= 3);
         QCOMPARE(view->detailsText(),
                  u"US - produzione singola turbina 3 kW: 13.140 kWh/anno (Meteoblue Online)"_qs);
         QCOMPARE(view->resultText(), u"Produzione Lorda: 26.280 kWh/anno\nCoeff. di Correzione: "
@@ -221,7 +223,7 @@ private Q_SLOTS:
         search(*view, u"Bern"_qs);
         QVERIFY(settle(*view));
         const QStringList lines = out.finishLines();
-        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.size(), 1);
         for (const QString &line : lines) {
             QVERIFY2(line.startsWith(u"Meteoblue online fetch failed: "_qs), qPrintable(line));
             QVERIFY2(line.endsWith(u", fallback offline"_qs), qPrintable(line));
@@ -340,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(view->filteredLocationNames(), (QStringList{bernLabel, bernLabel}));
         QCOMPARE(view->onlineLocations().size(), 1);
         QCOMPARE(view->onlineLocations().value(bernLabel).region, u"BE"_qs);
-        QCOMPARE(pageRequests("bern_switzerland_2661552"), 2);
+        QCOMPARE(pageRequests("bern_switzerland_2661552"), 1);
         QCOMPARE(pageRequests("bern_switzerland_other"), 0);
         QVERIFY(view->detailsText().startsWith(u"BE - "_qs));
     }
@@ -353,20 +355,22 @@ private Q_SLOTS:
         route(searchPath, late);
         auto view = started();
         search(*view, u"Bern"_qs);
+        // Closing aborts the search (it may not have reached the server); nothing follows it.
         view.reset();
-        QVERIFY(m_server.waitForRequests(1));
         QTest::qWait(600);
         QVERIFY(m_server.requestsFor(pagePrefix + "new-bern_united-states_4465088").isEmpty());
     }
 
-    void staleSearchIsDropped_data()
+    void staleSearchIsCancelled_data()
     {
         QTest::addColumn<bool>("slowFails");
-        QTest::newRow("slow search succeeds") << false;
-        QTest::newRow("slow search fails") << true;
+        QTest::newRow("slow search would succeed") << false;
+        QTest::newRow("slow search would fail") << true;
     }
 
-    void staleSearchIsDropped()
+    // A newer search aborts the one it replaces: its connection is freed at once, its answer
+    // never lands and, being no failure, it is not reported.
+    void staleSearchIsCancelled()
     {
         QFETCH(bool, slowFails);
         serveBothPlaces();
@@ -384,21 +388,15 @@ private Q_SLOTS:
         LogCapture out;
         search(*view, u"Lenta"_qs);
         search(*view, u"Bern"_qs);
-
-        // The newer search lists its hits while the older one still runs: the window stays busy.
-        QVERIFY(QTest::qWaitFor([&] { return view->runningTaskCount() == 1; }, 10000));
-        QCOMPARE(view->filteredLocationNames(), (QStringList{newBernLabel, bernLabel}));
-        QVERIFY(view->isFetchingOnline());
+        // The replaced search ends at once, while its answer is not even due.
+        QCOMPARE(view->runningTaskCount(), 1);
 
         QVERIFY(settle(*view));
         QVERIFY(!view->isFetchingOnline());
         QCOMPARE(view->filteredLocationNames(), (QStringList{newBernLabel, bernLabel}));
         QCOMPARE(view->onlineSearchResults().size(), 2);
         QCOMPARE(view->selectedLocationLabel(), newBernLabel);
-        const QStringList lines = out.finishLines();
-        QCOMPARE(lines.size(), slowFails ? 1 : 0);
-        if (slowFails)
-            QVERIFY(lines.value(0).startsWith(u"Online search error: "_qs));
+        QCOMPARE(out.finishLines(), QStringList());
     }
 
     void staleDownloadIsDropped()
@@ -417,17 +415,15 @@ private Q_SLOTS:
 
         QVERIFY(
             QTest::qWaitFor([&] { return view->detailsText().startsWith(u"CH - "_qs); }, 10000));
-        QVERIFY(view->isFetchingOnline()); // the late downloads still run
         QVERIFY(settle(*view));
         QVERIFY(!view->isFetchingOnline());
         QCOMPARE(view->detailsText(),
                  u"CH - produzione singola turbina 2 kW: 8.760 kWh/anno (Meteoblue Online)"_qs);
         QCOMPARE(view->targetName(), OptionalText(u"Bern"_qs));
         QCOMPARE(view->currentSolarData(), cloudSolar());
-        // The superseded downloads still report their failure.
-        const QStringList lines = out.finishLines();
-        QCOMPARE(lines.size(), 2);
-        QVERIFY(lines.value(0).startsWith(u"Meteoblue online fetch failed: "_qs));
+        // The superseded download was aborted, not failed: nothing to report.
+        QCOMPARE(out.finishLines(), QStringList());
+        QVERIFY(m_server.requestsFor(pagePrefix + "new-bern_united-states_4465088").size() <= 1);
     }
 
     void globeTap()

@@ -25,6 +25,12 @@ const QByteArray oneHit = R"({"results":[
  {"name":"Bern","country":"Switzerland","iso2":"CH","lat":46.94809,"lon":7.44744,
   "url":"bern_switzerland_2661552"}]})";
 
+const QByteArray twoHits = R"({"results":[
+ {"name":"New Bern","country":"United States","iso2":"US","lat":35.10849,"lon":-77.04411,
+  "url":"new-bern_united-states_4465088"},
+ {"name":"Bern","country":"Switzerland","iso2":"CH","lat":46.94809,"lon":7.44744,
+  "url":"bern_switzerland_2661552"}]})";
+
 } // namespace
 
 // The search field and button driven against a local weather service.
@@ -115,6 +121,49 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(*m_sidebar, "resultBox")->text(), m_controller->resultText());
         QVERIFY(m_controller->resultText().startsWith(u"Produzione Lorda: "_qs));
         QCOMPARE(m_server.requestsFor(searchPath).size(), 1);
+    }
+
+    // Two hundred quick choices of a place while the service is slow: each choice aborts the
+    // download of the one before, so no connection is held by a stale download, and the last
+    // choice's climate is what the window shows.
+    void rapidChoicesEndWithTheLatestPlace()
+    {
+        m_server.setReply(searchPath, Reply::json(twoHits));
+        const QByteArray host = "//" + m_server.hostAndPort();
+        for (const auto &[slug, charts] :
+             {std::pair{QByteArray("bern_switzerland_2661552"), QByteArray("/ch")},
+              std::pair{QByteArray("new-bern_united-states_4465088"), QByteArray("/us")}}) {
+            Reply page = Reply::html("<div id=\"blooimage\" data-url=\"" + host + charts +
+                                     "/wind_speeds\"></div><div id=\"blooimage\" data-url=\"" +
+                                     host + charts + "/wind_rose\"></div>");
+            page.delayMs = 300;
+            m_server.setReply("/en/weather/forecast/modelclimate/" + slug, page);
+            m_server.setReply(charts + "/wind_speeds",
+                              Reply::json(R"({"series":[{"name":"10-20 km/h","data":)"
+                                          R"([31,28,31,30,31,30,31,31,30,31,30,31]}]})"));
+            m_server.setReply(charts + "/wind_rose",
+                              Reply::json(R"({"series":[{"name":"<2 km/h","data":[1,2]}]})"));
+        }
+        auto *field = child<QLineEdit>(*m_sidebar, "searchField");
+        QTest::keyClicks(field, u"Bern"_qs);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(settle());
+        auto *places = child<QComboBox>(*m_sidebar, "placePicker");
+        QCOMPARE(places->count(), 2);
+        QCOMPARE(places->currentIndex(), 0);
+
+        places->setFocus();
+        for (int i = 0; i < 200; ++i)
+            QTest::keyClick(places, i % 2 == 0 ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(places->currentIndex(), 0);
+        QCOMPARE(m_controller->runningTaskCount(), 1);
+        QVERIFY(m_controller->isFetchingOnline());
+
+        QVERIFY(settle());
+        QVERIFY2(m_controller->detailsText().startsWith(u"US - "_qs),
+                 qPrintable(m_controller->detailsText()));
+        QVERIFY(m_controller->detailsText().endsWith(u"(Meteoblue Online)"_qs));
+        QCOMPARE(child<QLabel>(*m_sidebar, "resultBox")->text(), m_controller->resultText());
     }
 
     void returnSearchesOnlyOnline()
