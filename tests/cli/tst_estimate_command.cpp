@@ -204,6 +204,8 @@ private Q_SLOTS:
             << QStringList{u"--at"_qs, u"91"_qs, u"0"_qs} << usage << u"--at"_qs;
         QTest::newRow("unknown country")
             << QStringList{u"--list"_qs, u"--country"_qs, u"Francia"_qs} << usage << u"Francia"_qs;
+        QTest::newRow("empty country")
+            << QStringList{u"--list"_qs, u"--country"_qs, QString()} << usage << u"nazione"_qs;
         QTest::newRow("missing resource folder")
             << QStringList{u"--resources"_qs, u"/nonexistent/folder"_qs, u"--list"_qs} << usage
             << u"cartella"_qs;
