@@ -333,6 +333,7 @@ void GlobePainter::paint(QPainter &painter, QSizeF size, const GlobeInputs &inpu
         }
     }
 
-    paintHint(painter);
+    if (inputs.showHint)
+        paintHint(painter);
     painter.restore();
 }
