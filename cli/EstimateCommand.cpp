@@ -7,10 +7,13 @@
 #include "geodata/LocationParser.h"
 #include "geodata/PhysicalData.h"
 #include "geodata/ResourceLocator.h"
+#include "report/ReportFiles.h"
 
+#include <QDate>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -42,6 +45,8 @@ struct Options
     QString resourceDirectory;
     PhysicalSettings physical;
     bool physicalGiven = false;
+    QString pdfPath;
+    QString csvPath;
     bool help = false;
 };
 
@@ -189,6 +194,11 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
                 return UsageProblem{u"--pick vuole un numero intero da 1 in su"_qs};
         } else if (argument == u"--online") {
             options.online = true;
+        } else if (argument == u"--pdf" || argument == u"--csv") {
+            const auto value = takeValue();
+            if (!value || value->isEmpty())
+                return missing();
+            (argument == u"--pdf" ? options.pdfPath : options.csvPath) = *value;
         } else if (argument == u"--resources") {
             const auto value = takeValue();
             if (!value)
@@ -222,6 +232,8 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
     if (listing && (options.kw != 2 || options.quantity != u"1" || options.physicalGiven))
         return UsageProblem{u"le opzioni della stima non valgono con "_qs +
                             (options.mode == Mode::List ? u"--list"_qs : u"--list-turbines"_qs)};
+    if (listing && (!options.pdfPath.isEmpty() || !options.csvPath.isEmpty()))
+        return UsageProblem{u"--pdf e --csv valgono solo con una stima"_qs};
     if (options.mode == Mode::ListTurbines && options.countryGiven)
         return UsageProblem{u"--country non vale con --list-turbines"_qs};
     if (options.mode == Mode::Point && options.countryGiven)
@@ -311,9 +323,32 @@ QJsonObject estimateObject(const EstimateController &view, const Location &place
     };
 }
 
-// Writes the estimate of the selected place, or says why there is none.
-int reportEstimate(const EstimateController &view, QTextStream &out, QTextStream &err,
-                   const QJsonObject &extra = {})
+// Writes the report files the options ask for; the first failure ends it.
+int writeReportFiles(const EstimateController &view, const Options &options, QTextStream &err)
+{
+    if (options.pdfPath.isEmpty() && options.csvPath.isEmpty())
+        return Success;
+    const std::optional<ReportModel> model = ReportModel::from(view, QDate::currentDate());
+    if (!model) {
+        err << ResultTexts::invalidPlace() << Qt::endl;
+        return InvalidPlace;
+    }
+    std::optional<QString> problem;
+    if (!options.pdfPath.isEmpty())
+        problem = ReportFiles::writePdf(options.pdfPath, *model);
+    if (!problem && !options.csvPath.isEmpty())
+        problem = ReportFiles::writeCsv(options.csvPath, *model);
+    if (problem) {
+        err << u"ventoria-estimate: "_qs << *problem << Qt::endl;
+        return WriteFailed;
+    }
+    return Success;
+}
+
+// Writes the estimate of the selected place and the report files asked for, or says why
+// there is none.
+int reportEstimate(const EstimateController &view, const Options &options, QTextStream &out,
+                   QTextStream &err, const QJsonObject &extra = {})
 {
     if (view.estimateStatus() == EstimateController::EstimateStatus::InvalidQuantity) {
         err << view.resultText() << Qt::endl;
@@ -324,6 +359,8 @@ int reportEstimate(const EstimateController &view, QTextStream &out, QTextStream
         err << ResultTexts::invalidPlace() << Qt::endl;
         return InvalidPlace;
     }
+    if (const int written = writeReportFiles(view, options, err); written != Success)
+        return written;
     QJsonObject estimate = estimateObject(view, *place);
     for (auto it = extra.begin(); it != extra.end(); ++it)
         estimate.insert(it.key(), it.value());
@@ -355,7 +392,7 @@ int runPoint(EstimateController &view, const Options &options, QTextStream &out,
         err << PhysicalEstimate::noStationMessage() << Qt::endl;
         return NoStation;
     }
-    return reportEstimate(view, out, err);
+    return reportEstimate(view, options, out, err);
 }
 
 int runList(EstimateController &view, const Options &options, QTextStream &out)
@@ -378,7 +415,7 @@ int runPlace(EstimateController &view, const Options &options, QTextStream &out,
     view.setSelectedLocationLabel(options.place);
     view.calculate();
     waitForTasks(view);
-    return reportEstimate(view, out, err);
+    return reportEstimate(view, options, out, err);
 }
 
 int runSearch(EstimateController &view, const Options &options, QTextStream &out, QTextStream &err)
@@ -399,7 +436,7 @@ int runSearch(EstimateController &view, const Options &options, QTextStream &out
     }
     view.setSelectedLocationLabel(labels.at(options.pick - 1));
     waitForTasks(view);
-    return reportEstimate(view, out, err);
+    return reportEstimate(view, options, out, err);
 }
 
 int runAt(EstimateController &view, const Options &options, QTextStream &out, QTextStream &err)
@@ -411,10 +448,15 @@ int runAt(EstimateController &view, const Options &options, QTextStream &out, QT
         err << u"Nessuna località trovata online per: "_qs << view.searchText() << Qt::endl;
         return NoSearchHits;
     }
-    return reportEstimate(view, out, err, {{u"searchText"_qs, view.searchText()}});
+    return reportEstimate(view, options, out, err, {{u"searchText"_qs, view.searchText()}});
 }
 
 } // namespace
+
+bool needsGuiApplication(const QStringList &arguments)
+{
+    return arguments.contains(u"--pdf"_qs);
+}
 
 QString helpText()
 {
@@ -446,6 +488,8 @@ QString helpText()
            u"  --tilt GRADI        inclinazione dei moduli, da 0 a 90 (predefinita: l'ottimale)\n"
            u"  --azimuth GRADI     orientamento, da -180 a 180, 0 sud, -90 est, 90 ovest\n"
            u"                      (predefinito: verso l'equatore)\n"
+           u"  --pdf FILE          scrive anche il rapporto in PDF (A4) in FILE\n"
+           u"  --csv FILE          scrive anche i dati mensili in CSV (UTF-8, \";\") in FILE\n"
            u"  --resources DIR     legge i file di dati da DIR invece di quelli incorporati\n"
            u"  --help              mostra questo testo\n"
            u"\n"
@@ -453,7 +497,8 @@ QString helpText()
            u"standard error.\n"
            u"Codici di uscita: 0 riuscita, 2 uso errato, 3 località non valida,\n"
            u"4 quantità non valida, 5 nessun risultato della ricerca online,\n"
-           u"6 nessuna stazione climatica entro 300 km (--point).\n"_qs;
+           u"6 nessuna stazione climatica entro 300 km (--point),\n"
+           u"7 file di --pdf o --csv non scritto (nessun file lasciato a metà).\n"_qs;
 }
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
@@ -469,6 +514,12 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Climat
     if (options.help) {
         out << helpText();
         return Success;
+    }
+    if (!options.pdfPath.isEmpty() &&
+        !qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        err << u"ventoria-estimate: --pdf richiede un'applicazione grafica (QGuiApplication)"_qs
+            << Qt::endl;
+        return UsageError;
     }
     if (!options.resourceDirectory.isEmpty()) {
         if (!QFileInfo(options.resourceDirectory).isDir()) {
