@@ -42,8 +42,8 @@ std::optional<QString> ReportFiles::writeAtomically(const QString &path,
 
 std::optional<QString> ReportFiles::writeBytes(const QString &path, const QByteArray &bytes)
 {
-    return writeAtomically(path,
-                           [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); });
+    return writeAtomically(
+        path, [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); });
 }
 
 std::optional<QString> ReportFiles::writePdf(const QString &path, const ReportModel &model)

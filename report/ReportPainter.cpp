@@ -101,8 +101,8 @@ qreal labelledRows(QPainter &painter, qreal left, qreal top, qreal width, const 
     for (const auto &[label, value] : rows) {
         const qreal labelHeight =
             paragraph(painter, left, y, labelColumn - 8.0, label, labelFont, secondaryInk());
-        const qreal valueHeight = paragraph(painter, left + labelColumn, y, width - labelColumn,
-                                            value, valueFont, ink());
+        const qreal valueHeight =
+            paragraph(painter, left + labelColumn, y, width - labelColumn, value, valueFont, ink());
         y += std::max(labelHeight, valueHeight) + rowGap;
     }
     return y - top;
@@ -244,9 +244,9 @@ qreal ReportPainter::paintHeader(QPainter &painter, qreal width)
     if (!m_model.area.isEmpty())
         lines.append(m_model.area);
     if (m_model.place.latitude && m_model.place.longitude)
-        lines.append(tr("Coordinate: %1")
-                         .arg(ReportFormat::coordinates(*m_model.place.latitude,
-                                                        *m_model.place.longitude)));
+        lines.append(
+            tr("Coordinate: %1")
+                .arg(ReportFormat::coordinates(*m_model.place.latitude, *m_model.place.longitude)));
     y += paragraph(painter, 0, y + 2.0, width, lines.join(u'\n'), font(bodySize), ink()) + 2.0;
     return y;
 }
@@ -282,8 +282,8 @@ qreal ReportPainter::paintResults(QPainter &painter, qreal top, qreal width)
     const QFont titleFont = font(bodySize + 1.0, true);
     const QFont resultFont = font(bodySize, true);
     const QFont detailFont = font(bodySize);
-    auto column = [&](qreal left, const QString &title, const QColor &colour,
-                      const QString &result, const QString &details) {
+    auto column = [&](qreal left, const QString &title, const QColor &colour, const QString &result,
+                      const QString &details) {
         qreal h = paragraph(painter, left, y, half, title, titleFont, colour) + 3.0;
         h += paragraph(painter, left, y + h, half, result, resultFont, ink()) + 4.0;
         h += paragraph(painter, left, y + h, half, details, detailFont, secondaryInk());
@@ -291,9 +291,9 @@ qreal ReportPainter::paintResults(QPainter &painter, qreal top, qreal width)
     };
     const qreal wind = column(0, tr("Eolico"), Theme::color(Theme::ColorName::Blue),
                               m_model.resultText, m_model.detailsText);
-    const qreal solar = column(half + columnGap, tr("Fotovoltaico"),
-                               Theme::color(Theme::ColorName::Orange), m_model.pvResultText,
-                               m_model.pvDetailsText);
+    const qreal solar =
+        column(half + columnGap, tr("Fotovoltaico"), Theme::color(Theme::ColorName::Orange),
+               m_model.pvResultText, m_model.pvDetailsText);
     return y + std::max(wind, solar) - top;
 }
 
@@ -312,8 +312,8 @@ qreal ReportPainter::paintPhysical(QPainter &painter, qreal top, qreal width)
         return y - top;
     }
     const PhysicalEstimate::Estimate &e = *m_model.physical;
-    QString station = tr("%1 (%2), a %3 km").arg(e.station.name, e.station.id,
-                                                 plain(e.station.distanceKm, 1));
+    QString station =
+        tr("%1 (%2), a %3 km").arg(e.station.name, e.station.id, plain(e.station.distanceKm, 1));
     if (e.station.elevationM)
         station += tr(", %1 m s.l.m.").arg(plain(*e.station.elevationM, 1));
     station += u", "_qs + coordinates(e.station.latitude, e.station.longitude);
@@ -387,8 +387,7 @@ void ReportPainter::paintFirstPage(QPainter &painter, const QSizeF &size)
     heading(painter, roseLeft, y, width - roseLeft, tr("Rosa dei venti"));
     y += titleHeight;
     WindChart::paint(painter, QRectF(0, y, windWidth, chartHeight), m_model.distribution);
-    WindRoseChart::paint(painter, QRectF(roseLeft, y, width - roseLeft, chartHeight),
-                         m_model.rose);
+    WindRoseChart::paint(painter, QRectF(roseLeft, y, width - roseLeft, chartHeight), m_model.rose);
     y += chartHeight + sectionGap;
 
     const qreal half = (width - columnGap) / 2.0;

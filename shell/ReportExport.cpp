@@ -82,8 +82,8 @@ void ReportExport::exportPdf(QWidget *parent, const EstimateController &controll
     const std::optional<ReportModel> model = currentModel(parent, controller);
     if (!model)
         return;
-    const QString path = askPath(parent, *model, tr("Esporta Rapporto PDF"), u"pdf"_qs,
-                                 tr("Documenti PDF (*.pdf)"));
+    const QString path =
+        askPath(parent, *model, tr("Esporta Rapporto PDF"), u"pdf"_qs, tr("Documenti PDF (*.pdf)"));
     if (!path.isEmpty())
         reportProblem(parent, ReportFiles::writePdf(path, *model));
 }
@@ -93,8 +93,8 @@ void ReportExport::exportCsv(QWidget *parent, const EstimateController &controll
     const std::optional<ReportModel> model = currentModel(parent, controller);
     if (!model)
         return;
-    const QString path = askPath(parent, *model, tr("Esporta Dati CSV"), u"csv"_qs,
-                                 tr("File CSV (*.csv)"));
+    const QString path =
+        askPath(parent, *model, tr("Esporta Dati CSV"), u"csv"_qs, tr("File CSV (*.csv)"));
     if (!path.isEmpty())
         reportProblem(parent, ReportFiles::writeCsv(path, *model));
 }

@@ -21,8 +21,9 @@ class ReportExport
 public:
     // Asks where to save; an empty path means the user gave up. The default is the platform's
     // save dialog.
-    using SavePathChooser = std::function<QString(
-        QWidget *parent, const QString &caption, const QString &suggestedPath, const QString &filter)>;
+    using SavePathChooser =
+        std::function<QString(QWidget *parent, const QString &caption, const QString &suggestedPath,
+                              const QString &filter)>;
     // Replaces the dialog (tests); an empty chooser brings the dialog back.
     static void setSavePathChooser(SavePathChooser chooser);
 

@@ -132,7 +132,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("area");
         QTest::newRow("Roma, 3 kW x 2")
-            << QStringList{u"--resources"_qs, shippedResources, u"--place"_qs, u"Roma (RM)"_qs,
+            << QStringList{u"--resources"_qs, shippedResources, u"--place"_qs,    u"Roma (RM)"_qs,
                            u"--kw"_qs,        u"3"_qs,          u"--quantity"_qs, u"2"_qs}
             << u"Lazio, provincia RM, Italia"_qs;
         QTest::newRow("Trapani, own settings")
@@ -142,8 +142,8 @@ private Q_SLOTS:
                            u"--site"_qs,      u"open"_qs}
             << u"Sicilia, provincia TP, Italia"_qs;
         QTest::newRow("San Marino")
-            << QStringList{u"--resources"_qs,    shippedResources, u"--country"_qs,
-                           u"San Marino"_qs,     u"--place"_qs,    u"Borgo Maggiore (RSM)"_qs}
+            << QStringList{u"--resources"_qs, shippedResources, u"--country"_qs,
+                           u"San Marino"_qs,  u"--place"_qs,    u"Borgo Maggiore (RSM)"_qs}
             << QString();
         QTest::newRow("Sydney, on the globe")
             << QStringList{u"--resources"_qs, shippedResources, u"--point"_qs, u"-33.87"_qs,
@@ -179,8 +179,7 @@ private Q_SLOTS:
         const QString text =
             QString::fromUtf8(poppler(u"pdftotext"_qs, {pdf, u"-"_qs})).simplified();
         const QStringList lines =
-            QString::fromUtf8(poppler(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs}))
-                .split(u'\n');
+            QString::fromUtf8(poppler(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs})).split(u'\n');
         auto shows = [&text](const QString &expected) {
             if (!text.contains(expected.simplified()))
                 qWarning("missing from the report: %s", qPrintable(expected));
@@ -217,13 +216,14 @@ private Q_SLOTS:
         for (int m = 0; m < months.size(); ++m) {
             QStringList cells = numbers(distribution.value(months[m]).toArray(), whole);
             for (const char *kind : {"sunny", "partlyCloudy", "overcast", "precip"})
-                cells.append(italian(solar.value(QLatin1String(kind)).toArray().at(m).toDouble(), 1));
+                cells.append(
+                    italian(solar.value(QLatin1String(kind)).toArray().at(m).toDouble(), 1));
             for (const char *half : {"wind", "pv"}) {
-                cells.append(physical.isNull()
-                                 ? u"–"_qs
-                                 : CalculationEngine::formatKWh(physical[QLatin1String(half)]
-                                                                    [u"monthlyKWh"_qs][m]
-                                                                        .toDouble()));
+                cells.append(
+                    physical.isNull()
+                        ? u"–"_qs
+                        : CalculationEngine::formatKWh(
+                              physical[QLatin1String(half)][u"monthlyKWh"_qs][m].toDouble()));
             }
             QVERIFY2(hasRow(lines, months[m], cells), qPrintable(months[m]));
         }
@@ -232,8 +232,7 @@ private Q_SLOTS:
         for (int k = 0; k < WindRange::classCount; ++k) {
             QStringList cells;
             for (int sector = 0; sector < 16; ++sector)
-                cells.append(
-                    whole(rose.value(QString::number(sector)).toArray().at(k).toDouble()));
+                cells.append(whole(rose.value(QString::number(sector)).toArray().at(k).toDouble()));
             QVERIFY2(hasRow(lines, WindRange::labels().at(k), cells),
                      qPrintable(WindRange::labels().at(k)));
         }
@@ -268,10 +267,9 @@ private Q_SLOTS:
             QVERIFY(shows(italian(number(pv, "kWp"), 2) + u" kWp, inclinazione "_qs +
                           italian(number(pv, "tiltDeg"), 2) + u"°"_qs));
             QVERIFY(shows(u"azimut "_qs + italian(number(pv, "azimuthDeg"), 2) + u"°"_qs));
-            QVERIFY(shows(CalculationEngine::formatKWh(number(pv, "annualKWh")) +
-                          u" kWh/anno, "_qs +
-                          CalculationEngine::formatKWh(number(pv, "specificYield")) +
-                          u" kWh/kWp"_qs));
+            QVERIFY(
+                shows(CalculationEngine::formatKWh(number(pv, "annualKWh")) + u" kWh/anno, "_qs +
+                      CalculationEngine::formatKWh(number(pv, "specificYield")) + u" kWh/kWp"_qs));
         }
 
         // The CSV: byte-order mark, a header and the twelve months, the JSON's values.
@@ -300,8 +298,7 @@ private Q_SLOTS:
                     continue;
                 }
                 QVERIFY2(cell.contains(u',') && !cell.contains(u'.'), qPrintable(cell));
-                const double kWh =
-                    physical[QLatin1String(half)][u"monthlyKWh"_qs][m].toDouble();
+                const double kWh = physical[QLatin1String(half)][u"monthlyKWh"_qs][m].toDouble();
                 QCOMPARE(cell, QLocale(QLocale::Italian).toString(kWh, 'f', 1).remove(u'.'));
             }
         }
@@ -318,7 +315,8 @@ private Q_SLOTS:
                 << QString::fromLatin1(option) << u"missing/report."_qs + name;
             QTest::addRow("%s under a file", option)
                 << QString::fromLatin1(option) << u"file.txt/report."_qs + name;
-            QTest::addRow("%s onto a folder", option) << QString::fromLatin1(option) << u"folder"_qs;
+            QTest::addRow("%s onto a folder", option)
+                << QString::fromLatin1(option) << u"folder"_qs;
         }
     }
 
@@ -333,10 +331,11 @@ private Q_SLOTS:
         QVERIFY(QDir(folder.path()).mkdir(u"folder"_qs));
         const QString path = folder.filePath(relativePath);
 
-        const Run run = estimate({u"--resources"_qs, tableOnly, u"--place"_qs, u"Roma (RM)"_qs,
-                                  option, path});
+        const Run run =
+            estimate({u"--resources"_qs, tableOnly, u"--place"_qs, u"Roma (RM)"_qs, option, path});
         QCOMPARE(run.code, 7);
-        QVERIFY2(run.err.contains(u"Impossibile scrivere il file «"_qs + QDir::toNativeSeparators(path) + u"»"_qs),
+        QVERIFY2(run.err.contains(u"Impossibile scrivere il file «"_qs +
+                                  QDir::toNativeSeparators(path) + u"»"_qs),
                  qPrintable(run.err));
         QCOMPARE(run.out, QByteArray());
         QCOMPARE(filesIn(folder.path()), QStringList{u"file.txt"_qs});
