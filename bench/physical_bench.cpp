@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 
 #include <malloc.h>
-#include <time.h>
 
 namespace {
 

@@ -2,12 +2,10 @@
 
 #include "engine/Theme.h"
 
-#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QWidget>
 
 namespace ChartCanvas {
 
@@ -75,30 +73,6 @@ QString monthLabel(int month)
     if (month < 0 || month >= int(std::size(names)))
         return {};
     return QCoreApplication::translate("ChartCanvas", names[month]);
-}
-
-namespace {
-
-QAccessibleInterface *chartInterface(const QString &className, QObject *object)
-{
-    auto *widget = qobject_cast<QWidget *>(object);
-    if (widget && widget->property("accessibleChart").toBool() &&
-        className == QString::fromLatin1(object->metaObject()->className()))
-        return new QAccessibleWidget(widget, QAccessible::Chart);
-    return nullptr;
-}
-
-} // namespace
-
-void makeAccessibleChart(QWidget *chart, const QString &name)
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(chartInterface);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    chart->setProperty("accessibleChart", true);
-    chart->setAccessibleName(name);
 }
 
 QString dayLabel(int days)

@@ -37,8 +37,4 @@ QString monthLabel(int month);
 // An axis label for a number of days ("5g").
 QString dayLabel(int days);
 
-// Makes `chart` a chart for assistive technology, named `name`; its accessible description
-// carries the short text summary of what it shows.
-void makeAccessibleChart(QWidget *chart, const QString &name);
-
 } // namespace ChartCanvas

@@ -4,7 +4,6 @@
 
 #include <QRectF>
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
@@ -39,23 +38,3 @@ void paint(QPainter &painter, const QRectF &rect, const std::optional<Data> &dat
            const QString &message);
 
 } // namespace MonthlyEnergyChart
-
-class MonthlyEnergyChartView : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit MonthlyEnergyChartView(QWidget *parent = nullptr);
-
-    void setData(std::optional<MonthlyEnergyChart::Data> data, QString message);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    std::optional<MonthlyEnergyChart::Data> m_data;
-    QString m_message;
-};

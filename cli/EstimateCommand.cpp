@@ -6,12 +6,16 @@
 #include "geodata/LocationParser.h"
 #include "geodata/PhysicalData.h"
 #include "geodata/ResourceLocator.h"
+#include "report/ReportFiles.h"
 #include "translations/Translations.h"
 
 #include <QCoreApplication>
+#include <QDate>
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -53,6 +57,8 @@ struct Options
     QString resourceDirectory;
     PhysicalSettings physical;
     bool physicalGiven = false;
+    QString pdfPath;
+    QString csvPath;
     bool help = false;
 };
 
@@ -220,6 +226,11 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
                 return UsageProblem{Text::tr("--pick vuole un numero intero da 1 in su")};
         } else if (argument == u"--online") {
             options.online = true;
+        } else if (argument == u"--pdf" || argument == u"--csv") {
+            const auto value = takeValue();
+            if (!value || value->isEmpty())
+                return missing();
+            (argument == u"--pdf" ? options.pdfPath : options.csvPath) = *value;
         } else if (argument == u"--resources") {
             const auto value = takeValue();
             if (!value)
@@ -254,6 +265,8 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
         return UsageProblem{
             Text::tr("le opzioni della stima non valgono con %1")
                 .arg(options.mode == Mode::List ? u"--list"_qs : u"--list-turbines"_qs)};
+    if (listing && (!options.pdfPath.isEmpty() || !options.csvPath.isEmpty()))
+        return UsageProblem{Text::tr("--pdf e --csv valgono solo con una stima")};
     if (options.mode == Mode::ListTurbines && options.countryGiven)
         return UsageProblem{Text::tr("--country non vale con --list-turbines")};
     if (options.mode == Mode::Point && options.countryGiven)
@@ -343,9 +356,32 @@ QJsonObject estimateObject(const EstimateController &view, const Location &place
     };
 }
 
-// Writes the estimate of the selected place, or says why there is none.
-int reportEstimate(const EstimateController &view, QTextStream &out, QTextStream &err,
-                   const QJsonObject &extra = {})
+// Writes the report files the options ask for; the first failure ends it.
+int writeReportFiles(const EstimateController &view, const Options &options, QTextStream &err)
+{
+    if (options.pdfPath.isEmpty() && options.csvPath.isEmpty())
+        return Success;
+    const std::optional<ReportModel> model = ReportModel::from(view, QDate::currentDate());
+    if (!model) {
+        err << invalidPlace() << Qt::endl;
+        return InvalidPlace;
+    }
+    std::optional<QString> problem;
+    if (!options.pdfPath.isEmpty())
+        problem = ReportFiles::writePdf(options.pdfPath, *model);
+    if (!problem && !options.csvPath.isEmpty())
+        problem = ReportFiles::writeCsv(options.csvPath, *model);
+    if (problem) {
+        err << u"ventoria-estimate: "_qs << *problem << Qt::endl;
+        return WriteFailed;
+    }
+    return Success;
+}
+
+// Writes the estimate of the selected place and the report files asked for, or says why
+// there is none.
+int reportEstimate(const EstimateController &view, const Options &options, QTextStream &out,
+                   QTextStream &err, const QJsonObject &extra = {})
 {
     if (view.estimateStatus() == EstimateController::EstimateStatus::InvalidQuantity) {
         err << invalidQuantity() << Qt::endl;
@@ -356,6 +392,8 @@ int reportEstimate(const EstimateController &view, QTextStream &out, QTextStream
         err << invalidPlace() << Qt::endl;
         return InvalidPlace;
     }
+    if (const int written = writeReportFiles(view, options, err); written != Success)
+        return written;
     QJsonObject estimate = estimateObject(view, *place);
     for (auto it = extra.begin(); it != extra.end(); ++it)
         estimate.insert(it.key(), it.value());
@@ -387,7 +425,7 @@ int runPoint(EstimateController &view, const Options &options, QTextStream &out,
         err << Text::tr("Nessuna stazione climatica entro 300 km") << Qt::endl;
         return NoStation;
     }
-    return reportEstimate(view, out, err);
+    return reportEstimate(view, options, out, err);
 }
 
 int runList(EstimateController &view, const Options &options, QTextStream &out)
@@ -410,7 +448,7 @@ int runPlace(EstimateController &view, const Options &options, QTextStream &out,
     view.setSelectedLocationLabel(options.place);
     view.calculate();
     waitForTasks(view);
-    return reportEstimate(view, out, err);
+    return reportEstimate(view, options, out, err);
 }
 
 int runSearch(EstimateController &view, const Options &options, QTextStream &out, QTextStream &err)
@@ -433,7 +471,7 @@ int runSearch(EstimateController &view, const Options &options, QTextStream &out
     }
     view.setSelectedLocationLabel(labels.at(options.pick - 1));
     waitForTasks(view);
-    return reportEstimate(view, out, err);
+    return reportEstimate(view, options, out, err);
 }
 
 int runAt(EstimateController &view, const Options &options, QTextStream &out, QTextStream &err)
@@ -445,10 +483,15 @@ int runAt(EstimateController &view, const Options &options, QTextStream &out, QT
         err << noHits(view.searchText()) << Qt::endl;
         return NoSearchHits;
     }
-    return reportEstimate(view, out, err, {{u"searchText"_qs, view.searchText()}});
+    return reportEstimate(view, options, out, err, {{u"searchText"_qs, view.searchText()}});
 }
 
 } // namespace
+
+bool needsGuiApplication(const QStringList &arguments)
+{
+    return arguments.contains(u"--pdf"_qs);
+}
 
 QString helpText()
 {
@@ -481,6 +524,8 @@ QString helpText()
         "  --tilt GRADI        inclinazione dei moduli, da 0 a 90 (predefinita: l'ottimale)\n"
         "  --azimuth GRADI     orientamento, da -180 a 180, 0 sud, -90 est, 90 ovest\n"
         "                      (predefinito: verso l'equatore)\n"
+        "  --pdf FILE          scrive anche il rapporto in PDF (A4) in FILE\n"
+        "  --csv FILE          scrive anche i dati mensili in CSV (UTF-8, \";\") in FILE\n"
         "  --resources DIR     legge i file di dati da DIR invece di quelli incorporati\n"
         "  --lang it|en        lingua dei messaggi e di questo testo (predefinita: quella del\n"
         "                      sistema); i testi del JSON restano in italiano\n"
@@ -490,7 +535,8 @@ QString helpText()
         "standard error.\n"
         "Codici di uscita: 0 riuscita, 2 uso errato, 3 località non valida,\n"
         "4 quantità non valida, 5 nessun risultato della ricerca online,\n"
-        "6 nessuna stazione climatica entro 300 km (--point).\n");
+        "6 nessuna stazione climatica entro 300 km (--point),\n"
+        "7 file di --pdf o --csv non scritto (nessun file lasciato a metà).\n");
 }
 
 int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
@@ -520,6 +566,12 @@ int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateServic
     if (options.help) {
         out << helpText();
         return Success;
+    }
+    if (!options.pdfPath.isEmpty() &&
+        !qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        err << u"ventoria-estimate: "_qs
+            << Text::tr("--pdf richiede un'applicazione grafica (QGuiApplication)") << Qt::endl;
+        return UsageError;
     }
     if (!options.resourceDirectory.isEmpty()) {
         if (!QFileInfo(options.resourceDirectory).isDir()) {

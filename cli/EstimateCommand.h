@@ -20,11 +20,16 @@ enum ExitCode {
     InvalidQuantity = 4,
     NoSearchHits = 5,
     NoStation = 6,
+    WriteFailed = 7,
 };
 
 int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
         ReverseGeocoder &geocoder);
 
 QString helpText();
+
+// Whether the arguments ask for the PDF report, which needs fonts and so a QGuiApplication
+// (on the offscreen platform); every other run keeps to a QCoreApplication.
+bool needsGuiApplication(const QStringList &arguments);
 
 } // namespace EstimateCommand

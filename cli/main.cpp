@@ -3,12 +3,25 @@
 #include "online/meteoblue/MeteoblueScraper.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given.append(QString::fromLocal8Bit(argv[i]));
+    // The PDF needs fonts, hence a GUI application; the estimator never shows a window, so it
+    // needs no display either.
+    std::unique_ptr<QCoreApplication> app;
+    if (EstimateCommand::needsGuiApplication(given)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("ventoria-estimate"));
     // Standard output carries only the JSON; the loaders' and flows' lines go to standard error.
     installConsoleLog(stderr);

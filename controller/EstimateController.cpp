@@ -200,6 +200,7 @@ VENTORIA_SETTER(const OptionalText &, setSelectedProvince, m_selectedProvince,
 VENTORIA_SETTER(const QString &, setPvResultText, m_pvResultText, pvResultTextChanged)
 VENTORIA_SETTER(const QString &, setPvDetailsText, m_pvDetailsText, pvDetailsTextChanged)
 VENTORIA_SETTER(EstimateStatus, setEstimateStatus, m_estimateStatus, estimateStatusChanged)
+VENTORIA_SETTER(bool, setClimateMeasured, m_climateMeasured, climateMeasuredChanged)
 VENTORIA_SETTER(const WindDistribution &, setCurrentDistribution, m_currentDistribution,
                 currentDistributionChanged)
 VENTORIA_SETTER(const WindRoseData &, setCurrentRoseData, m_currentRoseData, currentRoseDataChanged)
@@ -537,6 +538,7 @@ void EstimateController::showEstimate(const Location &place, qint64 quantity, bo
     setPvResultText(texts.pvResult);
     setDetailsText(texts.details);
     setResultText(texts.result);
+    setClimateMeasured(measured);
     setEstimateStatus(EstimateStatus::Estimated);
 }
 

@@ -103,6 +103,7 @@ class EstimateController : public QObject
     Q_PROPERTY(QString pvDetailsText READ pvDetailsText NOTIFY pvDetailsTextChanged)
     Q_PROPERTY(QString copyText READ copyText NOTIFY copyTextChanged)
     Q_PROPERTY(EstimateStatus estimateStatus READ estimateStatus NOTIFY estimateStatusChanged)
+    Q_PROPERTY(bool climateMeasured READ climateMeasured NOTIFY climateMeasuredChanged)
     Q_PROPERTY(WindDistribution currentDistribution READ currentDistribution NOTIFY
                    currentDistributionChanged)
     Q_PROPERTY(WindRoseData currentRoseData READ currentRoseData NOTIFY currentRoseDataChanged)
@@ -168,6 +169,8 @@ public:
     // What "Copia Risultato" puts on the clipboard.
     QString copyText() const;
     EstimateStatus estimateStatus() const { return m_estimateStatus; }
+    // Whether the shown estimate's climate came from the online service (else synthesised).
+    bool climateMeasured() const { return m_climateMeasured; }
     const WindDistribution &currentDistribution() const { return m_currentDistribution; }
     const WindRoseData &currentRoseData() const { return m_currentRoseData; }
     const SolarData &currentSolarData() const { return m_currentSolarData; }
@@ -242,6 +245,7 @@ Q_SIGNALS:
     void pvDetailsTextChanged();
     void copyTextChanged();
     void estimateStatusChanged();
+    void climateMeasuredChanged();
     void currentDistributionChanged();
     void currentRoseDataChanged();
     void currentSolarDataChanged();
@@ -290,6 +294,7 @@ private:
     void setPvResultText(const QString &value);
     void setPvDetailsText(const QString &value);
     void setEstimateStatus(EstimateStatus value);
+    void setClimateMeasured(bool value);
     void setCurrentDistribution(const WindDistribution &value);
     void setCurrentRoseData(const WindRoseData &value);
     void setCurrentSolarData(const SolarData &value);
@@ -350,6 +355,7 @@ private:
     QString m_pvResultText;
     QString m_pvDetailsText;
     EstimateStatus m_estimateStatus = EstimateStatus::Estimated;
+    bool m_climateMeasured = false;
     WindDistribution m_currentDistribution;
     WindRoseData m_currentRoseData;
     SolarData m_currentSolarData;

@@ -397,6 +397,7 @@ void GlobePainter::paint(QPainter &painter, QSizeF size, const GlobeInputs &inpu
         }
     }
 
-    paintHint(painter);
+    if (inputs.showHint)
+        paintHint(painter);
     painter.restore();
 }

@@ -24,6 +24,8 @@ struct GlobeInputs
     std::optional<double> targetLat;
     std::optional<double> targetLon;
     std::optional<QString> targetName;
+    // The "drag to turn" hint of the interactive globe; a printed one has none.
+    bool showHint = true;
 };
 
 // The six coarse continent outlines drawn when no country rings are available.

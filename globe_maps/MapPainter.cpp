@@ -4,10 +4,12 @@
 #include "globe_maps/MapStyle.h"
 
 #include <QCoreApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -18,6 +20,40 @@ void drawPaths(QPainter &painter, const QList<QPainterPath> &paths, const Featur
         painter.fillPath(path, look.fill);
         painter.strokePath(path, pen);
     }
+}
+
+// Points closer than this to the previous one, in device units, are left out of a vector
+// drawing: a quarter of a pixel on screen, a hundredth of an inch on paper at 96 dpi or less.
+constexpr double vectorTolerance = 0.25;
+
+// The outline without the points that lie within `tolerance` of the previous point kept.
+QPolygonF thinned(const QPolygonF &points, double tolerance)
+{
+    if (points.size() < 4)
+        return points;
+    QPolygonF kept;
+    kept.reserve(points.size());
+    kept.append(points.first());
+    for (qsizetype i = 1; i + 1 < points.size(); ++i) {
+        const QPointF step = points[i] - kept.last();
+        if (std::abs(step.x()) + std::abs(step.y()) >= tolerance)
+            kept.append(points[i]);
+    }
+    kept.append(points.last());
+    return kept;
+}
+
+// On a vector device every point is written out, so detail finer than the device shows only
+// grows the file; one path filled and stroked together is also written once, not twice.
+void drawVectorPaths(QPainter &painter, const QList<QPolygonF> &polygons, const FeatureStyle &look)
+{
+    const QTransform toDevice = painter.combinedTransform();
+    const double scale = std::sqrt(std::abs(toDevice.determinant()));
+    const double tolerance = scale > 0.0 ? vectorTolerance / scale : 0.0;
+    painter.setPen(QPen(look.stroke, look.lineWidth));
+    painter.setBrush(look.fill);
+    for (const QPolygonF &points : polygons)
+        painter.drawPath(closedPath(thinned(points, tolerance)));
 }
 
 void drawMarker(QPainter &painter, QPointF centre)
@@ -137,6 +173,10 @@ void MapPainter::paintStaticLayer(QPainter &painter, QSizeF size, const MapInput
     const QRectF visible = zoom.inverted().mapRect(QRectF(QPointF(0.0, 0.0), size));
     featurePaths(*inputs.geoData, size);
     const bool onPixels = LineRaster::suits(painter);
+    // A vector device (PDF, printer) keeps a pen's stroke as a stroke, exact at any width;
+    // only the raster engine needs wide lines turned into outlines.
+    const QPaintEngine *engine = painter.paintEngine();
+    const bool rasterised = engine && engine->type() == QPaintEngine::Raster;
     for (FeaturePaths &feature : m_paths) {
         if (!feature.bounds.intersects(visible))
             continue;
@@ -146,6 +186,8 @@ void MapPainter::paintStaticLayer(QPainter &painter, QSizeF size, const MapInput
         // than the raster; only wider ones would go through its general outline stroker.
         if (onPixels && lineWidth > 1.0 && lineWidth <= LineRaster::maxDeviceWidth)
             drawRastered(painter, size, feature, look);
+        else if (!rasterised)
+            drawVectorPaths(painter, feature.polygons, look);
         else if (lineWidth > 1.0)
             drawOutlined(painter, feature, look);
         else

@@ -9,6 +9,7 @@
 #include "online/meteoblue/MeteoblueScraper.h"
 #include "shell/BuildSettings.h"
 #include "shell/InfoSheetView.h"
+#include "shell/ReportExport.h"
 #include "shell/WebsiteLink.h"
 #include "translations/Translations.h"
 
@@ -106,6 +107,9 @@ void Orvane_VentoriaApp::installMenus(QMainWindow *window, const std::function<v
     closeWindow->setObjectName(u"closeWindowAction"_qs);
     closeWindow->setShortcut(QKeySequence::Close);
     QObject::connect(closeWindow, &QAction::triggered, window, &QWidget::close);
+    file->addSeparator();
+    auto *mainWindow = qobject_cast<MainWindow *>(window);
+    ReportExport::addActions(file, window, mainWindow ? mainWindow->controller() : nullptr);
     file->addSeparator();
     QAction *quit = file->addAction(tr("Esci"));
     quit->setObjectName(u"quitAction"_qs);

@@ -39,7 +39,8 @@ public:
 
     // The program's menus on a window's menu bar: "File", "Visualizza & Mappe",
     // "Privacy & Info" and the help menu holding the about item. `openWindow` is run by
-    // "Nuova finestra".
+    // "Nuova finestra"; the report items act on the window's controller when it is a
+    // MainWindow.
     static void installMenus(QMainWindow *window, const std::function<void()> &openWindow);
 
     // Presents the information sheet over `window` while the controller's showInfoSheet is

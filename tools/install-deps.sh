@@ -4,7 +4,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build git pkg-config
+  # qt6-base-dev also holds Qt Print Support's headers and CMake files; its library is apart.
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-l10n-tools qt6-tools-dev
+  libqt6printsupport6
   libqt6svg6 qt6-svg-dev qt6-image-formats-plugins
   qcoro-qt6-dev zlib1g-dev
   libgl1-mesa-dev libxkbcommon-dev
@@ -13,6 +15,8 @@ packages=(
   python3 openssl ca-certificates librsvg2-bin
   fonts-dejavu-core
   desktop-file-utils appstream
+  # pdftotext, pdfinfo and pdftoppm: the report's tests read its PDF back.
+  poppler-utils
   locales
 )
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Saves screenshots of the real main window (Italy, one place, wind and solar tab) at 100 % and
 # 200 % scaling into docs/screenshots, drawn on the offscreen platform, in Italian and again in
-# English (file names ending in "-en"; the English run takes the default country and place).
+# English (file names ending in "-en"; the English run takes the default country and place),
+# and pictures of the report's pages (pdftoppm, from poppler-utils).
 #   tools/screenshots.sh [COUNTRY] [PLACE]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,4 +16,14 @@ for scale in 1 2; do
     "$build/shell/orvane-ventoria-screenshots" "$out" "$@"
   QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=$scale \
     "$build/shell/orvane-ventoria-screenshots" --lang en "$out"
+done
+
+# The report's two pages (Roma), as a PDF reader shows them.
+cmake --build "$build" --target ventoria-estimate
+pdf=$(mktemp -d)
+trap 'rm -rf "$pdf"' EXIT
+"$build/cli/ventoria-estimate" --place "Roma (RM)" --pdf "$pdf/report.pdf" >/dev/null
+pdftoppm -r 80 -png "$pdf/report.pdf" "$pdf/report"
+for page in 1 2; do
+  mv "$pdf/report-$page.png" "$out/report-$page.png"
 done

@@ -116,6 +116,18 @@
         <translation>No climate station within 300 km</translation>
     </message>
     <message>
+        <source>turbina sconosciuta: %1</source>
+        <translation>unknown turbine: %1</translation>
+    </message>
+    <message>
+        <source>Provare con --list-turbines.</source>
+        <translation>Try --list-turbines.</translation>
+    </message>
+    <message>
+        <source>--pdf e --csv valgono solo con una stima</source>
+        <translation>--pdf and --csv only go with an estimate</translation>
+    </message>
+    <message>
         <source>Uso: ventoria-estimate MODO [OPZIONI]
 
 Stima la produzione annua di piccole turbine eoliche e di un impianto fotovoltaico
@@ -143,6 +155,8 @@ Opzioni:
   --tilt GRADI        inclinazione dei moduli, da 0 a 90 (predefinita: l&apos;ottimale)
   --azimuth GRADI     orientamento, da -180 a 180, 0 sud, -90 est, 90 ovest
                       (predefinito: verso l&apos;equatore)
+  --pdf FILE          scrive anche il rapporto in PDF (A4) in FILE
+  --csv FILE          scrive anche i dati mensili in CSV (UTF-8, &quot;;&quot;) in FILE
   --resources DIR     legge i file di dati da DIR invece di quelli incorporati
   --lang it|en        lingua dei messaggi e di questo testo (predefinita: quella del
                       sistema); i testi del JSON restano in italiano
@@ -152,7 +166,8 @@ La stima è un oggetto JSON sullo standard output; messaggi ed errori vanno sull
 standard error.
 Codici di uscita: 0 riuscita, 2 uso errato, 3 località non valida,
 4 quantità non valida, 5 nessun risultato della ricerca online,
-6 nessuna stazione climatica entro 300 km (--point).
+6 nessuna stazione climatica entro 300 km (--point),
+7 file di --pdf o --csv non scritto (nessun file lasciato a metà).
 </source>
         <translation>Usage: ventoria-estimate MODE [OPTIONS]
 
@@ -181,6 +196,8 @@ Options:
   --tilt DEGREES      tilt of the modules, from 0 to 90 (default: the optimum)
   --azimuth DEGREES   orientation, from -180 to 180, 0 south, -90 east, 90 west
                       (default: facing the equator)
+  --pdf FILE          also writes the report as a PDF (A4) to FILE
+  --csv FILE          also writes the monthly data as CSV (UTF-8, &quot;;&quot;) to FILE
   --resources DIR     reads the data files from DIR instead of the embedded ones
   --lang it|en        language of the messages and of this text (default: the
                       system&apos;s); the texts of the JSON stay in Italian
@@ -190,16 +207,13 @@ The estimate is a JSON object on standard output; messages and errors go to
 standard error.
 Exit codes: 0 success, 2 usage error, 3 invalid place,
 4 invalid quantity, 5 no online search results,
-6 no climate station within 300 km (--point).
+6 no climate station within 300 km (--point),
+7 file of --pdf or --csv not written (no half-written file left).
 </translation>
     </message>
     <message>
-        <source>turbina sconosciuta: %1</source>
-        <translation>unknown turbine: %1</translation>
-    </message>
-    <message>
-        <source>Provare con --list-turbines.</source>
-        <translation>Try --list-turbines.</translation>
+        <source>--pdf richiede un&apos;applicazione grafica (QGuiApplication)</source>
+        <translation>--pdf needs a graphical application (QGuiApplication)</translation>
     </message>
 </context>
 </TS>

@@ -320,6 +320,61 @@
     </message>
 </context>
 <context>
+    <name>ReportExport</name>
+    <message>
+        <source>Nessuna stima</source>
+        <translation>No estimate</translation>
+    </message>
+    <message>
+        <source>Scegli una località valida per avere una stima da esportare.</source>
+        <translation>Choose a valid place to have an estimate to export.</translation>
+    </message>
+    <message>
+        <source>Esportazione non riuscita</source>
+        <translation>Export failed</translation>
+    </message>
+    <message>
+        <source>Esporta Rapporto PDF</source>
+        <translation>Export PDF Report</translation>
+    </message>
+    <message>
+        <source>Documenti PDF (*.pdf)</source>
+        <translation>PDF documents (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Esporta Dati CSV</source>
+        <translation>Export CSV Data</translation>
+    </message>
+    <message>
+        <source>File CSV (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Stampa rapporto</source>
+        <translation>Print report</translation>
+    </message>
+    <message>
+        <source>Stampa non riuscita</source>
+        <translation>Printing failed</translation>
+    </message>
+    <message>
+        <source>La stampante non ha accettato il rapporto.</source>
+        <translation>The printer did not accept the report.</translation>
+    </message>
+    <message>
+        <source>Esporta Rapporto PDF…</source>
+        <translation>Export PDF Report…</translation>
+    </message>
+    <message>
+        <source>Stampa…</source>
+        <translation>Print…</translation>
+    </message>
+    <message>
+        <source>Esporta Dati CSV…</source>
+        <translation>Export CSV Data…</translation>
+    </message>
+</context>
+<context>
     <name>ResultTexts</name>
     <message>
         <source>Meteoblue Online</source>

@@ -182,6 +182,7 @@ private Q_SLOTS:
                  u"US - produzione singola turbina 2 kW: 8.760 kWh/anno (Meteoblue Online)"_qs);
         QCOMPARE(view->resultText(), u"Produzione Lorda: 8.760 kWh/anno\nCoeff. di Correzione: "
                                      u"70%\nProduzione Attesa: 6.132 kWh/anno"_qs);
+        QVERIFY(view->climateMeasured());
         using CalculationEngine::formatKWh;
         const double pv2 = CalculationEngine::calculateSolarProduction(solar, 2);
         QCOMPARE(view->pvResultText(), u"Produzione Solare Lorda: "_qs + formatKWh(pv2) +
@@ -236,6 +237,7 @@ private Q_SLOTS:
                                               newBernLabel, 3000.0, 35.10849, -77.04411, u"US"_qs));
         QCOMPARE(view->currentSolarData(),
                  CalculationEngine::calculateOfflineSolarData(35.10849, -77.04411, u"US"_qs));
+        QVERIFY(!view->climateMeasured());
         const double single =
             CalculationEngine::calculateProductionFromDistribution(view->currentDistribution(), 2);
         QCOMPARE(view->detailsText(), u"US - produzione singola turbina 2 kW: "_qs +

@@ -2,16 +2,21 @@
 #include "geodata/ResourceLocator.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowCommands.h"
+#include "report/ReportModel.h"
 #include "shell/BuildSettings.h"
 #include "shell/InfoSheetView.h"
 #include "shell/Orvane_VentoriaApp.h"
+#include "shell/ReportExport.h"
 #include "shell/WebsiteLink.h"
 #include "support/OfflineServices.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QImageWriter>
 #include <QLabel>
@@ -19,7 +24,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -151,6 +158,68 @@ private Q_SLOTS:
             QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
             QCOMPARE(window.controller()->activeTab(), 2);
         }
+    }
+
+    // The report items of "File" write what the chosen place shows, where the user chose.
+    void reportItems()
+    {
+        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/tests/mainwindow/data"));
+        MainWindow window(new EstimateController(offlineServices()));
+        Orvane_VentoriaApp::installMenus(&window, [] {});
+        window.show();
+        EstimateController *controller = window.controller();
+
+        QStringList items;
+        for (QAction *action : menuTitled(window, u"File"_qs)->actions())
+            items.append(action->isSeparator() ? u"-"_qs : action->text());
+        QCOMPARE(items, (QStringList{u"Nuova finestra"_qs, u"Chiudi finestra"_qs, u"-"_qs,
+                                     u"Esporta Rapporto PDF…"_qs, u"Stampa…"_qs,
+                                     u"Esporta Dati CSV…"_qs, u"-"_qs, u"Esci"_qs}));
+        auto *pdf = window.findChild<QAction *>(u"exportPdfAction"_qs);
+        auto *print = window.findChild<QAction *>(u"printAction"_qs);
+        auto *csv = window.findChild<QAction *>(u"exportCsvAction"_qs);
+        QCOMPARE(pdf->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+        QCOMPARE(print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+        QCOMPARE(csv->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+        // Nothing to report before a place is chosen.
+        QVERIFY(!pdf->isEnabled() && !print->isEnabled() && !csv->isEnabled());
+
+        controller->setSelectedCountry(CountryId::Italy);
+        controller->setSelectedLocationLabel(u"Tivoli (RM)"_qs);
+        QVERIFY(pdf->isEnabled() && print->isEnabled() && csv->isEnabled());
+
+        QTemporaryDir folder;
+        QStringList suggested;
+        ReportExport::setSavePathChooser(
+            [&](QWidget *, const QString &, const QString &path, const QString &) {
+                suggested.append(QFileInfo(path).fileName());
+                return folder.filePath(u"rapporto"_qs); // the suffix is added
+            });
+        pdf->trigger();
+        csv->trigger();
+        ReportExport::setSavePathChooser({});
+        const QString date = QDate::currentDate().toString(Qt::ISODate);
+        QCOMPARE(suggested, (QStringList{u"Tivoli "_qs + date + u".pdf"_qs,
+                                         u"Tivoli "_qs + date + u".csv"_qs}));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{u"rapporto.csv"_qs, u"rapporto.pdf"_qs}));
+        QFile written(folder.filePath(u"rapporto.pdf"_qs));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().startsWith("%PDF-"));
+
+        // Printing lays out the same two pages on the printer.
+        const std::optional<ReportModel> model =
+            ReportModel::from(*controller, QDate::currentDate());
+        QVERIFY(model);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath(u"stampa.pdf"_qs));
+        QVERIFY(ReportExport::printTo(printer, *model));
+        QFile printed(printer.outputFileName());
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(printed.readAll())
+                     .count(QRegularExpression(u"/Type\\s*/Page[^s]"_qs)),
+                 2);
     }
 
     void websiteAddress_data()

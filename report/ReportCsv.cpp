@@ -1,0 +1,66 @@
+#include "report/ReportCsv.h"
+
+#include "engine/CalculationEngine.h"
+#include "engine/WindRange.h"
+
+namespace {
+
+// A cell as a spreadsheet reads it: quoted when it holds the separator, a quote or a line end.
+QString cell(const QString &value)
+{
+    if (!value.contains(u';') && !value.contains(u'"') && !value.contains(u'\n') &&
+        !value.contains(u'\r'))
+        return value;
+    return u'"' + QString(value).replace(u'"', u"\"\""_qs) + u'"';
+}
+
+QString days(const QList<double> &series, int month)
+{
+    return ReportFormat::plain(series.value(month, 0.0), 1);
+}
+
+} // namespace
+
+QStringList ReportCsv::header()
+{
+    QStringList cells{tr("Mese")};
+    for (const QString &label : WindRange::labels())
+        cells.append(tr("Giorni vento %1").arg(label));
+    cells << tr("Giorni soleggiati") << tr("Giorni parzialmente nuvolosi") << tr("Giorni coperti")
+          << tr("Giorni di pioggia") << tr("Eolico stima fisica (kWh)")
+          << tr("Fotovoltaico stima fisica (kWh)");
+    return cells;
+}
+
+QString ReportCsv::text(const ReportModel &model)
+{
+    QStringList lines;
+    QStringList headerCells;
+    for (const QString &name : header())
+        headerCells.append(cell(name));
+    lines.append(headerCells.join(u';'));
+
+    const QList<QString> &months = CalculationEngine::months();
+    for (int m = 0; m < months.size(); ++m) {
+        QStringList cells{cell(months.at(m))};
+        const QList<int> counts = model.distribution.value(months.at(m));
+        for (int k = 0; k < WindRange::classCount; ++k)
+            cells.append(QString::number(counts.value(k, 0)));
+        cells << days(model.solar.sunny, m) << days(model.solar.partlyCloudy, m)
+              << days(model.solar.overcast, m) << days(model.solar.precip, m);
+        if (model.physical) {
+            const auto index = std::size_t(m);
+            cells << ReportFormat::decimal(model.physical->wind.monthlyKWh[index], 1)
+                  << ReportFormat::decimal(model.physical->pv.monthlyKWh[index], 1);
+        } else {
+            cells << QString() << QString();
+        }
+        lines.append(cells.join(u';'));
+    }
+    return lines.join(u"\r\n"_qs) + u"\r\n"_qs;
+}
+
+QByteArray ReportCsv::bytes(const ReportModel &model)
+{
+    return QByteArray("\xEF\xBB\xBF") + text(model).toUtf8();
+}

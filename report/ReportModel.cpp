@@ -1,0 +1,149 @@
+#include "report/ReportModel.h"
+
+#include "controller/CountryCatalogue.h"
+#include "controller/EstimateController.h"
+#include "controller/QuantityParsing.h"
+#include "engine/CalculationEngine.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// The decimal comma of Italian texts whatever the program's locale, without grouping.
+const QLocale &numberLocale()
+{
+    static const QLocale locale = [] {
+        QLocale italian(QLocale::Italian, QLocale::Italy);
+        italian.setNumberOptions(QLocale::OmitGroupSeparator);
+        return italian;
+    }();
+    return locale;
+}
+
+QString areaOf(const Location &place, const Country &country)
+{
+    if (country.id == CountryId::Online)
+        return place.province; // a search hit keeps its country there
+    QStringList parts;
+    if (!place.region.isEmpty())
+        parts.append(place.region);
+    if (!place.province.isEmpty())
+        parts.append(ReportModel::tr("provincia %1").arg(place.province));
+    parts.append(country.displayName());
+    return parts.join(u", "_qs);
+}
+
+} // namespace
+
+std::optional<ReportModel> ReportModel::from(const EstimateController &controller, QDate date)
+{
+    const std::optional<Location> place = controller.selectedPlace();
+    if (!place || controller.estimateStatus() != EstimateController::EstimateStatus::Estimated)
+        return std::nullopt;
+
+    ReportModel model;
+    model.date = date;
+    model.place = *place;
+    const Country &country = CountryCatalogue::country(controller.selectedCountry());
+    model.area = areaOf(*place, country);
+    model.turbineKW = controller.selectedTurbineKW();
+    model.quantity = parseQuantity(controller.quantityString());
+    model.climateMeasured = controller.climateMeasured();
+    model.resultText = controller.resultText();
+    model.detailsText = controller.detailsText();
+    model.pvResultText = controller.pvResultText();
+    model.pvDetailsText = controller.pvDetailsText();
+    model.distribution = controller.currentDistribution();
+    model.rose = controller.currentRoseData();
+    model.solar = controller.currentSolarData();
+    model.physicalSettings = controller.physicalSettings();
+    model.physical = controller.physicalEstimate();
+    model.physicalMessage = controller.physicalMessage();
+
+    // The province map shows the place most closely; a country without one shows its regions.
+    const OptionalGeoMap &provinces = controller.provinceMapData();
+    const OptionalGeoMap &regions = controller.regionMapData();
+    model.showsGlobe = country.id == CountryId::Online || (!provinces && !regions);
+    if (!model.showsGlobe) {
+        model.map.mapType = provinces ? MapType::province : MapType::region;
+        model.map.geoData = provinces ? provinces : regions;
+        if (provinces && !place->province.isEmpty())
+            model.map.selectedProvince = place->province;
+        else if (!provinces && !place->region.isEmpty())
+            model.map.selectedRegion = place->region;
+        model.map.targetLat = place->latitude;
+        model.map.targetLon = place->longitude;
+    } else {
+        constexpr double radians = std::numbers::pi / 180.0;
+        model.globe.centerLat = place->latitude.value_or(0.0) * radians;
+        model.globe.centerLon = place->longitude.value_or(0.0) * radians;
+        model.globe.targetLat = place->latitude;
+        model.globe.targetLon = place->longitude;
+        model.globe.targetName = place->city;
+        model.globe.showHint = false;
+        model.worldOutlines = controller.worldOutlines();
+    }
+    return model;
+}
+
+QString ReportModel::suggestedFileName(const QString &suffix) const
+{
+    QString name = place.city.isEmpty() ? place.label : place.city;
+    // Characters that Windows, macOS or Linux refuse in a name, and control characters.
+    for (QChar &c : name) {
+        if (c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = u'_';
+    }
+    name = name.trimmed();
+    if (name.isEmpty() || name.startsWith(u'.'))
+        name.prepend(tr("Rapporto"));
+    return name + u' ' + date.toString(Qt::ISODate) + u'.' + suffix;
+}
+
+namespace ReportFormat {
+
+QString kWh(double value)
+{
+    return CalculationEngine::formatKWh(value);
+}
+
+QString decimal(double value, int decimals)
+{
+    // No "-0,0" for a value that rounds to zero.
+    const double scale = std::pow(10.0, decimals);
+    if (std::round(value * scale) == 0.0)
+        value = 0.0;
+    return numberLocale().toString(value, 'f', decimals);
+}
+
+QString plain(double value, int decimals)
+{
+    QString text = decimal(value, decimals);
+    if (text.contains(u',')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u','))
+            text.chop(1);
+    }
+    return text;
+}
+
+QString percent(double share)
+{
+    const double value = share * 100.0;
+    return decimal(value, std::abs(value) < 1.0 ? 2 : 1) + u" %"_qs;
+}
+
+QString coordinates(double lat, double lon)
+{
+    //: Hemisphere letters of a latitude and a longitude: north, south, east, west.
+    const QString north = ReportModel::tr("N"), south = ReportModel::tr("S");
+    const QString east = ReportModel::tr("E"), west = ReportModel::tr("O");
+    return decimal(std::abs(lat), 4) + u"° "_qs + (lat < 0 ? south : north) + u", "_qs +
+           decimal(std::abs(lon), 4) + u"° "_qs + (lon < 0 ? west : east);
+}
+
+} // namespace ReportFormat

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "controller/PhysicalSettings.h"
+#include "engine/Location.h"
+#include "engine/PhysicalEstimate.h"
+#include "engine/SolarData.h"
+#include "engine/WindData.h"
+#include "geodata/LocationParser.h"
+#include "globe_maps/GlobePainter.h"
+#include "globe_maps/MapInputs.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class EstimateController;
+
+// Everything one report shows, taken from the window's state at one moment. A value: the
+// pages, the CSV and the tests work on it without a controller.
+struct ReportModel
+{
+    QDate date;
+    Location place;
+    // "Lazio, provincia RM", or the country of a place found online.
+    QString area;
+
+    qint64 turbineKW = 2;
+    qint64 quantity = 1;
+    // Whether the climate came from the online service, else it was synthesised offline.
+    bool climateMeasured = false;
+
+    // The rule-based estimate's four texts, exactly as the window shows them.
+    QString resultText;
+    QString detailsText;
+    QString pvResultText;
+    QString pvDetailsText;
+
+    WindDistribution distribution;
+    WindRoseData rose;
+    SolarData solar;
+
+    PhysicalSettings physicalSettings;
+    std::optional<PhysicalEstimate::Estimate> physical;
+    // Why there is no physical estimate, when there is none.
+    QString physicalMessage;
+
+    // A place of a country with outlines shows its map with the marker; any other the globe.
+    bool showsGlobe = false;
+    MapInputs map;
+    GlobeInputs globe;
+    QList<GeoRing> worldOutlines;
+
+    // The report of the controller's estimate on `date`; nothing while the window shows no
+    // estimate (no valid place or quantity).
+    static std::optional<ReportModel> from(const EstimateController &controller, QDate date);
+
+    // "Roma 2025-03-14.pdf": the place's name and the date, without characters that file
+    // systems refuse.
+    QString suggestedFileName(const QString &suffix) const;
+
+    Q_DECLARE_TR_FUNCTIONS(ReportModel)
+};
+
+// The numbers of the report and the CSV, in the window's formats.
+namespace ReportFormat {
+
+// An energy in whole kWh with the thousands dot ("3.507"), as the result texts show it.
+QString kWh(double value);
+// A number with `decimals` decimals and the decimal comma, without thousands separators.
+QString decimal(double value, int decimals);
+// The same with at most `decimals` decimals, trailing zeros dropped ("2", "1,4", "0,03").
+QString plain(double value, int decimals = 2);
+// A share as a percentage with one decimal, or two below 1 % ("1,8 %", "0,04 %").
+QString percent(double share);
+// "41,8857° N, 12,4609° E".
+QString coordinates(double lat, double lon);
+
+} // namespace ReportFormat

@@ -1,0 +1,172 @@
+#include "shell/ReportExport.h"
+
+#include "controller/EstimateController.h"
+#include "report/ReportFiles.h"
+#include "report/ReportModel.h"
+#include "report/ReportPainter.h"
+
+#include <QAction>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+QString dialogChooser(QWidget *parent, const QString &caption, const QString &suggestedPath,
+                      const QString &filter)
+{
+    // The file dialog keeps its history and last folder in the user's settings when it closes;
+    // the program keeps nothing between runs, so those settings go nowhere.
+    static const bool settingsDiscarded = [] {
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, u"/dev/null"_qs);
+        return true;
+    }();
+    Q_UNUSED(settingsDiscarded);
+    return QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter);
+}
+
+ReportExport::SavePathChooser &chooser()
+{
+    static ReportExport::SavePathChooser current = dialogChooser;
+    return current;
+}
+
+std::optional<ReportModel> currentModel(QWidget *parent, const EstimateController &controller)
+{
+    std::optional<ReportModel> model = ReportModel::from(controller, QDate::currentDate());
+    if (!model)
+        QMessageBox::information(parent, ReportExport::tr("Nessuna stima"),
+                                 ReportExport::tr("Scegli una località valida per avere una "
+                                                  "stima da esportare."));
+    return model;
+}
+
+// Where the user wants the file, with the suffix added when it was left out; empty if
+// cancelled.
+QString askPath(QWidget *parent, const ReportModel &model, const QString &caption,
+                const QString &suffix, const QString &filter)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString suggested = QDir(folder).filePath(model.suggestedFileName(suffix));
+    QString path = chooser()(parent, caption, suggested, filter);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += u'.' + suffix;
+    return path;
+}
+
+void reportProblem(QWidget *parent, const std::optional<QString> &problem)
+{
+    if (problem)
+        QMessageBox::warning(parent, ReportExport::tr("Esportazione non riuscita"), *problem);
+}
+
+} // namespace
+
+void ReportExport::setSavePathChooser(SavePathChooser replacement)
+{
+    chooser() = replacement ? std::move(replacement) : SavePathChooser(dialogChooser);
+}
+
+void ReportExport::exportPdf(QWidget *parent, const EstimateController &controller)
+{
+    const std::optional<ReportModel> model = currentModel(parent, controller);
+    if (!model)
+        return;
+    const QString path =
+        askPath(parent, *model, tr("Esporta Rapporto PDF"), u"pdf"_qs, tr("Documenti PDF (*.pdf)"));
+    if (!path.isEmpty())
+        reportProblem(parent, ReportFiles::writePdf(path, *model));
+}
+
+void ReportExport::exportCsv(QWidget *parent, const EstimateController &controller)
+{
+    const std::optional<ReportModel> model = currentModel(parent, controller);
+    if (!model)
+        return;
+    const QString path =
+        askPath(parent, *model, tr("Esporta Dati CSV"), u"csv"_qs, tr("File CSV (*.csv)"));
+    if (!path.isEmpty())
+        reportProblem(parent, ReportFiles::writeCsv(path, *model));
+}
+
+bool ReportExport::printTo(QPrinter &printer, const ReportModel &model)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    ReportPainter report(model);
+    const bool painted = report.paint(painter, printer);
+    return painter.end() && painted;
+}
+
+void ReportExport::print(QWidget *parent, const EstimateController &controller)
+{
+    const std::optional<ReportModel> model = currentModel(parent, controller);
+    if (!model)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    // The layout's own unit, so the table's point-sized text keeps its proportions.
+    printer.setResolution(ReportPainter::resolution);
+    printer.setPageLayout(ReportPainter::pageLayout());
+    printer.setDocName(model->suggestedFileName(u"pdf"_qs).chopped(4));
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(tr("Stampa rapporto"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!printTo(printer, *model))
+        QMessageBox::warning(parent, tr("Stampa non riuscita"),
+                             tr("La stampante non ha accettato il rapporto."));
+}
+
+void ReportExport::addActions(QMenu *file, QMainWindow *window, EstimateController *controller)
+{
+    struct Item
+    {
+        QString text;
+        const char16_t *name;
+        QKeySequence shortcut;
+        void (*run)(QWidget *, const EstimateController &);
+    };
+    const Item items[] = {
+        {tr("Esporta Rapporto PDF…"), u"exportPdfAction", QKeySequence(Qt::CTRL | Qt::Key_E),
+         &ReportExport::exportPdf},
+        {tr("Stampa…"), u"printAction", QKeySequence(Qt::CTRL | Qt::Key_P), &ReportExport::print},
+        {tr("Esporta Dati CSV…"), u"exportCsvAction",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), &ReportExport::exportCsv},
+    };
+    QList<QAction *> actions;
+    for (const Item &item : items) {
+        QAction *action = file->addAction(item.text);
+        action->setObjectName(QString::fromUtf16(item.name));
+        action->setShortcut(item.shortcut);
+        action->setEnabled(false);
+        if (controller) {
+            auto run = item.run;
+            QObject::connect(action, &QAction::triggered, window,
+                             [window, controller, run] { run(window, *controller); });
+        }
+        actions.append(action);
+    }
+    if (!controller)
+        return;
+    auto update = [controller, actions] {
+        const bool estimated =
+            controller->estimateStatus() == EstimateController::EstimateStatus::Estimated &&
+            controller->selectedPlace().has_value();
+        for (QAction *action : actions)
+            action->setEnabled(estimated);
+    };
+    update();
+    QObject::connect(controller, &EstimateController::estimateStatusChanged, window, update);
+    QObject::connect(controller, &EstimateController::resultTextChanged, window, update);
+}

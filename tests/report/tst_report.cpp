@@ -1,0 +1,392 @@
+#include "engine/CalculationEngine.h"
+#include "engine/WindRange.h"
+#include "report/ReportCsv.h"
+#include "report/ReportFiles.h"
+#include "report/ReportModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+const QString estimator = QStringLiteral(VENTORIA_ESTIMATE_PATH);
+const QString shippedResources = QStringLiteral(VENTORIA_SOURCE_DIR "/resources");
+// A municipality table and nothing else: no outlines, no climate stations, no turbines.
+const QString tableOnly = QStringLiteral(VENTORIA_SOURCE_DIR "/tests/cli/data");
+
+struct Run
+{
+    int code = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run estimate(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(estimator, arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitCode(), process.readAllStandardOutput(),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The output of one of poppler's tools, or a null array when it is not installed.
+QByteArray poppler(const QString &tool, const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return {};
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QByteArray("");
+    return process.readAllStandardOutput();
+}
+
+// Numbers as the report writes them, stated independently of its code: the decimal comma,
+// no grouping, trailing zeros dropped.
+QString italian(double value, int decimals)
+{
+    QLocale locale(QLocale::Italian);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString text = locale.toString(value, 'f', decimals);
+    if (decimals > 0) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u','))
+            text.chop(1);
+    }
+    return text;
+}
+
+QString degrees(double lat, double lon)
+{
+    QLocale locale(QLocale::Italian);
+    return locale.toString(std::abs(lat), 'f', 4) + (lat < 0 ? u"° S, "_qs : u"° N, "_qs) +
+           locale.toString(std::abs(lon), 'f', 4) + (lon < 0 ? u"° O"_qs : u"° E"_qs);
+}
+
+QStringList numbers(const QJsonArray &array, const std::function<QString(double)> &format)
+{
+    QStringList texts;
+    for (const QJsonValue &value : array)
+        texts.append(format(value.toDouble()));
+    return texts;
+}
+
+QString whole(double value)
+{
+    return QString::number(qRound64(value));
+}
+
+// Whether a line of the laid-out text starts with `first` followed by exactly `cells`.
+bool hasRow(const QStringList &lines, const QString &first, const QStringList &cells)
+{
+    const QString wanted = (QStringList{first} + cells).join(u' ');
+    for (const QString &line : lines) {
+        if (line.simplified() == wanted)
+            return true;
+    }
+    return false;
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// The report and the CSV written by the estimator, read back as a user's programs read them
+// and compared with the estimator's JSON of the same run.
+class TestReport : public QObject
+{
+    Q_OBJECT
+
+    // The shipped table and turbines without the station climatology: no station is near.
+    QTemporaryDir m_noStations;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const char *name : {"comuni_italia.csv", "sam_wind_turbines.csv"}) {
+            QVERIFY(QFile::copy(shippedResources + u'/' + QLatin1String(name),
+                                m_noStations.filePath(QLatin1String(name))));
+        }
+    }
+
+    void filesHoldTheEstimate_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("area");
+        QTest::newRow("Roma, 3 kW x 2")
+            << QStringList{u"--resources"_qs, shippedResources, u"--place"_qs,    u"Roma (RM)"_qs,
+                           u"--kw"_qs,        u"3"_qs,          u"--quantity"_qs, u"2"_qs}
+            << u"Lazio, provincia RM, Italia"_qs;
+        QTest::newRow("Trapani, own settings")
+            << QStringList{u"--resources"_qs, shippedResources, u"--place"_qs, u"Trapani (TP)"_qs,
+                           u"--pv-kwp"_qs,    u"4.5"_qs,        u"--tilt"_qs,  u"20"_qs,
+                           u"--azimuth"_qs,   u"-45"_qs,        u"--hub"_qs,   u"22.5"_qs,
+                           u"--site"_qs,      u"open"_qs}
+            << u"Sicilia, provincia TP, Italia"_qs;
+        QTest::newRow("San Marino")
+            << QStringList{u"--resources"_qs, shippedResources, u"--country"_qs,
+                           u"San Marino"_qs,  u"--place"_qs,    u"Borgo Maggiore (RSM)"_qs}
+            << QString();
+        QTest::newRow("Sydney, on the globe")
+            << QStringList{u"--resources"_qs, shippedResources, u"--point"_qs, u"-33.87"_qs,
+                           u"151.21"_qs}
+            << QString();
+        QTest::newRow("no climate station")
+            << QStringList{u"--resources"_qs, m_noStations.path(), u"--place"_qs, u"Roma (RM)"_qs}
+            << u"Lazio, provincia RM, Italia"_qs;
+    }
+
+    void filesHoldTheEstimate()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, area);
+        if (QStandardPaths::findExecutable(u"pdftotext"_qs).isEmpty() ||
+            QStandardPaths::findExecutable(u"pdfinfo"_qs).isEmpty())
+            QSKIP("poppler-utils (pdftotext, pdfinfo) are not installed");
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(u"rapporto.pdf"_qs);
+        const QString csv = folder.filePath(u"dati.csv"_qs);
+        const Run run = estimate(arguments + QStringList{u"--pdf"_qs, pdf, u"--csv"_qs, csv});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QJsonObject json = QJsonDocument::fromJson(run.out).object();
+        QVERIFY(!json.isEmpty());
+        // Only the two files, nothing left beside them.
+        QCOMPARE(filesIn(folder.path()), (QStringList{u"dati.csv"_qs, u"rapporto.pdf"_qs}));
+
+        const QString info = QString::fromUtf8(poppler(u"pdfinfo"_qs, {pdf}));
+        QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+2\\n"_qs)), qPrintable(info));
+        QVERIFY2(info.contains(u"595 x 842 pts (A4)"_qs), qPrintable(info));
+
+        // Running text read in reading order, tables in their layout.
+        const QString text =
+            QString::fromUtf8(poppler(u"pdftotext"_qs, {pdf, u"-"_qs})).simplified();
+        const QStringList lines =
+            QString::fromUtf8(poppler(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs})).split(u'\n');
+        auto shows = [&text](const QString &expected) {
+            if (!text.contains(expected.simplified()))
+                qWarning("missing from the report: %s", qPrintable(expected));
+            return text.contains(expected.simplified());
+        };
+
+        const QJsonObject place = json.value(u"place"_qs).toObject();
+        QVERIFY(shows(place.value(u"label"_qs).toString()));
+        if (!area.isEmpty())
+            QVERIFY(shows(area));
+        QVERIFY(shows(degrees(place.value(u"latitude"_qs).toDouble(),
+                              place.value(u"longitude"_qs).toDouble())));
+        for (const char *size : {"1", "2", "3"}) {
+            const QString key = u"kwh"_qs + QLatin1String(size) + u"kw"_qs;
+            QVERIFY(shows(QLatin1String(size) + u" kW: "_qs +
+                          CalculationEngine::formatKWh(place.value(key).toDouble()) + u" kWh"_qs));
+        }
+        for (const char *key : {"resultText", "detailsText", "pvResultText", "pvDetailsText"})
+            QVERIFY(shows(json.value(QLatin1String(key)).toString()));
+        QVERIFY(shows(QDate::currentDate().toString(u"dd/MM/yyyy"_qs)));
+
+        // The distribution grid and the monthly table.
+        const QJsonObject distribution = json.value(u"distribution"_qs).toObject();
+        const QJsonObject solar = json.value(u"solar"_qs).toObject();
+        const QJsonValue physical = json.value(u"physical"_qs);
+        const QList<QString> &months = CalculationEngine::months();
+        for (int k = 0; k < WindRange::classCount; ++k) {
+            QStringList cells;
+            for (const QString &month : months)
+                cells.append(whole(distribution.value(month).toArray().at(k).toDouble()));
+            QVERIFY2(hasRow(lines, WindRange::labels().at(k), cells),
+                     qPrintable(WindRange::labels().at(k)));
+        }
+        for (int m = 0; m < months.size(); ++m) {
+            QStringList cells = numbers(distribution.value(months[m]).toArray(), whole);
+            for (const char *kind : {"sunny", "partlyCloudy", "overcast", "precip"})
+                cells.append(
+                    italian(solar.value(QLatin1String(kind)).toArray().at(m).toDouble(), 1));
+            for (const char *half : {"wind", "pv"}) {
+                cells.append(
+                    physical.isNull()
+                        ? u"–"_qs
+                        : CalculationEngine::formatKWh(
+                              physical[QLatin1String(half)][u"monthlyKWh"_qs][m].toDouble()));
+            }
+            QVERIFY2(hasRow(lines, months[m], cells), qPrintable(months[m]));
+        }
+        // The rose as a table: one row per speed class, one column per sector.
+        const QJsonObject rose = json.value(u"rose"_qs).toObject();
+        for (int k = 0; k < WindRange::classCount; ++k) {
+            QStringList cells;
+            for (int sector = 0; sector < 16; ++sector)
+                cells.append(whole(rose.value(QString::number(sector)).toArray().at(k).toDouble()));
+            QVERIFY2(hasRow(lines, WindRange::labels().at(k), cells),
+                     qPrintable(WindRange::labels().at(k)));
+        }
+
+        if (physical.isNull()) {
+            QVERIFY(shows(u"Nessuna stazione climatica entro 300 km"_qs));
+        } else {
+            const QJsonObject station = physical[u"station"_qs].toObject();
+            const QJsonObject wind = physical[u"wind"_qs].toObject();
+            const QJsonObject pv = physical[u"pv"_qs].toObject();
+            auto number = [](const QJsonObject &o, const char *key) {
+                return o.value(QLatin1String(key)).toDouble();
+            };
+            QVERIFY(shows(station.value(u"name"_qs).toString() + u" ("_qs +
+                          station.value(u"id"_qs).toString() + u"), a "_qs +
+                          italian(number(station, "distanceKm"), 1) + u" km, "_qs +
+                          italian(number(station, "elevationM"), 1) + u" m s.l.m., "_qs +
+                          degrees(number(station, "latitude"), number(station, "longitude"))));
+            QVERIFY(shows(wind.value(u"turbine"_qs).toString() + u": "_qs +
+                          italian(number(wind, "ratedKW"), 2) + u" kW nominali, rotore "_qs +
+                          italian(number(wind, "rotorM"), 2) + u" m, × "_qs +
+                          whole(number(wind, "quantity"))));
+            QVERIFY(shows(u"mozzo a "_qs + italian(number(wind, "hubHeightM"), 2) +
+                          u" m, terreno "_qs));
+            QVERIFY(shows(u"(rugosità "_qs + italian(number(wind, "roughnessM"), 3) +
+                          u" m), fattore di perdita "_qs + italian(number(wind, "lossFactor"), 2)));
+            const double share = number(wind, "capacityFactor") * 100.0;
+            QVERIFY(shows(CalculationEngine::formatKWh(number(wind, "annualKWh")) +
+                          u" kWh/anno, fattore di capacità "_qs +
+                          QLocale(QLocale::Italian).toString(share, 'f', share < 1.0 ? 2 : 1) +
+                          u" %"_qs));
+            QVERIFY(shows(italian(number(pv, "kWp"), 2) + u" kWp, inclinazione "_qs +
+                          italian(number(pv, "tiltDeg"), 2) + u"°"_qs));
+            QVERIFY(shows(u"azimut "_qs + italian(number(pv, "azimuthDeg"), 2) + u"°"_qs));
+            QVERIFY(
+                shows(CalculationEngine::formatKWh(number(pv, "annualKWh")) + u" kWh/anno, "_qs +
+                      CalculationEngine::formatKWh(number(pv, "specificYield")) + u" kWh/kWp"_qs));
+        }
+
+        // The CSV: byte-order mark, a header and the twelve months, the JSON's values.
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QStringList rows = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_qs);
+        QCOMPARE(rows.size(), 14);
+        QCOMPARE(rows.takeLast(), QString());
+        QCOMPARE(rows.takeFirst().split(u';'), ReportCsv::header());
+        for (int m = 0; m < months.size(); ++m) {
+            const QStringList cells = rows.at(m).split(u';');
+            QCOMPARE(cells.size(), 14);
+            QCOMPARE(cells.at(0), months[m]);
+            QCOMPARE(cells.mid(1, 7), numbers(distribution.value(months[m]).toArray(), whole));
+            int column = 8;
+            for (const char *kind : {"sunny", "partlyCloudy", "overcast", "precip"}) {
+                const double days = solar.value(QLatin1String(kind)).toArray().at(m).toDouble();
+                QCOMPARE(cells.at(column++), italian(days, 1));
+            }
+            for (const char *half : {"wind", "pv"}) {
+                const QString cell = cells.at(column++);
+                if (physical.isNull()) {
+                    QCOMPARE(cell, QString());
+                    continue;
+                }
+                QVERIFY2(cell.contains(u',') && !cell.contains(u'.'), qPrintable(cell));
+                const double kWh = physical[QLatin1String(half)][u"monthlyKWh"_qs][m].toDouble();
+                QCOMPARE(cell, QLocale(QLocale::Italian).toString(kWh, 'f', 1).remove(u'.'));
+            }
+        }
+    }
+
+    // A path that cannot be written: exit code 7, a message, no JSON and no file at all.
+    void unwritablePathFailsCleanly_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("relativePath");
+        for (const char *option : {"--pdf", "--csv"}) {
+            const QString name = QLatin1String(option).mid(2);
+            QTest::addRow("%s in a missing folder", option)
+                << QString::fromLatin1(option) << u"missing/report."_qs + name;
+            QTest::addRow("%s under a file", option)
+                << QString::fromLatin1(option) << u"file.txt/report."_qs + name;
+            QTest::addRow("%s onto a folder", option)
+                << QString::fromLatin1(option) << u"folder"_qs;
+        }
+    }
+
+    void unwritablePathFailsCleanly()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, relativePath);
+        QTemporaryDir folder;
+        QFile plain(folder.filePath(u"file.txt"_qs));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QVERIFY(QDir(folder.path()).mkdir(u"folder"_qs));
+        const QString path = folder.filePath(relativePath);
+
+        const Run run =
+            estimate({u"--resources"_qs, tableOnly, u"--place"_qs, u"Roma (RM)"_qs, option, path});
+        QCOMPARE(run.code, 7);
+        QVERIFY2(run.err.contains(u"Impossibile scrivere il file «"_qs +
+                                  QDir::toNativeSeparators(path) + u"»"_qs),
+                 qPrintable(run.err));
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(filesIn(folder.path()), QStringList{u"file.txt"_qs});
+        QCOMPARE(filesIn(folder.filePath(u"folder"_qs)), QStringList());
+    }
+
+    // A write that fails half-way leaves the old file as it was and no temporary file.
+    void failedWriteKeepsTheOldFile()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"Roma.csv"_qs);
+        QVERIFY(!ReportFiles::writeBytes(path, "old"));
+        const std::optional<QString> problem =
+            ReportFiles::writeAtomically(path, [](QIODevice &device) {
+                device.write("half of the new");
+                return false;
+            });
+        QVERIFY(problem);
+        QVERIFY(problem->contains(QDir::toNativeSeparators(path)));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old"));
+        QCOMPARE(filesIn(folder.path()), QStringList{u"Roma.csv"_qs});
+    }
+
+    void suggestedFileName_data()
+    {
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("municipality") << u"Roma"_qs << u"Roma (RM)"_qs << u"Roma 2025-03-14.pdf"_qs;
+        QTest::newRow("accents") << u"Agliè"_qs << u"Agliè (TO)"_qs << u"Agliè 2025-03-14.pdf"_qs;
+        QTest::newRow("refused characters")
+            << u"A/B: C?"_qs << QString() << u"A_B_ C_ 2025-03-14.pdf"_qs;
+        QTest::newRow("no city") << QString() << u"Località Globale"_qs
+                                 << u"Località Globale 2025-03-14.pdf"_qs;
+        QTest::newRow("hidden file") << u".."_qs << QString() << u"Rapporto.. 2025-03-14.pdf"_qs;
+    }
+
+    void suggestedFileName()
+    {
+        QFETCH(QString, city);
+        QFETCH(QString, label);
+        QFETCH(QString, expected);
+        ReportModel model;
+        model.date = QDate(2025, 3, 14);
+        model.place.city = city;
+        model.place.label = label;
+        QCOMPARE(model.suggestedFileName(u"pdf"_qs), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReport)
+#include "tst_report.moc"
