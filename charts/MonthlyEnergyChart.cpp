@@ -82,8 +82,8 @@ void paintLegend(QPainter &painter, const QSizeF &size)
     for (auto it = std::rbegin(entries); it != std::rend(entries); ++it) {
         const qreal textWidth = metrics.horizontalAdvance(it->text);
         x -= textWidth;
-        ChartCanvas::drawTextCentred(painter, QPointF(x + textWidth / 2.0, legendY), it->text,
-                                     font, ChartCanvas::gray());
+        ChartCanvas::drawTextCentred(painter, QPointF(x + textWidth / 2.0, legendY), it->text, font,
+                                     ChartCanvas::gray());
         x -= legendSwatch + 4.0;
         painter.fillRect(QRectF(x, legendY - legendSwatch / 2.0, legendSwatch, legendSwatch),
                          Theme::color(it->colour));
