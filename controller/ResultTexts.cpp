@@ -66,3 +66,14 @@ QString ResultTexts::invalidPlace()
 {
     return tr("Seleziona una località valida.");
 }
+
+QString ResultTexts::onlineUnavailable()
+{
+    return tr("Dati online non disponibili: stima dalle coordinate del punto.");
+}
+
+QString ResultTexts::pointLabel(double lat, double lon)
+{
+    return tr("Località Globale (%1, %2)")
+        .arg(QString::number(lat, 'f', 4), QString::number(lon, 'f', 4));
+}

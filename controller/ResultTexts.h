@@ -31,6 +31,11 @@ struct ResultTexts
     // What the result says when the quantity or the place cannot be used.
     static QString invalidQuantity();
     static QString invalidPlace();
+    // The line a result gets when the online data could not be had and the point was estimated
+    // from its coordinates.
+    static QString onlineUnavailable();
+    // The name of a point of the globe estimated offline: "Località Globale (lat, lon)".
+    static QString pointLabel(double lat, double lon);
 
     Q_DECLARE_TR_FUNCTIONS(ResultTexts)
 };
