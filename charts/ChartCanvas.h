@@ -29,4 +29,16 @@ void drawTextCentred(QPainter &painter, const QPointF &centre, const QString &te
 // The chart gray at the given opacity.
 QColor gray(qreal opacity = 1.0);
 
+// A value scale with round steps (1, 2 or 5 times a power of ten).
+struct RoundScale
+{
+    double step = 0.0;
+    double top = 0.0;
+};
+
+// The smallest round step that covers `largest` in at most five steps, and the top: `largest`
+// rounded up to a whole number of steps, at least one. Without a positive finite value, five
+// steps of `emptyStep`.
+RoundScale roundScale(double largest, double emptyStep);
+
 } // namespace ChartCanvas
