@@ -126,8 +126,8 @@ void paintScales(QPainter &painter, const Layout &at, bool withWind)
         const double percent = i * at.densityStepPercent;
         const QString label = number(percent);
         ChartCanvas::drawTextCentred(
-            painter, QPointF(right + metrics.horizontalAdvance(label) / 2.0,
-                             at.densityY(percent / 100.0)),
+            painter,
+            QPointF(right + metrics.horizontalAdvance(label) / 2.0, at.densityY(percent / 100.0)),
             label, font, gray);
     }
     ChartCanvas::drawTextCentred(painter, QPointF(unitsX, windLegendY), text("% ore"), font, gray);
@@ -141,7 +141,8 @@ void paintDistribution(QPainter &painter, const Layout &at, const std::vector<do
     area.lineTo(at.speedX(at.speedTop), at.plotBottom());
     area.closeSubpath();
     painter.save();
-    painter.setClipRect(QRectF(QPointF(plotLeft, plotTop), QPointF(at.plotRight(), at.plotBottom())));
+    painter.setClipRect(
+        QRectF(QPointF(plotLeft, plotTop), QPointF(at.plotRight(), at.plotBottom())));
     painter.fillPath(area, Theme::color(Theme::ColorName::EnergyWind, distributionOpacity));
     painter.restore();
 }
@@ -186,10 +187,10 @@ void paintLegend(QPainter &painter, const Layout &at, const Data &data, const QS
     painter.fillRect(QRectF(swatchX, windLegendY - legendSwatch / 2.0, legendSwatch, legendSwatch),
                      Theme::color(Theme::ColorName::EnergyWind, distributionOpacity));
     const double mean = PhysicalWind::yearMeanWindMs(*data.hubWindMs);
-    drawLeft(painter, QPointF(textX, windLegendY),
-             text("Vento a %1 m nell'anno, media %2 m/s")
-                 .arg(number(data.hubHeightM), number(mean, 1)),
-             width - plotRightMargin);
+    drawLeft(
+        painter, QPointF(textX, windLegendY),
+        text("Vento a %1 m nell'anno, media %2 m/s").arg(number(data.hubHeightM), number(mean, 1)),
+        width - plotRightMargin);
 }
 
 } // namespace
