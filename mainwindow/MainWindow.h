@@ -38,6 +38,7 @@ protected:
 private:
     QWidget *buildDetailColumn();
     void showDetails();
+    void showPhysicalDetails();
     void onMapTabRequested(int tab);
     bool isWindowInUse() const;
 

@@ -6,6 +6,7 @@
 #include "mainwindow/ButtonStyle.h"
 #include "mainwindow/ElidingComboBox.h"
 #include "mainwindow/LogoView.h"
+#include "mainwindow/PhysicalResultCard.h"
 #include "mainwindow/RoundedImageView.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/Symbols.h"
@@ -385,6 +386,7 @@ QWidget *SidebarView::buildResultSection()
     m_pvResultBox->setObjectName(u"pvResultBox"_qs);
     m_pvResultBox->setFont(Theme::boldFont(TextStyle::Subheadline));
     results->addWidget(m_pvResultBox);
+    results->addWidget(new PhysicalResultCard(m_controller, m_resultColumn));
     layout->addWidget(m_resultColumn);
 
     auto *buttons = new QHBoxLayout;
