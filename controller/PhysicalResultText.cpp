@@ -39,7 +39,8 @@ QString PhysicalResultText::compose(const std::optional<PhysicalEstimate::Estima
                .arg(formatKWh(wind.annualKWh), decimal(wind.capacityFactor * 100.0, 1)) +
            u'\n' +
            tr("Turbina: %1 × %2, mozzo a %3 m")
-               .arg(wind.turbine, QString::number(wind.quantity), decimal(wind.hubHeightM, 1, true)) +
+               .arg(wind.turbine, QString::number(wind.quantity),
+                    decimal(wind.hubHeightM, 1, true)) +
            u'\n' +
            tr("Fotovoltaico: %1 kWh/anno · %2 kWp, inclinazione %3°, orientamento %4°")
                .arg(formatKWh(pv.annualKWh), decimal(pv.kWp, 2, true), decimal(pv.tiltDeg, 1, true),

@@ -72,7 +72,8 @@ PhysicalSettingsPanel::PhysicalSettingsPanel(EstimateController *controller, QWi
     m_turbine->addItem(QString(), QString());
     for (const Turbine &turbine : controller->physicalTurbines())
         m_turbine->addItem(
-            tr("%1 (%2 kW)").arg(turbine.name, PhysicalResultText::decimal(turbine.ratedKW, 2, true)),
+            tr("%1 (%2 kW)")
+                .arg(turbine.name, PhysicalResultText::decimal(turbine.ratedKW, 2, true)),
             turbine.name);
 
     m_hub = new QSpinBox(this);
@@ -162,7 +163,8 @@ PhysicalSettingsPanel::PhysicalSettingsPanel(EstimateController *controller, QWi
     });
     connect(m_azimuth, &QSpinBox::valueChanged, this, [this](int degrees) {
         change([&](PhysicalSettings &s) {
-            s.azimuthDeg = degrees == defaultAzimuth ? std::nullopt : std::optional<double>(degrees);
+            s.azimuthDeg =
+                degrees == defaultAzimuth ? std::nullopt : std::optional<double>(degrees);
         });
     });
     connect(m_reset, &QPushButton::clicked, this,
@@ -189,8 +191,8 @@ void PhysicalSettingsPanel::showSettings()
     const PhysicalSettings &settings = m_controller->physicalSettings();
     {
         const QSignalBlocker blocker(m_turbine);
-        m_turbine->setItemText(
-            0, tr("Predefinita per %1 kW").arg(m_controller->selectedTurbineKW()));
+        m_turbine->setItemText(0,
+                               tr("Predefinita per %1 kW").arg(m_controller->selectedTurbineKW()));
         m_turbine->setCurrentIndex(
             settings.turbineName.isEmpty() ? 0 : m_turbine->findData(settings.turbineName));
     }
