@@ -15,39 +15,8 @@
 #include <QCoreApplication>
 
 #include <malloc.h>
-#include <time.h>
 
 namespace {
-
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// Runs `path` and `floor` in turn on every iteration; the path's time is the benchmark's, and
-// both means and their ratio are counters.
-template <typename Path, typename Floor>
-void interleaved(benchmark::State &state, Path path, Floor floor)
-{
-    double pathSeconds = 0.0;
-    double floorSeconds = 0.0;
-    for (auto _ : state) {
-        const double start = threadSeconds();
-        path();
-        const double middle = threadSeconds();
-        floor();
-        const double end = threadSeconds();
-        pathSeconds += middle - start;
-        floorSeconds += end - middle;
-        state.SetIterationTime(middle - start);
-    }
-    const double n = double(state.iterations());
-    state.counters["path_ms"] = pathSeconds / n * 1e3;
-    state.counters["floor_ms"] = floorSeconds / n * 1e3;
-    state.counters["ratio"] = floorSeconds > 0.0 ? pathSeconds / floorSeconds : 0.0;
-}
 
 PhysicalData &shippedData()
 {
