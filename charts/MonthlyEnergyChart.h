@@ -1,10 +1,10 @@
 #pragma once
 
+#include "charts/ChartCardView.h"
 #include "engine/ClimateStation.h"
 
 #include <QRectF>
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
@@ -40,22 +40,10 @@ void paint(QPainter &painter, const QRectF &rect, const std::optional<Data> &dat
 
 } // namespace MonthlyEnergyChart
 
-class MonthlyEnergyChartView : public QWidget
+class MonthlyEnergyChartView : public ChartCardView<MonthlyEnergyChart::Data>
 {
     Q_OBJECT
 
 public:
     explicit MonthlyEnergyChartView(QWidget *parent = nullptr);
-
-    void setData(std::optional<MonthlyEnergyChart::Data> data, QString message);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    std::optional<MonthlyEnergyChart::Data> m_data;
-    QString m_message;
 };

@@ -271,32 +271,7 @@ void paint(QPainter &painter, const QRectF &rect, const std::optional<Data> &dat
 
 } // namespace PowerCurveChart
 
-PowerCurveChartView::PowerCurveChartView(QWidget *parent) : QWidget(parent)
+PowerCurveChartView::PowerCurveChartView(QWidget *parent)
+    : ChartCardView(&PowerCurveChart::paint, parent)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-}
-
-void PowerCurveChartView::setData(std::optional<PowerCurveChart::Data> data, QString message)
-{
-    if (data == m_data && message == m_message)
-        return;
-    m_data = std::move(data);
-    m_message = std::move(message);
-    update();
-}
-
-QSize PowerCurveChartView::sizeHint() const
-{
-    return {400, 200};
-}
-
-QSize PowerCurveChartView::minimumSizeHint() const
-{
-    return {160, 100};
-}
-
-void PowerCurveChartView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    PowerCurveChart::paint(painter, rect(), m_data, m_message);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "charts/ChartCardView.h"
 #include "engine/PhysicalWind.h"
 
 #include <QRectF>
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
@@ -53,23 +53,10 @@ void paint(QPainter &painter, const QRectF &rect, const std::optional<Data> &dat
 
 } // namespace PowerCurveChart
 
-class PowerCurveChartView : public QWidget
+class PowerCurveChartView : public ChartCardView<PowerCurveChart::Data>
 {
     Q_OBJECT
 
 public:
     explicit PowerCurveChartView(QWidget *parent = nullptr);
-
-    void setData(std::optional<PowerCurveChart::Data> data, QString message);
-    const std::optional<PowerCurveChart::Data> &data() const { return m_data; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    std::optional<PowerCurveChart::Data> m_data;
-    QString m_message;
 };

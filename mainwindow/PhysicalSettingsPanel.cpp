@@ -46,6 +46,13 @@ private:
     std::function<Value()> m_start;
 };
 
+// The setting a field's value gives: none (the default) at the value standing for it.
+template <typename Value>
+std::optional<double> chosen(Value value, Value standsForDefault)
+{
+    return value == standsForDefault ? std::nullopt : std::optional<double>(value);
+}
+
 template <typename Box, typename Value>
 void showValue(Box *box, Value value)
 {
@@ -152,20 +159,13 @@ PhysicalSettingsPanel::PhysicalSettingsPanel(EstimateController *controller, QWi
         change([&](PhysicalSettings &s) { s.site = SiteType(m_site->itemData(index).toInt()); });
     });
     connect(m_kWp, &QDoubleSpinBox::valueChanged, this, [this](double kWp) {
-        change([&](PhysicalSettings &s) {
-            s.pvKWp = kWp == defaultKWp ? std::nullopt : std::optional<double>(kWp);
-        });
+        change([&](PhysicalSettings &s) { s.pvKWp = chosen(kWp, defaultKWp); });
     });
     connect(m_tilt, &QSpinBox::valueChanged, this, [this](int degrees) {
-        change([&](PhysicalSettings &s) {
-            s.tiltDeg = degrees == defaultTilt ? std::nullopt : std::optional<double>(degrees);
-        });
+        change([&](PhysicalSettings &s) { s.tiltDeg = chosen(degrees, defaultTilt); });
     });
     connect(m_azimuth, &QSpinBox::valueChanged, this, [this](int degrees) {
-        change([&](PhysicalSettings &s) {
-            s.azimuthDeg =
-                degrees == defaultAzimuth ? std::nullopt : std::optional<double>(degrees);
-        });
+        change([&](PhysicalSettings &s) { s.azimuthDeg = chosen(degrees, defaultAzimuth); });
     });
     connect(m_reset, &QPushButton::clicked, this,
             [this] { m_controller->setPhysicalSettings(PhysicalSettings{}); });
