@@ -325,7 +325,8 @@ void EstimateController::performOnlineSearch()
 }
 
 // A search applies its hits only while no newer search has started, so a slow answer never
-// replaces the list of a later one; a failure is still reported.
+// replaces the list of a later one; a failure is still reported. A tapped point's search that
+// fails or finds nothing chooses the point itself.
 QCoro::Task<> EstimateController::searchTask(std::optional<TapPoint> tap)
 {
     QPointer<EstimateController> self(this);
