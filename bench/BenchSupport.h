@@ -1,7 +1,7 @@
 #pragma once
 
-// What every in-process benchmark program shares: its entry point and the interleaved timing
-// of a path beside its floor.
+// What every in-process benchmark program shares: its entry point and the timing of a path
+// beside its floor.
 
 #include <benchmark/benchmark.h>
 
@@ -34,8 +34,9 @@ inline double threadSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// Runs `path` and `floor` in turn on every iteration, so that both see the same machine load;
-// the path's thread CPU time is the benchmark's, and both means and their ratio are counters.
+// Runs `path` and `floor` in turn on every iteration, so that both see the same machine load
+// (interleaved pairs), timed by the thread's CPU time; the path's time is the benchmark's
+// (use UseManualTime), and both means and their ratio are counters.
 template <typename Path, typename Floor>
 void interleaved(benchmark::State &state, Path path, Floor floor)
 {

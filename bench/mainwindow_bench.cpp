@@ -1,12 +1,16 @@
 // The controller's flows on the shipped table and outlines, alone and with the main window
 // attached (shown on the offscreen platform, so every change repaints what it touches), each
 // beside the floor that the same work cannot go below.
+#include "charts/DetailsNotebookView.h"
+#include "charts/PhysicalDetailsView.h"
 #include "controller/EstimateController.h"
 #include "controller/TextOrder.h"
 #include "geodata/GeoJson.h"
 #include "geodata/LocationParser.h"
+#include "geodata/PhysicalData.h"
 #include "geodata/ResourceLocator.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/PhysicalResultCard.h"
 
 #include "BenchSupport.h"
 
@@ -243,6 +247,49 @@ void keystrokeInWindow(benchmark::State &state)
     }
 }
 BENCHMARK(keystrokeInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- A change of the physical estimate's settings, to the redrawn tab ----
+
+// The shown window on the physical estimate's tab for Roma, with the shipped climate and
+// turbines. Each iteration moves the hub a metre up or down as the settings panel does
+// (estimate, card, both charts and the panel redrawn); the floor, timed right after it,
+// repaints the same tab and card without any change.
+void physicalSettingsInWindow(benchmark::State &state)
+{
+    auto controller = std::make_unique<EstimateController>(
+        ControllerServices{&LocationParser::shared(), nullptr, nullptr, &PhysicalData::shared()});
+    controller->initializeDatabase();
+    controller->setSelectedCountry(italy);
+    const std::unique_ptr<MainWindow> window = shownWindow(std::move(controller));
+    EstimateController *view = window->controller();
+    if (!placesLoaded(state, *view))
+        return;
+    view->setSelectedLocationLabel(places[0]);
+    view->setActiveDetailsTab(DetailsNotebookView::physicalTab);
+    settle();
+    auto *details = window->notebook()->findChild<PhysicalDetailsView *>();
+    auto *card = window->findChild<PhysicalResultCard *>();
+    if (!view->physicalEstimate() || !details || !card) {
+        state.SkipWithError("physical estimate or its tab not available");
+        return;
+    }
+    int next = 0;
+    interleaved(
+        state,
+        [&] {
+            PhysicalSettings settings = view->physicalSettings();
+            settings.hubHeightM = next == 0 ? 16.0 : 15.0;
+            next = 1 - next;
+            view->setPhysicalSettings(settings);
+            settle();
+        },
+        [&] {
+            details->update();
+            card->update();
+            settle();
+        });
+}
+BENCHMARK(physicalSettingsInWindow)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ChartCanvas {
 
 void paintCard(QPainter &painter, const QRectF &rect,
@@ -79,6 +82,21 @@ QString dayLabel(int days)
 {
     //: Axis label of a number of days, "g" for giorni.
     return QCoreApplication::translate("ChartCanvas", "%1g").arg(days);
+}
+
+RoundScale roundScale(double largest, double emptyStep)
+{
+    if (!(largest > 0.0) || !std::isfinite(largest))
+        return {emptyStep, 5.0 * emptyStep};
+    const double magnitude = std::pow(10.0, std::floor(std::log10(largest / 5.0)));
+    double step = 10.0 * magnitude;
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (largest <= 5.0 * factor * magnitude) {
+            step = factor * magnitude;
+            break;
+        }
+    }
+    return {step, std::max(1.0, std::ceil(largest / step - 1e-9)) * step};
 }
 
 } // namespace ChartCanvas

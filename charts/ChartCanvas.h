@@ -37,4 +37,16 @@ QString monthLabel(int month);
 // An axis label for a number of days ("5g").
 QString dayLabel(int days);
 
+// A value scale with round steps (1, 2 or 5 times a power of ten).
+struct RoundScale
+{
+    double step = 0.0;
+    double top = 0.0;
+};
+
+// The smallest round step that covers `largest` in at most five steps, and the top: `largest`
+// rounded up to a whole number of steps, at least one. Without a positive finite value, five
+// steps of `emptyStep`.
+RoundScale roundScale(double largest, double emptyStep);
+
 } // namespace ChartCanvas

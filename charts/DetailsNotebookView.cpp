@@ -135,7 +135,28 @@ void DetailsNotebookView::setActiveDetailsTab(int activeDetailsTab)
     if (activeDetailsTab == m_activeDetailsTab)
         return;
     m_activeDetailsTab = activeDetailsTab;
-    if (showsWindTab() != m_builtForWindTab)
+    if (contentKind() != m_builtKind)
+        rebuild();
+}
+
+int DetailsNotebookView::contentKind() const
+{
+    return showsWindTab() ? 0 : showsPhysicalTab() ? physicalTab : 1;
+}
+
+void DetailsNotebookView::setPhysicalDetails(PhysicalDetails physicalDetails)
+{
+    if (physicalDetails == m_physicalDetails)
+        return;
+    m_physicalDetails = std::move(physicalDetails);
+    if (m_physicalView)
+        m_physicalView->setDetails(m_physicalDetails);
+}
+
+void DetailsNotebookView::setPhysicalSettingsFactory(std::function<QWidget *()> factory)
+{
+    m_physicalSettingsFactory = std::move(factory);
+    if (m_physicalView)
         rebuild();
 }
 
@@ -216,6 +237,7 @@ void DetailsNotebookView::rebuild()
     m_solarChart = nullptr;
     m_pvDetailsLabel = nullptr;
     m_pvResultLabel = nullptr;
+    m_physicalView = nullptr;
     if (QWidget *old = m_scrollArea->takeWidget()) {
         // Out of the tree at once; deleted later, as a rebuild may run inside one of its events.
         old->hide();
@@ -223,8 +245,10 @@ void DetailsNotebookView::rebuild()
         old->deleteLater();
     }
 
-    m_builtForWindTab = showsWindTab();
-    m_content = m_builtForWindTab ? buildWindTab() : buildSolarTab();
+    m_builtKind = contentKind();
+    m_content = m_builtKind == 0             ? buildWindTab()
+                : m_builtKind == physicalTab ? buildPhysicalTab()
+                                             : buildSolarTab();
     m_scrollArea->setWidget(m_content);
 }
 
@@ -336,4 +360,12 @@ QWidget *DetailsNotebookView::buildSolarTab()
         layout->addWidget(chartSection, 1, Qt::AlignVCenter);
     }
     return content;
+}
+
+QWidget *DetailsNotebookView::buildPhysicalTab()
+{
+    QWidget *settings = m_physicalSettingsFactory ? m_physicalSettingsFactory() : nullptr;
+    m_physicalView = new PhysicalDetailsView(m_arrangement == Arrangement::Compact, settings);
+    m_physicalView->setDetails(m_physicalDetails);
+    return m_physicalView;
 }

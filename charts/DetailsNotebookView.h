@@ -1,11 +1,14 @@
 #pragma once
 
+#include "charts/PhysicalDetailsView.h"
 #include "engine/SolarData.h"
 #include "engine/WindData.h"
 
 #include <QIcon>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QScrollArea;
@@ -14,10 +17,11 @@ class WindChartView;
 class WindRoseChartView;
 class WindTableView;
 
-// The tabbed details panel: the wind tab (table, monthly chart, rose) or the solar tab
-// (photovoltaic result card, solar chart), stacked when the panel is narrow and side by side
-// otherwise. Every setter redraws what reads the value; a change of tab or of arrangement
-// builds the content afresh, any other change updates the views in place.
+// The tabbed details panel: the wind tab (table, monthly chart, rose), the solar tab
+// (photovoltaic result card, solar chart) or the physical estimate's tab (PhysicalDetailsView),
+// stacked when the panel is narrow and side by side otherwise. Every setter redraws what reads the
+// value; a change of tab or of arrangement builds the content afresh, any other change updates the
+// views in place.
 class DetailsNotebookView : public QWidget
 {
     Q_OBJECT
@@ -53,8 +57,15 @@ public:
     // The copy-document symbol of the table's copy button.
     void setCopyIcon(const QIcon &icon);
 
-    // 0 shows the wind tab, any other value the solar tab.
+    static constexpr int physicalTab = 2;
+    const PhysicalDetails &physicalDetails() const { return m_physicalDetails; }
+    void setPhysicalDetails(PhysicalDetails physicalDetails);
+    // Makes the physical tab's settings each time the tab is built; they belong to the window.
+    void setPhysicalSettingsFactory(std::function<QWidget *()> factory);
+
+    // 0 shows the wind tab, physicalTab the physical estimate's, any other value the solar tab.
     bool showsWindTab() const { return m_activeDetailsTab == 0; }
+    bool showsPhysicalTab() const { return m_activeDetailsTab == physicalTab; }
     Arrangement arrangement() const { return m_arrangement; }
 
     QSize sizeHint() const override;
@@ -66,6 +77,9 @@ private:
     void rebuild();
     QWidget *buildWindTab();
     QWidget *buildSolarTab();
+    QWidget *buildPhysicalTab();
+    // 0 wind, 1 solar, physicalTab physical: what the active tab builds.
+    int contentKind() const;
 
     int m_activeDetailsTab = 0;
     WindDistribution m_currentDistribution;
@@ -74,9 +88,11 @@ private:
     QString m_pvDetailsText;
     QString m_pvResultText;
     QIcon m_copyIcon;
+    PhysicalDetails m_physicalDetails;
+    std::function<QWidget *()> m_physicalSettingsFactory;
 
     Arrangement m_arrangement = Arrangement::SideBySide;
-    bool m_builtForWindTab = true;
+    int m_builtKind = 0;
     QScrollArea *m_scrollArea = nullptr;
     QWidget *m_content = nullptr;
     WindTableView *m_table = nullptr;
@@ -85,4 +101,5 @@ private:
     SolarChartView *m_solarChart = nullptr;
     QLabel *m_pvDetailsLabel = nullptr;
     QLabel *m_pvResultLabel = nullptr;
+    PhysicalDetailsView *m_physicalView = nullptr;
 };

@@ -22,6 +22,8 @@ constexpr qreal labelPointSize = 8.0;
 constexpr qreal gridOpacity = 0.3;
 constexpr qreal legendY = 12.0;
 constexpr qreal legendSwatch = 8.0;
+// Without any energy the scale still shows 0 to 10 kWh.
+constexpr double emptyScaleStep = 2.0;
 
 double largest(const Data &data)
 {
@@ -136,25 +138,12 @@ qreal barWidth(qreal width)
 
 double scaleStep(const Data &data)
 {
-    const double most = largest(data);
-    if (!(most > 0.0) || !std::isfinite(most))
-        return 2.0;
-    // The smallest round step that covers the largest value in at most five steps.
-    const double magnitude = std::pow(10.0, std::floor(std::log10(most / 5.0)));
-    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
-        if (most <= 5.0 * factor * magnitude)
-            return factor * magnitude;
-    }
-    return 10.0 * magnitude;
+    return ChartCanvas::roundScale(largest(data), emptyScaleStep).step;
 }
 
 double scaleTop(const Data &data)
 {
-    const double most = largest(data);
-    const double step = scaleStep(data);
-    if (!(most > 0.0) || !std::isfinite(most))
-        return 5.0 * step;
-    return std::max(1.0, std::ceil(most / step - 1e-9)) * step;
+    return ChartCanvas::roundScale(largest(data), emptyScaleStep).top;
 }
 
 void paint(QPainter &painter, const QRectF &rect, const std::optional<Data> &data,

@@ -27,7 +27,7 @@ namespace EstimateCommand {
 namespace {
 
 // The translation context of the estimator's messages. Only these are translated: the texts
-// of the JSON stay in the design's Italian, as its callers parse them.
+// of the JSON stay in the original Italian, as its callers parse them.
 struct Text
 {
     Q_DECLARE_TR_FUNCTIONS(EstimateCommand)

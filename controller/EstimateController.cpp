@@ -1,6 +1,7 @@
 #include "controller/EstimateController.h"
 
 #include "controller/ControllerLog.h"
+#include "controller/PhysicalResultText.h"
 #include "controller/QuantityParsing.h"
 #include "controller/ResultTexts.h"
 #include "engine/CalculationEngine.h"
@@ -221,6 +222,8 @@ VENTORIA_SETTER(const OptionalPhysicalEstimate &, setPhysicalEstimate, m_physica
 VENTORIA_SETTER(const QString &, setPhysicalMessage, m_physicalMessage, physicalMessageChanged)
 VENTORIA_SETTER(const QString &, setPhysicalSettingsProblem, m_physicalSettingsProblem,
                 physicalSettingsProblemChanged)
+VENTORIA_SETTER(const OptionalTurbineSite &, setPhysicalTurbineSite, m_physicalTurbineSite,
+                physicalTurbineSiteChanged)
 
 #undef VENTORIA_SETTER
 
@@ -239,6 +242,15 @@ void EstimateController::setDetailsText(const QString &value)
         return;
     m_detailsText = value;
     Q_EMIT detailsTextChanged();
+    Q_EMIT copyTextChanged();
+}
+
+void EstimateController::setPhysicalResultText(const QString &value)
+{
+    if (m_physicalResultText == value)
+        return;
+    m_physicalResultText = value;
+    Q_EMIT physicalResultTextChanged();
     Q_EMIT copyTextChanged();
 }
 
@@ -266,7 +278,16 @@ void EstimateController::setAllLocations(const LocationMap &value)
 
 QString EstimateController::copyText() const
 {
-    return m_detailsText + u"\n\n"_qs + m_resultText;
+    QString text = m_detailsText + u"\n\n"_qs + m_resultText;
+    if (!m_physicalResultText.isEmpty())
+        text += u"\n\n"_qs + PhysicalResultText::title() + u'\n' + m_physicalResultText;
+    return text;
+}
+
+const std::vector<Turbine> &EstimateController::physicalTurbines() const
+{
+    static const std::vector<Turbine> none;
+    return m_services.physicalData ? m_services.physicalData->turbines() : none;
 }
 
 std::optional<Location> EstimateController::selectedPlace() const
@@ -305,12 +326,13 @@ void EstimateController::performOnlineSearch()
     OperationScope scope(*this);
     if (m_searchText.isEmpty())
         return;
-    searchTask(false);
+    searchTask();
 }
 
 // A search applies its hits only while no newer search has started, so a slow answer never
-// replaces the list of a later one; a failure is still reported.
-QCoro::Task<> EstimateController::searchTask(bool atTappedPoint)
+// replaces the list of a later one; a failure is still reported. A tapped point's search that
+// fails or finds nothing chooses the point itself.
+QCoro::Task<> EstimateController::searchTask(std::optional<TapPoint> tap)
 {
     QPointer<EstimateController> self(this);
     QString query;
@@ -343,6 +365,8 @@ QCoro::Task<> EstimateController::searchTask(bool atTappedPoint)
         // Replaced by a newer search, which reports for itself.
     } else if (!result) {
         logProblem(u"Online search error: "_qs + result.error().description);
+        if (tap && generation == m_searchGeneration)
+            chooseOfflinePoint(*tap);
     } else if (generation == m_searchGeneration) {
         const QList<PlaceSearchHit> &hits = result.value();
         setOnlineSearchResults(hits);
@@ -364,9 +388,10 @@ QCoro::Task<> EstimateController::searchTask(bool atTappedPoint)
             setIsOnlineMode(true);
             if (!relabelled)
                 calculate();
+        } else if (tap) {
+            chooseOfflinePoint(*tap);
         } else if (m_selectedCountry == CountryId::Online) {
-            showNoSearchHits(atTappedPoint ? ResultTexts::noPlaceAtPoint()
-                                           : ResultTexts::noSearchHits(query));
+            showNoSearchHits(ResultTexts::noSearchHits(query));
         }
     }
     endFetch();
@@ -461,8 +486,9 @@ void EstimateController::calculate()
 void EstimateController::updatePhysicalEstimate(const std::optional<Location> &place,
                                                 qint64 quantity)
 {
+    // Without a place nothing is loaded: the turbine library waits for the first estimate.
     std::optional<PhysicalEstimate::Options> options;
-    if (m_services.physicalData)
+    if (m_services.physicalData && place)
         options =
             m_physicalSettings.options(*m_services.physicalData, m_selectedTurbineKW, quantity);
     OptionalPhysicalEstimate estimate;
@@ -472,6 +498,19 @@ void EstimateController::updatePhysicalEstimate(const std::optional<Location> &p
     const bool placed = place && place->latitude && place->longitude;
     setPhysicalMessage(!estimate && placed && options ? PhysicalEstimate::noStationMessage()
                                                       : QString());
+    setPhysicalResultText(PhysicalResultText::compose(m_physicalEstimate, m_physicalMessage));
+
+    OptionalTurbineSite site;
+    if (options)
+        site = PhysicalWind::TurbineSite{options->turbine, options->hubHeightM, std::nullopt};
+    // Only an estimate reads the stations: the table stays unloaded until a place is chosen.
+    if (site && estimate) {
+        const ClimateStations &stations = m_services.physicalData->stations();
+        if (const std::optional<std::size_t> index = stations.indexOf(estimate->station.id))
+            site->hubWindMs = PhysicalWind::monthlyHubWindMs(stations.stations()[*index],
+                                                             options->hubHeightM, options->site);
+    }
+    setPhysicalTurbineSite(site);
 }
 
 void EstimateController::computeOffline(const Location &place, double perKWYield)
@@ -531,9 +570,11 @@ QCoro::Task<> EstimateController::climateTask(PlaceSearchHit hit, Location place
 void EstimateController::showEstimate(const Location &place, qint64 quantity, bool measured)
 {
     OperationScope scope(*this);
-    const ResultTexts texts =
+    ResultTexts texts =
         ResultTexts::compose(place, m_selectedTurbineKW, quantity, m_currentDistribution,
                              m_currentSolarData, measured, m_numberLocale);
+    if (!m_offlinePointLabel.isEmpty() && place.label == m_offlinePointLabel)
+        texts.result += u'\n' + ResultTexts::onlineUnavailable();
     setPvDetailsText(texts.pvDetails);
     setPvResultText(texts.pvResult);
     setDetailsText(texts.details);
@@ -656,8 +697,17 @@ void EstimateController::onGlobeTapped(double lat, double lon)
     globeTapTask(lat, lon);
 }
 
+void EstimateController::chooseOfflinePoint(const TapPoint &point)
+{
+    const QString label = ResultTexts::pointLabel(point.lat, point.lon);
+    m_offlinePointLabel = label;
+    choosePoint(point.lat, point.lon, label);
+}
+
 void EstimateController::choosePoint(double lat, double lon, const QString &label)
 {
+    if (label != m_offlinePointLabel)
+        m_offlinePointLabel.clear();
     // A change of country runs its own flow first, so it cannot reset the point's label.
     setSelectedCountry(CountryId::Online);
     OperationScope scope(*this);
@@ -673,10 +723,15 @@ void EstimateController::choosePoint(double lat, double lon, const QString &labe
         calculate();
 }
 
+// Only the latest tap is applied. Where the point has no name or the search finds nothing,
+// the point itself is estimated offline.
 QCoro::Task<> EstimateController::globeTapTask(double lat, double lon)
 {
     QPointer<EstimateController> self(this);
     ++m_runningTasks;
+    const std::uint64_t tap = ++m_tapGeneration;
+    // The look-up of the name counts as fetching, so the window shows it is busy.
+    beginFetch();
     const QString fallbackName = u"Località Globale"_qs;
     QString name = fallbackName;
     if (m_services.geocoder)
@@ -685,9 +740,15 @@ QCoro::Task<> EstimateController::globeTapTask(double lat, double lon)
         co_return;
 
     OperationScope scope(*this);
-    setSearchText(name);
-    if (!m_searchText.isEmpty())
-        searchTask(true);
+    if (tap == m_tapGeneration) {
+        if (name.isEmpty() || name == fallbackName) {
+            chooseOfflinePoint({lat, lon});
+        } else {
+            setSearchText(name);
+            searchTask(TapPoint{lat, lon});
+        }
+    }
+    endFetch();
     --m_runningTasks;
     Q_EMIT taskFinished();
 }

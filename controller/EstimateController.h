@@ -33,6 +33,7 @@ using OptionalText = std::optional<QString>;
 using OptionalDegrees = std::optional<double>;
 using OptionalGeoMap = std::optional<GeoMapData>;
 using OptionalPhysicalEstimate = std::optional<PhysicalEstimate::Estimate>;
+using OptionalTurbineSite = std::optional<PhysicalWind::TurbineSite>;
 
 // What the controller is given to reach data and services. Any online service may be absent
 // (a build or a test without network): its flows then end as a failed exchange would. Without
@@ -115,6 +116,9 @@ class EstimateController : public QObject
     Q_PROPERTY(OptionalGeoMap regionMapData READ regionMapData NOTIFY regionMapDataChanged)
     Q_PROPERTY(OptionalGeoMap provinceMapData READ provinceMapData NOTIFY provinceMapDataChanged)
     Q_PROPERTY(ProvinceWindMap provinceWindMap READ provinceWindMap NOTIFY provinceWindMapChanged)
+    Q_PROPERTY(QString physicalResultText READ physicalResultText NOTIFY physicalResultTextChanged)
+    Q_PROPERTY(OptionalTurbineSite physicalTurbineSite READ physicalTurbineSite NOTIFY
+                   physicalTurbineSiteChanged)
 
 public:
     // Whether the result texts describe an estimate, or say why there is none.
@@ -188,6 +192,13 @@ public:
     // Why there is no physical estimate for the selected place, or an empty text.
     QString physicalMessage() const { return m_physicalMessage; }
     QString physicalSettingsProblem() const { return m_physicalSettingsProblem; }
+    // The physical estimate's card: its lines (PhysicalResultText), or why there is none.
+    QString physicalResultText() const { return m_physicalResultText; }
+    // The turbine the settings choose and its hub's wind at the selected place, when the
+    // settings can be used.
+    const OptionalTurbineSite &physicalTurbineSite() const { return m_physicalTurbineSite; }
+    // The library's turbines, which the settings may name; none without physical data.
+    const std::vector<Turbine> &physicalTurbines() const;
 
     // The place the result texts describe (the selected label of the current list), if any.
     std::optional<Location> selectedPlace() const;
@@ -201,7 +212,7 @@ public:
     // ---- Calculation ----
     void calculate();
     // The number format of the result texts, set before the first calculation; the default is
-    // the design's Italian format, which the estimator keeps for its JSON.
+    // the original Italian format, which the estimator keeps for its JSON.
     void setNumberLocale(const QLocale &locale) { m_numberLocale = locale; }
 
     // ---- Start-up and change of country ----
@@ -265,6 +276,8 @@ Q_SIGNALS:
     void physicalEstimateChanged();
     void physicalMessageChanged();
     void physicalSettingsProblemChanged();
+    void physicalResultTextChanged();
+    void physicalTurbineSiteChanged();
     // An online task (search, climate download or globe tap) has ended, applied or not.
     void taskFinished();
 
@@ -317,6 +330,8 @@ private:
     void setPhysicalEstimate(const OptionalPhysicalEstimate &value);
     void setPhysicalMessage(const QString &value);
     void setPhysicalSettingsProblem(const QString &value);
+    void setPhysicalResultText(const QString &value);
+    void setPhysicalTurbineSite(const OptionalTurbineSite &value);
 
     const Country &country() const { return CountryCatalogue::country(m_selectedCountry); }
     void computeOffline(const Location &place, double perKWYield);
@@ -327,8 +342,17 @@ private:
     void beginFetch();
     void endFetch();
 
-    // `atTappedPoint`: the search is a globe tap's, so finding nothing is said of the point.
-    QCoro::Task<> searchTask(bool atTappedPoint);
+    // Where a globe tap landed, for its offline estimate when nothing is found online.
+    struct TapPoint
+    {
+        double lat = 0.0;
+        double lon = 0.0;
+    };
+    // The point as a place among the online ones, its result saying the online data are
+    // missing.
+    void chooseOfflinePoint(const TapPoint &point);
+
+    QCoro::Task<> searchTask(std::optional<TapPoint> tap = std::nullopt);
     void showNoSearchHits(const QString &reason);
     QCoro::Task<> climateTask(PlaceSearchHit hit, Location place, qint64 quantity,
                               double perKWYield, std::uint64_t generation, CancelToken cancel);
@@ -376,6 +400,10 @@ private:
     OptionalPhysicalEstimate m_physicalEstimate;
     QString m_physicalMessage;
     QString m_physicalSettingsProblem;
+    QString m_physicalResultText;
+    OptionalTurbineSite m_physicalTurbineSite;
+    // The label of the point chosen because the online data could not be had.
+    QString m_offlinePointLabel;
 
     QLocale m_numberLocale{QLocale::Italian, QLocale::Italy};
     // Why the online list holds no place, after a search that found nothing.
@@ -390,6 +418,7 @@ private:
     // The requests of the latest search and of the latest calculation's download.
     CancelToken m_searchCancel;
     CancelToken m_calculationCancel;
+    std::uint64_t m_tapGeneration = 0;
     int m_requestsInFlight = 0;
     int m_runningTasks = 0;
 };

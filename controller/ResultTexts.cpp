@@ -90,7 +90,13 @@ QString ResultTexts::noSearchHits(const QString &searchText)
     return tr("Nessuna località trovata online per: %1").arg(searchText);
 }
 
-QString ResultTexts::noPlaceAtPoint()
+QString ResultTexts::onlineUnavailable()
 {
-    return tr("Nessuna località trovata in questo punto.");
+    return tr("Dati online non disponibili: stima dalle coordinate del punto.");
+}
+
+QString ResultTexts::pointLabel(double lat, double lon)
+{
+    return tr("Località Globale (%1, %2)")
+        .arg(QString::number(lat, 'f', 4), QString::number(lon, 'f', 4));
 }

@@ -26,13 +26,13 @@ struct ResultTexts
 
     // The texts for `quantity` turbines of `turbineKW` at `place` under the given wind and sky;
     // `measured` says whether the climate came from the online service. The kWh figures take
-    // the group separator of `numbers`; the Italian default is the design's "1.234", which
+    // the group separator of `numbers`; the Italian default is the Italian "1.234", which
     // the estimator's callers parse.
     static ResultTexts compose(const Location &place, qint64 turbineKW, qint64 quantity,
                                const WindDistribution &wind, const SolarData &sky, bool measured,
                                const QLocale &numbers = designLocale());
 
-    // The locale of the design's number format.
+    // The locale of the original number format.
     static QLocale designLocale();
     // A kWh figure rounded to a whole number, grouped in threes as `numbers` groups them.
     static QString formatKWh(double value, const QLocale &numbers);
@@ -40,10 +40,13 @@ struct ResultTexts
     // What the result says when the quantity or the place cannot be used.
     static QString invalidQuantity();
     static QString invalidPlace();
-    // What it says when an online search found nothing: for the text searched, or at the
-    // point tapped on the globe.
+    // What it says when an online search for the text found nothing.
     static QString noSearchHits(const QString &searchText);
-    static QString noPlaceAtPoint();
+    // The line a result gets when the online data could not be had and the point was estimated
+    // from its coordinates.
+    static QString onlineUnavailable();
+    // The name of a point of the globe estimated offline: "Località Globale (lat, lon)".
+    static QString pointLabel(double lat, double lon);
 
     Q_DECLARE_TR_FUNCTIONS(ResultTexts)
 };

@@ -132,4 +132,52 @@ MonthlyValues monthlyEnergyKWh(const ClimateStation &station, double altitudeM,
     return energy;
 }
 
+double rayleighDensity(double speedMs, double meanSpeedMs)
+{
+    if (!(meanSpeedMs > 0.0) || !(speedMs > 0.0))
+        return 0.0;
+    const double scale = meanSpeedMs / gammaOfOneAndAHalf;
+    const double x2 = speedMs * speedMs / (scale * scale);
+    if (!(x2 < tailCut))
+        return 0.0;
+    return 2.0 * speedMs / (scale * scale) * std::exp(-x2);
+}
+
+MonthlyValues monthlyHubWindMs(const ClimateStation &station, double hubHeightM, SiteType site)
+{
+    const double roughness = roughnessLengthM(site);
+    MonthlyValues wind{};
+    for (std::size_t m = 0; m < wind.size(); ++m)
+        wind[m] = hubWindSpeed(station.windMs[m], hubHeightM, roughness);
+    return wind;
+}
+
+namespace {
+
+// Sums f(month) weighted by the month's share of the year's hours.
+template <typename PerMonth>
+double hourWeighted(PerMonth perMonth)
+{
+    const QList<int> &days = CalculationEngine::daysInMonth();
+    double sum = 0.0;
+    double total = 0.0;
+    for (qsizetype m = 0; m < 12; ++m) {
+        sum += days[m] * perMonth(std::size_t(m));
+        total += days[m];
+    }
+    return sum / total;
+}
+
+} // namespace
+
+double yearWindDensity(const MonthlyValues &hubWindMs, double speedMs)
+{
+    return hourWeighted([&](std::size_t m) { return rayleighDensity(speedMs, hubWindMs[m]); });
+}
+
+double yearMeanWindMs(const MonthlyValues &hubWindMs)
+{
+    return hourWeighted([&](std::size_t m) { return hubWindMs[m]; });
+}
+
 } // namespace PhysicalWind

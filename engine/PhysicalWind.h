@@ -54,4 +54,27 @@ MonthlyValues monthlyEnergyKWh(const ClimateStation &station, double altitudeM,
                                const Turbine &turbine, qint64 quantity, double hubHeightM,
                                SiteType site, double stepMs = integrationStepMs);
 
+// Probability density (per m/s) of `speedMs` under the Rayleigh distribution of that mean
+// speed, as the energy integral weighs it; 0 where the integral stops and for no wind.
+double rayleighDensity(double speedMs, double meanSpeedMs);
+
+// Each month's mean wind at the hub: the station's 10 m wind carried up by the log profile.
+MonthlyValues monthlyHubWindMs(const ClimateStation &station, double hubHeightM, SiteType site);
+
+// The year's density of hub-height wind: the months' Rayleigh densities weighted by their
+// hours, so that it is the distribution the year's energy is integrated against.
+double yearWindDensity(const MonthlyValues &hubWindMs, double speedMs);
+// The year's mean hub-height wind, the months weighted by their hours.
+double yearMeanWindMs(const MonthlyValues &hubWindMs);
+
+// A turbine and the wind its hub sees at a place, as the power-curve chart draws them.
+struct TurbineSite
+{
+    Turbine turbine;
+    double hubHeightM = defaultHubHeightM;
+    std::optional<MonthlyValues> hubWindMs; // none without a climate station near enough
+
+    friend bool operator==(const TurbineSite &, const TurbineSite &) = default;
+};
+
 } // namespace PhysicalWind

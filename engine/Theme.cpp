@@ -20,7 +20,7 @@ struct TextStyleEntry
     QFont::Weight weight;
 };
 
-// The text styles' sizes keep the design's order (title 2 > title 3 > headline > body >
+// The text styles' sizes keep their order (title 2 > title 3 > headline > body >
 // subheadline > caption > caption 2) while staying readable at the desktop's base size.
 constexpr TextStyleEntry textStyles[] = {
     {TextStyle::Title2, 6.0, QFont::Normal},     {TextStyle::Title3, 4.0, QFont::Normal},
@@ -57,7 +57,7 @@ struct ColorEntry
     const char16_t *dark;
 };
 
-// The desktop standard colours of the design, as light and dark variants.
+// The desktop standard colours, as light and dark variants.
 constexpr ColorEntry colorTable[] = {
     {ColorName::Green, u"#34c759", u"#30d158"},
     {ColorName::Orange, u"#ff9500", u"#ff9f0a"},

@@ -9,7 +9,7 @@
 // colours from here, so the look changes in one place.
 namespace Theme {
 
-// The design's named text styles. Each has a size relative to the application font (so it
+// The named text styles. Each has a size relative to the application font (so it
 // follows the desktop's font settings and scaling) and a natural weight.
 enum class TextStyle {
     Title2,
@@ -30,9 +30,9 @@ QFont boldFont(TextStyle style);
 // The system font at a fixed point size, as the charts' canvas texts use ("size 8").
 QFont canvasFont(qreal pointSize, bool bold = false);
 
-// The design's named colours. Interface colours have a light and a dark variant, picked by
+// The named colours. Interface colours have a light and a dark variant, picked by
 // the application palette; chart colours are drawn on the white card and never change.
-// The fills (green, orange, yellow, gray) keep the design's tones; a text in one of those hues
+// The fills (green, orange, yellow, gray) keep their tones; a text in one of those hues
 // takes its "…Text" colour, the same hue made dark (or, on a dark palette, light) enough to
 // read on the surfaces it is drawn on (see textPairs()).
 enum class ColorName {

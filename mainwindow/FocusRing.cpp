@@ -111,7 +111,7 @@ bool FocusTracker::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn && watched->isWidgetType() &&
         watched == QApplication::focusWidget()) {
         // Not for focus from a click, as a browser's :focus-visible: a mouse user sees the
-        // design unchanged.
+        // look unchanged.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         const bool fromKeys = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
                               reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;

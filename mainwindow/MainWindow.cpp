@@ -2,9 +2,11 @@
 
 #include "charts/DetailsNotebookView.h"
 #include "controller/EstimateController.h"
+#include "controller/PhysicalResultText.h"
 #include "engine/Theme.h"
 #include "mainwindow/FocusRing.h"
 #include "mainwindow/MapAreaView.h"
+#include "mainwindow/PhysicalSettingsPanel.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
 #include "mainwindow/Symbols.h"
@@ -119,9 +121,11 @@ QWidget *MainWindow::buildDetailColumn()
     auto *pickerRow = new QWidget(column);
     auto *pickerLayout = new QVBoxLayout(pickerRow);
     pickerLayout->setContentsMargins(8, 8, 8, 8);
-    m_detailsPicker = new SegmentedControl(
-        tr("Analisi Dettagliata"),
-        {tr("Analisi Impianto Eolico"), tr("Analisi Impianto Solare FV")}, pickerRow);
+    m_detailsPicker =
+        new SegmentedControl(tr("Analisi Dettagliata"),
+                             {tr("Analisi Impianto Eolico"), tr("Analisi Impianto Solare FV"),
+                              PhysicalResultText::title()},
+                             pickerRow);
     m_detailsPicker->setObjectName(u"detailsPicker"_qs);
     pickerLayout->addWidget(m_detailsPicker);
     layout->addWidget(pickerRow);
@@ -132,6 +136,8 @@ QWidget *MainWindow::buildDetailColumn()
     m_notebook->setObjectName(u"notebook"_qs);
     m_notebook->setCopyIcon(
         Symbols::icon(Symbols::Symbol::DocOnDoc, Theme::color(Theme::ColorName::AccentText)));
+    m_notebook->setPhysicalSettingsFactory(
+        [this] { return new PhysicalSettingsPanel(m_controller); });
     layout->addWidget(m_notebook, 0);
 
     for (auto signal :
@@ -140,21 +146,46 @@ QWidget *MainWindow::buildDetailColumn()
           &EstimateController::currentRoseDataChanged, &EstimateController::currentSolarDataChanged,
           &EstimateController::pvDetailsTextChanged, &EstimateController::pvResultTextChanged})
         connect(m_controller, signal, this, &MainWindow::showDetails);
+    for (auto signal :
+         {&EstimateController::physicalEstimateChanged,
+          &EstimateController::physicalTurbineSiteChanged,
+          &EstimateController::physicalMessageChanged, &EstimateController::estimateStatusChanged})
+        connect(m_controller, signal, this, &MainWindow::showPhysicalDetails);
     showDetails();
+    showPhysicalDetails();
     return column;
 }
 
 void MainWindow::showDetails()
 {
     const qint64 tab = m_controller->activeDetailsTab();
-    m_detailsPicker->setCurrentIndex(tab == 0 || tab == 1 ? int(tab) : -1);
-    // Any tab other than 0 is the solar one; keep that meaning when narrowing to int.
-    m_notebook->setActiveDetailsTab(tab == 0 ? 0 : 1);
+    const bool physical = tab == DetailsNotebookView::physicalTab;
+    m_detailsPicker->setCurrentIndex(tab == 0 || tab == 1 || physical ? int(tab) : -1);
+    // Any tab but the wind and the physical one is the solar one; keep that meaning when
+    // narrowing to int.
+    m_notebook->setActiveDetailsTab(tab == 0 || physical ? int(tab) : 1);
     m_notebook->setCurrentDistribution(m_controller->currentDistribution());
     m_notebook->setCurrentRoseData(m_controller->currentRoseData());
     m_notebook->setCurrentSolarData(m_controller->currentSolarData());
     m_notebook->setPvDetailsText(m_controller->pvDetailsText());
     m_notebook->setPvResultText(m_controller->pvResultText());
+}
+
+void MainWindow::showPhysicalDetails()
+{
+    PhysicalDetails details;
+    if (const OptionalPhysicalEstimate &estimate = m_controller->physicalEstimate()) {
+        details.monthlyEnergy =
+            MonthlyEnergyChart::Data{estimate->wind.monthlyKWh, estimate->pv.monthlyKWh};
+    }
+    details.turbineSite = m_controller->physicalTurbineSite();
+    details.message = m_controller->physicalMessage();
+    // Without a place or a quantity to estimate, the charts say what the result says.
+    if (details.message.isEmpty() &&
+        m_controller->estimateStatus() != EstimateController::EstimateStatus::Estimated)
+        details.message = m_controller->resultText();
+    details.method = PhysicalResultText::method();
+    m_notebook->setPhysicalDetails(std::move(details));
 }
 
 void MainWindow::showEvent(QShowEvent *event)

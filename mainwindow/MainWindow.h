@@ -39,6 +39,7 @@ protected:
 private:
     QWidget *buildDetailColumn();
     void showDetails();
+    void showPhysicalDetails();
     void onMapTabRequested(int tab);
     bool isWindowInUse() const;
 

@@ -6,6 +6,7 @@
 #include "mainwindow/ButtonStyle.h"
 #include "mainwindow/ElidingComboBox.h"
 #include "mainwindow/LogoView.h"
+#include "mainwindow/PhysicalResultCard.h"
 #include "mainwindow/RoundedImageView.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/Symbols.h"
@@ -401,6 +402,7 @@ QWidget *SidebarView::buildResultSection()
     m_pvResultBox->setAccessibleName(tr("Stima solare"));
     m_pvResultBox->setFont(Theme::boldFont(TextStyle::Subheadline));
     results->addWidget(m_pvResultBox);
+    results->addWidget(new PhysicalResultCard(m_controller, m_resultColumn));
     results->addStretch(1);
 
     // The download notice takes the results' place at the results' height, and every text

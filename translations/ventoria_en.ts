@@ -297,6 +297,37 @@
     </message>
 </context>
 <context>
+    <name>PhysicalResultText</name>
+    <message>
+        <source>Stima Fisica</source>
+        <translation>Physical Estimate</translation>
+    </message>
+    <message>
+        <source>Eolico: %1 kWh/anno (fattore di capacità %2 %)</source>
+        <translation>Wind: %1 kWh/year (capacity factor %2 %)</translation>
+    </message>
+    <message>
+        <source>Turbina: %1 × %2, mozzo a %3 m</source>
+        <translation>Turbine: %1 × %2, hub at %3 m</translation>
+    </message>
+    <message>
+        <source>Fotovoltaico: %1 kWh/anno · %2 kWp, inclinazione %3°, orientamento %4°</source>
+        <translation>Photovoltaic: %1 kWh/year · %2 kWp, tilt %3°, orientation %4°</translation>
+    </message>
+    <message>
+        <source>Clima: %1, %2 km (CRU CL 2.0, 1961–1990)</source>
+        <translation>Climate: %1, %2 km (CRU CL 2.0, 1961–1990)</translation>
+    </message>
+    <message>
+        <source>Metodo: il vento a 10 m della stazione portato al mozzo dal profilo logaritmico, distribuito secondo Rayleigh e passato per la curva di potenza alla densità dell&apos;aria del mese, perdite %1 %; il fotovoltaico dal soleggiamento sui giorni medi del mese, cielo isotropo, perdite di sistema 14 %.</source>
+        <translation>Method: the station&apos;s 10 m wind carried to the hub by the logarithmic profile, spread by a Rayleigh distribution and passed through the power curve at the month&apos;s air density, losses %1 %; the photovoltaic from sunshine on the months&apos; mean days, isotropic sky, system losses 14 %.</translation>
+    </message>
+    <message>
+        <source>Fonti: clima CRU CL 2.0 1961–1990 (New et al. 2002) tramite GSODRdata; curve di potenza NREL System Advisor Model (SAM); Duffie &amp; Beckman, Erbs, Klein &amp; Duffie (1982).</source>
+        <translation>Sources: climate CRU CL 2.0 1961–1990 (New et al. 2002) through GSODRdata; power curves NREL System Advisor Model (SAM); Duffie &amp; Beckman, Erbs, Klein &amp; Duffie (1982).</translation>
+    </message>
+</context>
+<context>
     <name>PhysicalSettings</name>
     <message>
         <source>Turbina sconosciuta: %1</source>
@@ -317,6 +348,89 @@
     <message>
         <source>L&apos;orientamento va da -180 a 180°.</source>
         <translation>The orientation goes from -180 to 180°.</translation>
+    </message>
+</context>
+<context>
+    <name>PhysicalSettingsPanel</name>
+    <message>
+        <source>%1 (%2 kW)</source>
+        <translation>%1 (%2 kW)</translation>
+    </message>
+    <message>
+        <source> m</source>
+        <translation> m</translation>
+    </message>
+    <message>
+        <source>Aperto</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Campagna</source>
+        <translation>Rural</translation>
+    </message>
+    <message>
+        <source>Periferia</source>
+        <translation>Suburban</translation>
+    </message>
+    <message>
+        <source>Città</source>
+        <translation>Urban</translation>
+    </message>
+    <message>
+        <source> kWp</source>
+        <translation> kWp</translation>
+    </message>
+    <message>
+        <source>come la turbina</source>
+        <translation>as the turbine</translation>
+    </message>
+    <message>
+        <source>°</source>
+        <translation>°</translation>
+    </message>
+    <message>
+        <source>ottimale</source>
+        <translation>optimal</translation>
+    </message>
+    <message>
+        <source>verso l&apos;equatore</source>
+        <translation>facing the equator</translation>
+    </message>
+    <message>
+        <source>0° sud, -90° est, 90° ovest</source>
+        <translation>0° south, -90° east, 90° west</translation>
+    </message>
+    <message>
+        <source>Valori predefiniti</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>Turbina</source>
+        <translation>Turbine</translation>
+    </message>
+    <message>
+        <source>Altezza mozzo</source>
+        <translation>Hub height</translation>
+    </message>
+    <message>
+        <source>Tipo di sito</source>
+        <translation>Site type</translation>
+    </message>
+    <message>
+        <source>Potenza FV</source>
+        <translation>PV power</translation>
+    </message>
+    <message>
+        <source>Inclinazione</source>
+        <translation>Tilt</translation>
+    </message>
+    <message>
+        <source>Orientamento</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <source>Predefinita per %1 kW</source>
+        <translation>Default for %1 kW</translation>
     </message>
 </context>
 <context>
@@ -427,8 +541,12 @@ Expected Production: %3 kWh/year</translation>
         <translation>No place found online for: %1</translation>
     </message>
     <message>
-        <source>Nessuna località trovata in questo punto.</source>
-        <translation>No place found at this point.</translation>
+        <source>Dati online non disponibili: stima dalle coordinate del punto.</source>
+        <translation>Online data not available: estimate from the point&apos;s coordinates.</translation>
+    </message>
+    <message>
+        <source>Località Globale (%1, %2)</source>
+        <translation>Località Globale (%1, %2)</translation>
     </message>
 </context>
 <context>

@@ -1,4 +1,5 @@
 #include "charts/MonthlyEnergyChart.h"
+#include "charts/PowerCurveChart.h"
 #include "charts/SolarChartView.h"
 #include "charts/WindChartView.h"
 #include "charts/WindRoseChartView.h"
@@ -119,6 +120,11 @@ private Q_SLOTS:
     void energyScale();
     void energyBarsStandSideBySide();
     void energyWithoutEstimateShowsTheMessage();
+
+    void powerCurveScales();
+    void powerCurveOverTheDistribution();
+    void powerCurveWithoutTheWind();
+    void powerCurveWithoutATurbineShowsTheMessage();
 
     void lineEnds_data();
     void lineEnds();
@@ -590,7 +596,112 @@ void TestChartPainters::tinyAndEmptyCanvases()
         render(size, [&](QPainter &p, const QRectF &r) {
             MonthlyEnergyChart::paint(p, r, MonthlyEnergyChart::Data{}, QString());
         });
+        render(size, [&](QPainter &p, const QRectF &r) {
+            PowerCurveChart::paint(p, r, PowerCurveChart::Data{}, QString());
+        });
     }
+}
+
+namespace {
+
+// A 2 kW turbine: cut-in at 2 m/s, rated from 10 to 20 m/s.
+PowerCurveChart::Data plateauTurbine(std::optional<double> hubWind)
+{
+    PowerCurveChart::Data data;
+    data.turbine = {u"Prova 2 kW"_qs, 2.0, 3.0, {{2.0, 4.0, 10.0, 20.0}, {0.0, 0.5, 2.0, 2.0}}};
+    data.hubHeightM = 15.0;
+    if (hubWind) {
+        MonthlyValues wind;
+        wind.fill(*hubWind);
+        data.hubWindMs = wind;
+    }
+    return data;
+}
+
+} // namespace
+
+void TestChartPainters::powerCurveScales()
+{
+    const QSizeF size(500, 250);
+    const PowerCurveChart::Layout at = PowerCurveChart::layout(size, plateauTurbine(5.0));
+    QCOMPARE(at.speedTop, 20.0);
+    QCOMPARE(at.powerStep, 0.5);
+    QCOMPARE(at.powerTop, 2.0);
+    // The Rayleigh peak of a 5 m/s mean is 15.2 % per m/s: steps of 5 up to 20.
+    QCOMPARE(at.densityStepPercent, 5.0);
+    QCOMPARE(at.densityTopPercent, 20.0);
+
+    // Past the last output the scale goes on to the next 5 m/s; a short curve keeps 10.
+    PowerCurveChart::Data late = plateauTurbine(std::nullopt);
+    late.turbine.curve = {{3.0, 12.0, 22.5, 23.0}, {0.0, 1.5, 1.5, 0.0}};
+    QCOMPARE(PowerCurveChart::layout(size, late).speedTop, 25.0);
+    late.turbine.curve = {{3.0, 6.0}, {0.0, 0.3}};
+    QCOMPARE(PowerCurveChart::layout(size, late).speedTop, 10.0);
+    QCOMPARE(PowerCurveChart::layout(size, late).densityTopPercent, 0.0);
+}
+
+void TestChartPainters::powerCurveOverTheDistribution()
+{
+    const QSize size(500, 250);
+    const PowerCurveChart::Data data = plateauTurbine(5.0);
+    const QImage image = render(
+        size, [&](QPainter &p, const QRectF &r) { PowerCurveChart::paint(p, r, data, QString()); });
+    const PowerCurveChart::Layout at = PowerCurveChart::layout(QSizeF(size), data);
+    const QColor wind = Theme::color(Theme::ColorName::EnergyWind);
+
+    // The curve passes through its points and along its plateau, nowhere above them.
+    for (const auto &[speed, kW] : {std::pair{4.0, 0.5}, {10.0, 2.0}, {15.0, 2.0}}) {
+        const QRect onCurve = around(at.speedX(speed), at.powerY(kW), 1, 1);
+        QVERIFY2(contains(image, wind, onCurve), qPrintable(QString::number(speed)));
+        QVERIFY(!contains(image, wind, around(at.speedX(speed), at.powerY(kW) - 12.0, 2, 2)));
+    }
+
+    // The distribution fills the plot below its density and nothing above it: at its mode
+    // (c / sqrt 2, 3.99 m/s for a 5 m/s mean) it reaches 15.2 % of 20.
+    const QColor fill =
+        Theme::color(Theme::ColorName::EnergyWind, PowerCurveChart::distributionOpacity);
+    QImage flat(1, 1, QImage::Format_ARGB32_Premultiplied);
+    flat.fill(Qt::white);
+    QPainter(&flat).fillRect(QRect(0, 0, 1, 1), fill);
+    const QColor filled = flat.pixelColor(0, 0);
+    const qreal mode = 3.99;
+    const qreal peak = at.densityY(PhysicalWind::rayleighDensity(mode, 5.0));
+    QVERIFY(std::abs(peak - (at.plotBottom() -
+                             0.76 * (at.plotBottom() - PowerCurveChart::plotTop))) < 1.0);
+    QVERIFY(near(pixel(image, at.speedX(mode), peak + 4.0), filled));
+    QVERIFY(near(pixel(image, at.speedX(mode), peak - 4.0), white));
+    // Where the wind almost never blows, the plot stays white.
+    QVERIFY(near(pixel(image, at.speedX(18.0), at.plotBottom() - 20.0), white));
+}
+
+void TestChartPainters::powerCurveWithoutTheWind()
+{
+    const QSize size(500, 250);
+    const QString message = u"Nessuna stazione climatica entro 300 km"_qs;
+    const PowerCurveChart::Data data = plateauTurbine(std::nullopt);
+    const QImage image = render(
+        size, [&](QPainter &p, const QRectF &r) { PowerCurveChart::paint(p, r, data, message); });
+    const PowerCurveChart::Layout at = PowerCurveChart::layout(QSizeF(size), data);
+    QVERIFY(contains(image, Theme::color(Theme::ColorName::EnergyWind),
+                     around(at.speedX(15.0), at.powerY(2.0), 1, 1)));
+    // No fill below the curve, and the message in the distribution's legend row.
+    QVERIFY(near(pixel(image, at.speedX(4.0), at.plotBottom() - 20.0), white));
+    QVERIFY(hasInk(image, QRect(70, 19, 150, 12)));
+    const QImage withWind = render(size, [&](QPainter &p, const QRectF &r) {
+        PowerCurveChart::paint(p, r, plateauTurbine(5.0), message);
+    });
+    QVERIFY(withWind != image);
+}
+
+void TestChartPainters::powerCurveWithoutATurbineShowsTheMessage()
+{
+    const QSize size(400, 200);
+    const QImage image = render(size, [](QPainter &p, const QRectF &r) {
+        PowerCurveChart::paint(p, r, std::nullopt, u"Turbina sconosciuta"_qs);
+    });
+    QVERIFY(!contains(image, Theme::color(Theme::ColorName::EnergyWind)));
+    QVERIFY(hasInk(image, QRect(120, 90, 160, 20)));
+    QVERIFY(!hasInk(image, QRect(20, 20, 80, 40)));
 }
 
 QTEST_MAIN(TestChartPainters)

@@ -1,4 +1,5 @@
 #include "charts/DetailsNotebookView.h"
+#include "charts/PhysicalDetailsView.h"
 #include "charts/SolarChartView.h"
 #include "charts/WindChartView.h"
 #include "charts/WindRoseChartView.h"
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void arrangementFollowsWidth_data();
     void arrangementFollowsWidth();
     void dataChangesUpdateInPlace();
+    void physicalTab();
 };
 
 void TestChartViews::copyText_data()
@@ -214,32 +216,39 @@ void TestChartViews::tabChoosesContent_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<bool>("wind");
-    QTest::newRow("0: wind") << 0 << true;
-    QTest::newRow("1: solar") << 1 << false;
-    QTest::newRow("2: solar") << 2 << false;
-    QTest::newRow("-1: solar") << -1 << false;
+    QTest::addColumn<bool>("physical");
+    QTest::newRow("0: wind") << 0 << true << false;
+    QTest::newRow("1: solar") << 1 << false << false;
+    QTest::newRow("2: physical") << 2 << false << true;
+    QTest::newRow("3: solar") << 3 << false << false;
+    QTest::newRow("-1: solar") << -1 << false << false;
 }
 
 void TestChartViews::tabChoosesContent()
 {
     QFETCH(int, tab);
     QFETCH(bool, wind);
+    QFETCH(bool, physical);
+    const bool solar = !wind && !physical;
     DetailsNotebookView view(tab, {}, {}, {}, u"Dettagli FV"_qs, u"Risultato FV"_qs);
     view.resize(1000, 400);
     view.show();
     QCOMPARE(view.showsWindTab(), wind);
+    QCOMPARE(view.showsPhysicalTab(), physical);
     QCOMPARE(view.findChild<WindTableView *>() != nullptr, wind);
     QCOMPARE(view.findChild<WindChartView *>() != nullptr, wind);
     QCOMPARE(view.findChild<WindRoseChartView *>() != nullptr, wind);
-    QCOMPARE(view.findChild<SolarChartView *>() != nullptr, !wind);
+    QCOMPARE(view.findChild<SolarChartView *>() != nullptr, solar);
+    QCOMPARE(view.findChild<PhysicalDetailsView *>() != nullptr, physical);
     const QStringList texts = labelTexts(view);
-    QCOMPARE(texts.contains(u"Risultato FV"_qs), !wind);
+    QCOMPARE(texts.contains(u"Risultato FV"_qs), solar);
     QCOMPARE(texts.contains(u"Rosa dei Venti"_qs), wind);
 
     // Switching the tab rebuilds the content.
     view.setActiveDetailsTab(wind ? 1 : 0);
     QCOMPARE(view.findChild<SolarChartView *>() != nullptr, wind);
     QCOMPARE(view.findChild<WindTableView *>() != nullptr, !wind);
+    QVERIFY(!view.findChild<PhysicalDetailsView *>());
 }
 
 void TestChartViews::arrangementFollowsWidth_data()
@@ -335,6 +344,62 @@ void TestChartViews::dataChangesUpdateInPlace()
     QVERIFY(labelTexts(view).contains(u"Produzione Solare Lorda: 1 kWh/anno"_qs));
     view.setPvDetailsText(u"Stima produzione solare"_qs);
     QVERIFY(labelTexts(view).contains(u"Stima produzione solare"_qs));
+}
+
+// The physical tab builds the window's settings afresh with its content, and takes new details
+// into the same views, so a change of settings never rebuilds the widget being edited.
+void TestChartViews::physicalTab()
+{
+    DetailsNotebookView view(DetailsNotebookView::physicalTab, {}, {}, {}, QString(), QString());
+    view.resize(1200, 400);
+    view.show();
+    int made = 0;
+    // Given to a tab already built, the factory builds it again.
+    view.setPhysicalSettingsFactory([&made] {
+        ++made;
+        auto *settings = new QLabel(u"Impostazioni di prova"_qs);
+        settings->setObjectName(u"settings"_qs);
+        return settings;
+    });
+    QCOMPARE(made, 1);
+    auto *details = view.findChild<PhysicalDetailsView *>();
+    QVERIFY(details);
+    auto *settings = details->findChild<QLabel *>(u"settings"_qs);
+    QVERIFY(settings);
+
+    PhysicalDetails next;
+    next.monthlyEnergy = MonthlyEnergyChart::Data{};
+    next.monthlyEnergy->windKWh.fill(10.0);
+    next.turbineSite = PowerCurveChart::Data{};
+    next.turbineSite->turbine.name = u"Prova"_qs;
+    next.method = u"Metodo: prova.\nFonti: prova."_qs;
+    view.setPhysicalDetails(next);
+    QCOMPARE(view.findChild<PhysicalDetailsView *>(), details);
+    QCOMPARE(details->findChild<QLabel *>(u"settings"_qs), settings);
+    QCOMPARE(made, 1);
+    QCOMPARE(details->curveChart()->data(), next.turbineSite);
+    QCOMPARE(details->methodLabel()->text(), next.method);
+
+    // Side by side the settings and both charts share a row; narrow, they are stacked.
+    const auto at = [&](QWidget *w) { return w->mapTo(&view, QPoint()); };
+    QVERIFY(at(settings).x() < at(details->energyChart()).x());
+    QVERIFY(at(details->energyChart()).x() < at(details->curveChart()).x());
+    QVERIFY(at(details->methodLabel()).y() > at(details->curveChart()).y());
+    view.resize(600, 900);
+    QApplication::processEvents();
+    details = view.findChild<PhysicalDetailsView *>();
+    QCOMPARE(made, 2);
+    settings = details->findChild<QLabel *>(u"settings"_qs);
+    QVERIFY(at(settings).y() < at(details->energyChart()).y());
+    QVERIFY(at(details->energyChart()).y() < at(details->curveChart()).y());
+    // The details given while built wide are there in the rebuilt tab.
+    QCOMPARE(details->curveChart()->data(), next.turbineSite);
+
+    // Another tab drops the physical one; coming back makes fresh settings.
+    view.setActiveDetailsTab(0);
+    QVERIFY(!view.findChild<PhysicalDetailsView *>());
+    view.setActiveDetailsTab(DetailsNotebookView::physicalTab);
+    QCOMPARE(made, 3);
 }
 
 QTEST_MAIN(TestChartViews)

@@ -1,4 +1,5 @@
 #include "controller/EstimateController.h"
+#include "controller/PhysicalResultText.h"
 #include "controller/QuantityParsing.h"
 #include "controller/TextOrder.h"
 #include "engine/CalculationEngine.h"
@@ -623,6 +624,17 @@ private Q_SLOTS:
         QCOMPARE(view.physicalEstimate()->pv.kWp, 2.0);
         const double oneTurbine = view.physicalEstimate()->wind.annualKWh;
         QVERIFY(oneTurbine > 0.0);
+        // The card in the kWh format of the result texts, percent and distance with a decimal
+        // comma.
+        QCOMPARE(view.physicalResultText(),
+                 u"Eolico: 312 kWh/anno (fattore di capacità 1,8 %)\n"
+                 u"Turbina: Hummer 3.1m 1kW × 1, mozzo a 15 m\n"
+                 u"Fotovoltaico: 2.896 kWh/anno · 2 kWp, inclinazione 34°, orientamento 0°\n"
+                 u"Clima: ROME, 1,4 km (CRU CL 2.0, 1961–1990)"_qs);
+        QCOMPARE(view.copyText(), view.detailsText() + u"\n\n"_qs + view.resultText() +
+                                      u"\n\nStima Fisica\n"_qs + view.physicalResultText());
+        QCOMPARE(view.physicalTurbineSite()->turbine.name, u"Hummer 3.1m 1kW"_qs);
+        QVERIFY(view.physicalTurbineSite()->hubWindMs);
 
         view.setQuantityString(u"2"_qs);
         QCOMPARE(view.physicalEstimate()->wind.quantity, qint64(2));
@@ -631,14 +643,27 @@ private Q_SLOTS:
         QCOMPARE(view.physicalEstimate()->wind.turbine, u"Whisper 500 (H175) (WPT 3000)"_qs);
         QCOMPARE(view.physicalEstimate()->pv.kWp, 3.0);
 
+        // A change of settings redoes all three outputs: the estimate (the monthly chart), the
+        // card and the turbine with its hub's wind (the power-curve chart).
         QSignalSpy changed(&view, &EstimateController::physicalEstimateChanged);
+        QSignalSpy textChanged(&view, &EstimateController::physicalResultTextChanged);
+        QSignalSpy siteChanged(&view, &EstimateController::physicalTurbineSiteChanged);
+        const MonthlyValues lowerWind = view.physicalTurbineSite()->hubWindMs.value();
         PhysicalSettings higher = view.physicalSettings();
         higher.hubHeightM = 30.0;
         higher.tiltDeg = 10.0;
         view.setPhysicalSettings(higher);
         QCOMPARE(changed.size(), 1);
+        QCOMPARE(textChanged.size(), 1);
+        QCOMPARE(siteChanged.size(), 1);
         QCOMPARE(view.physicalEstimate()->wind.hubHeightM, 30.0);
         QCOMPARE(view.physicalEstimate()->pv.tiltDeg, 10.0);
+        QCOMPARE(view.physicalResultText(),
+                 PhysicalResultText::compose(view.physicalEstimate(), QString()));
+        QVERIFY(view.physicalResultText().contains(u"mozzo a 30 m"_qs));
+        QVERIFY(view.physicalResultText().contains(u"inclinazione 10°"_qs));
+        QCOMPARE(view.physicalTurbineSite()->hubHeightM, 30.0);
+        QVERIFY(view.physicalTurbineSite()->hubWindMs.value()[0] > lowerWind[0]);
         QVERIFY(view.physicalSettingsProblem().isEmpty());
 
         PhysicalSettings tooHigh = higher;
@@ -653,11 +678,14 @@ private Q_SLOTS:
             QVERIFY(!view.physicalSettingsProblem().isEmpty());
             QCOMPARE(view.physicalEstimate()->wind.hubHeightM, 30.0);
         }
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(textChanged.size(), 1);
+        QCOMPARE(siteChanged.size(), 1);
         QVERIFY(view.physicalSettingsProblem().contains(u"kWp"_qs));
         view.setPhysicalSettings(higher);
         QVERIFY(view.physicalSettingsProblem().isEmpty());
 
-        // A point with a station near, and one in the ocean: the design's texts stand either way.
+        // A point with a station near, and one in the ocean: the rule-based texts stand either way.
         view.choosePoint(52.52, 13.40, u"Località Globale"_qs);
         QCOMPARE(view.selectedCountry(), CountryId::Online);
         QCOMPARE(view.selectedLocationLabel(), u"Località Globale"_qs);
@@ -666,12 +694,41 @@ private Q_SLOTS:
         view.choosePoint(0.0, -30.0, u"Località Globale"_qs);
         QVERIFY(!view.physicalEstimate());
         QCOMPARE(view.physicalMessage(), PhysicalEstimate::noStationMessage());
+        QCOMPARE(view.physicalResultText(), PhysicalEstimate::noStationMessage());
+        // The turbine's curve stands without the wind under it.
+        QCOMPARE(view.physicalTurbineSite()->hubHeightM, 30.0);
+        QVERIFY(!view.physicalTurbineSite()->hubWindMs);
         QCOMPARE(view.estimateStatus(), EstimateController::EstimateStatus::Estimated);
         QVERIFY(view.resultText().startsWith(u"Produzione Lorda: "_qs));
 
         // A new controller starts from the defaults.
         EstimateController fresh(ControllerServices{&m_offlineData, nullptr, nullptr, &shipped});
         QCOMPARE(fresh.physicalSettings(), PhysicalSettings{});
+        QVERIFY(fresh.physicalResultText().isEmpty());
+    }
+
+    void physicalNumbers_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<bool>("trimmed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("percent") << 1.8349 << 1 << false << u"1,8"_qs;
+        QTest::newRow("whole percent keeps its decimal") << 12.0 << 1 << false << u"12,0"_qs;
+        QTest::newRow("tiny negative is no minus zero") << -0.04 << 1 << false << u"0,0"_qs;
+        QTest::newRow("whole kWp") << 2.0 << 2 << true << u"2"_qs;
+        QTest::newRow("half kWp") << 4.5 << 2 << true << u"4,5"_qs;
+        QTest::newRow("east azimuth") << -45.0 << 1 << true << u"-45"_qs;
+        QTest::newRow("rounds up") << 2.999 << 2 << true << u"3"_qs;
+    }
+
+    void physicalNumbers()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(bool, trimmed);
+        QFETCH(QString, text);
+        QCOMPARE(PhysicalResultText::decimal(value, decimals, trimmed), text);
     }
 
     void images()

@@ -1,8 +1,10 @@
 #include "LocalHttpsServer.h"
 
 #include "controller/EstimateController.h"
+#include "controller/PhysicalResultText.h"
 #include "engine/CalculationEngine.h"
 #include "geodata/LocationParser.h"
+#include "geodata/PhysicalData.h"
 #include "geodata/ResourceLocator.h"
 #include "online/meteoblue/MeteoblueScraper.h"
 #include "support/LocalScraperSettings.h"
@@ -15,6 +17,8 @@
 #include <functional>
 #include <optional>
 
+Q_DECLARE_METATYPE(LocalHttpsServer::Reply)
+
 namespace {
 
 using Reply = LocalHttpsServer::Reply;
@@ -23,6 +27,7 @@ const QByteArray searchPath = "/en/server/search/query3";
 const QByteArray pagePrefix = "/en/weather/forecast/modelclimate/";
 const QString bernLabel = u"Bern (Switzerland) [lat: 46.94809, lon: 7.44744]"_qs;
 const QString newBernLabel = u"New Bern (United States) [lat: 35.10849, lon: -77.04411]"_qs;
+const QString offlineNotice = u"Dati online non disponibili: stima dalle coordinate del punto."_qs;
 
 // Two hits, the farther one from Switzerland first.
 const QByteArray twoHits = R"({"results":[
@@ -108,11 +113,13 @@ private:
 
     LocationParser m_offlineData;
     std::unique_ptr<MeteoblueScraper> m_online;
+    // The shipped climate and turbines, loaded before the test points at its own table.
+    PhysicalData m_physicalData;
 
     std::unique_ptr<EstimateController> started()
     {
         auto view = std::make_unique<EstimateController>(
-            ControllerServices{&m_offlineData, m_online.get(), m_online.get()});
+            ControllerServices{&m_offlineData, m_online.get(), m_online.get(), &m_physicalData});
         view->initializeDatabase();
         return view;
     }
@@ -133,6 +140,10 @@ private Q_SLOTS:
     {
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
         m_online = std::make_unique<MeteoblueScraper>(localScraperSettings(m_server));
+        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/resources"));
+        m_physicalData.stations();
+        m_physicalData.turbines();
+        m_physicalData.placeReferences();
         ResourceLocator::setDirectory(QStringLiteral(VENTORIA_TEST_DATA_DIR));
     }
 
@@ -434,11 +445,12 @@ private Q_SLOTS:
         route("/reverse", Reply::json(R"({"address":{"town":"Bern","state":"BE"}})"));
         const auto view = started();
         view->onGlobeTapped(46.9, 7.4);
-        // The marker jumps at once and drops the previous caption; nothing is fetching yet.
+        // The marker jumps at once and drops the previous caption; the look-up of the name
+        // shows as busy.
         QCOMPARE(view->targetLat(), OptionalDegrees(46.9));
         QCOMPARE(view->targetLon(), OptionalDegrees(7.4));
         QCOMPARE(view->targetName(), OptionalText());
-        QVERIFY(!view->isFetchingOnline());
+        QVERIFY(view->isFetchingOnline());
 
         QVERIFY(settle(*view));
         QCOMPARE(view->searchText(), u"Bern"_qs);
@@ -451,6 +463,12 @@ private Q_SLOTS:
         QCOMPARE(view->targetLat(), OptionalDegrees(46.94809));
         QCOMPARE(view->globeCenterLat(), 46.94809 * 3.141592653589793 / 180);
         QVERIFY(view->detailsText().endsWith(u"(Meteoblue Online)"_qs));
+        QVERIFY(!view->resultText().contains(offlineNotice));
+        // The hit's coordinates give the physical estimate.
+        QVERIFY(view->physicalEstimate());
+        QCOMPARE(view->physicalEstimate()->station.name, u"BERN-ZOLLIKOFEN"_qs);
+        QVERIFY(view->physicalResultText().startsWith(u"Eolico: "_qs));
+        QVERIFY(!view->isFetchingOnline());
     }
 
     void globeTapCaptionClearedAfterAPlace()
@@ -465,19 +483,18 @@ private Q_SLOTS:
         view->onGlobeTapped(10.0, 20.0);
         QCOMPARE(view->targetName(), OptionalText());
         QVERIFY(settle(*view));
-        // No name at the point: the fallback text is searched; nothing found keeps the marker.
-        QCOMPARE(view->searchText(), u"Località Globale"_qs);
-        QCOMPARE(query(m_server.requestsFor(searchPath).last()), u"Località Globale"_qs);
+        // No name at the point: nothing is searched, the point itself is the place.
+        QCOMPARE(view->searchText(), u"Bern"_qs);
+        QCOMPARE(m_server.requestsFor(searchPath).size(), 1);
         QCOMPARE(view->targetLat(), OptionalDegrees(10.0));
-        QCOMPARE(view->targetName(), OptionalText());
-        // The earlier hits are no longer listed nor selected, and the result says why.
-        const QString placeholder = CountryCatalogue::onlinePlaceholder();
-        QCOMPARE(view->filteredLocationNames(), QStringList{placeholder});
-        QCOMPARE(view->selectedLocationLabel(), placeholder);
-        QVERIFY(!view->selectedPlace());
-        QCOMPARE(view->resultText(), u"Nessuna località trovata in questo punto."_qs);
-        view->calculate();
-        QCOMPARE(view->resultText(), u"Nessuna località trovata in questo punto."_qs);
+        QCOMPARE(view->targetName(), OptionalText(u"Località Globale (10.0000, 20.0000)"_qs));
+        // The earlier hits are no longer listed nor selected: the point is, and the result says
+        // why it is estimated offline.
+        QCOMPARE(view->filteredLocationNames(),
+                 QStringList{u"Località Globale (10.0000, 20.0000)"_qs});
+        QCOMPARE(view->selectedLocationLabel(), u"Località Globale (10.0000, 20.0000)"_qs);
+        QVERIFY(view->selectedPlace());
+        QVERIFY(view->resultText().endsWith(offlineNotice));
     }
 
     void globeTapWithEmptyName()
@@ -489,7 +506,98 @@ private Q_SLOTS:
         QVERIFY(view->searchText().isEmpty());
         QVERIFY(m_server.requestsFor(searchPath).isEmpty());
         QCOMPARE(view->targetLat(), OptionalDegrees(1.0));
-        QCOMPARE(view->resultText(), u"Seleziona una località valida."_qs);
+        QCOMPARE(view->selectedLocationLabel(), u"Località Globale (1.0000, 2.0000)"_qs);
+        QVERIFY(view->resultText().endsWith(offlineNotice));
+    }
+
+    // Whenever the online data cannot be had, the tap still gives the point's estimates: the
+    // rule-based one from its coordinates with a line saying why, and the physical one.
+    void offlineTap_data()
+    {
+        QTest::addColumn<Reply>("reverse");
+        QTest::addColumn<Reply>("searchReply");
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<bool>("searched");
+        QTest::addColumn<QString>("station");
+        const Reply named = Reply::json(R"({"address":{"town":"Bern"}})");
+        const Reply noHits = Reply::json(R"({"results":[]})");
+        QTest::newRow("no network for the name") << Reply::closeConnection() << noHits << 52.52
+                                                 << 13.40 << false << u"BERLIN/ALEXANDERPLZ"_qs;
+        QTest::newRow("the search finds nothing")
+            << named << noHits << 46.9 << 7.4 << true << u"BERN BELP"_qs;
+        QTest::newRow("the search fails")
+            << named << Reply::closeConnection() << 46.9 << 7.4 << true << u"BERN BELP"_qs;
+        QTest::newRow("the sea, far from any station")
+            << Reply::closeConnection() << noHits << 0.0 << -30.0 << false << QString();
+    }
+
+    void offlineTap()
+    {
+        QFETCH(Reply, reverse);
+        QFETCH(Reply, searchReply);
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(bool, searched);
+        QFETCH(QString, station);
+        route("/reverse", reverse);
+        route(searchPath, searchReply);
+        const auto view = started();
+        LogCapture out;
+        view->onGlobeTapped(lat, lon);
+        QVERIFY(view->isFetchingOnline());
+        QVERIFY(settle(*view));
+        out.finishLines();
+        QVERIFY(!view->isFetchingOnline());
+        QCOMPARE(!m_server.requestsFor(searchPath).isEmpty(), searched);
+
+        const QString label =
+            u"Località Globale (%1, %2)"_qs.arg(lat, 0, 'f', 4).arg(lon, 0, 'f', 4);
+        QCOMPARE(view->selectedCountry(), CountryId::Online);
+        QCOMPARE(view->filteredLocationNames(), QStringList{label});
+        QCOMPARE(view->selectedLocationLabel(), label);
+        QCOMPARE(view->targetLat(), OptionalDegrees(lat));
+        QCOMPARE(view->estimateStatus(), EstimateController::EstimateStatus::Estimated);
+        QVERIFY(view->resultText().startsWith(u"Produzione Lorda: "_qs));
+        QVERIFY(view->resultText().endsWith(u"\n"_qs + offlineNotice));
+        QVERIFY(view->detailsText().endsWith(u"(Stime Centraline)"_qs));
+
+        if (station.isEmpty()) {
+            QVERIFY(!view->physicalEstimate());
+            QCOMPARE(view->physicalResultText(), u"Nessuna stazione climatica entro 300 km"_qs);
+        } else {
+            QVERIFY(view->physicalEstimate());
+            QCOMPARE(view->physicalEstimate()->station.name, station);
+            QCOMPARE(view->physicalResultText(),
+                     PhysicalResultText::compose(view->physicalEstimate(), QString()));
+        }
+        QVERIFY(view->copyText().endsWith(u"Stima Fisica\n"_qs + view->physicalResultText()));
+
+        // The next place found online is no longer the point: its result has no such line.
+        serveBothPlaces();
+        search(*view, u"Bern"_qs);
+        QVERIFY(settle(*view));
+        QVERIFY(!view->resultText().contains(offlineNotice));
+    }
+
+    // A tap whose name comes after a newer tap's is dropped: the newer point stays chosen.
+    void staleTapIsDropped()
+    {
+        m_override = [](const LocalHttpsServer::Request &request) -> std::optional<Reply> {
+            if (request.path == "/reverse" && request.query.contains("lat=10")) {
+                return Reply::closeConnection(600);
+            }
+            return std::nullopt;
+        };
+        route("/reverse", Reply::closeConnection());
+        const auto view = started();
+        LogCapture out;
+        view->onGlobeTapped(10.0, 20.0);
+        view->onGlobeTapped(52.52, 13.40);
+        QVERIFY(settle(*view));
+        out.finishLines();
+        QCOMPARE(view->selectedLocationLabel(), u"Località Globale (52.5200, 13.4000)"_qs);
+        QCOMPARE(view->targetLat(), OptionalDegrees(52.52));
     }
 };
 

@@ -192,6 +192,57 @@ private Q_SLOTS:
         QVERIFY(relativeGap(high[0] / energy[0], 1.1676197349857809 / 1.2250122659906946) < 1e-9);
     }
 
+    // The density the chart draws is the one the energy integral weighs the curve with: it
+    // holds the whole probability, has the mean speed as its mean, and integrating the curve
+    // against it gives the integral's mean power.
+    void densityIsTheIntegralsDistribution_data()
+    {
+        QTest::addColumn<double>("mean");
+        QTest::newRow("calm") << 1.5;
+        QTest::newRow("moderate") << 4.0;
+        QTest::newRow("windy") << 8.0;
+    }
+    void densityIsTheIntegralsDistribution()
+    {
+        QFETCH(double, mean);
+        double probability = 0.0;
+        double firstMoment = 0.0;
+        double power = 0.0;
+        const double step = 0.001;
+        for (double u = step / 2.0; u < 80.0; u += step) {
+            const double density = rayleighDensity(u, mean);
+            probability += density * step;
+            firstMoment += u * density * step;
+            power += smallTurbine.powerAt(u) * density * step;
+        }
+        QVERIFY(std::abs(probability - 1.0) < 1e-6);
+        QVERIFY(relativeGap(firstMoment, mean) < 1e-6);
+        QVERIFY(relativeGap(power, rayleighMeanPowerKW(smallTurbine, mean)) < 1e-3);
+        QCOMPARE(rayleighDensity(0.0, mean), 0.0);
+        QCOMPARE(rayleighDensity(-1.0, mean), 0.0);
+        QCOMPARE(rayleighDensity(3.0, 0.0), 0.0);
+        // Past e^-50 of the distribution the integral stops, and so does the density.
+        QCOMPARE(rayleighDensity(mean / 0.886226925452758 * 7.1, mean), 0.0);
+    }
+
+    // The months weigh by their hours: a windy February counts 28 days of 365.
+    void yearMixesTheMonthsByTheirHours()
+    {
+        ClimateStation station = steadyStation(4.0f, 10.0f);
+        station.windMs[1] = 8.0f;
+        const MonthlyValues hub = monthlyHubWindMs(station, 15.0, SiteType::Rural);
+        const double still = hubWindSpeed(4.0, 15.0, 0.1);
+        const double windy = hubWindSpeed(8.0, 15.0, 0.1);
+        QVERIFY(relativeGap(hub[0], still) < 1e-6);
+        QVERIFY(relativeGap(hub[1], windy) < 1e-6);
+        QVERIFY(relativeGap(yearMeanWindMs(hub), (337.0 * still + 28.0 * windy) / 365.0) < 1e-6);
+        for (const double u : {1.0, 5.0, 12.0}) {
+            const double expected =
+                (337.0 * rayleighDensity(u, hub[0]) + 28.0 * rayleighDensity(u, hub[1])) / 365.0;
+            QVERIFY(relativeGap(yearWindDensity(hub, u), expected) < 1e-12);
+        }
+    }
+
     void presetsTakeTheClosestRatingThenTheLargerRotor_data()
     {
         QTest::addColumn<double>("rating");

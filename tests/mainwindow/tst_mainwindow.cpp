@@ -1,18 +1,29 @@
 #include "charts/DetailsNotebookView.h"
+#include "charts/PhysicalDetailsView.h"
 #include "controller/EstimateController.h"
+#include "controller/PhysicalResultText.h"
+#include "geodata/PhysicalData.h"
 #include "geodata/ResourceLocator.h"
 #include "globe_maps/GlobeView.h"
 #include "globe_maps/MapInputs.h"
 #include "globe_maps/MapView.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MapAreaView.h"
+#include "mainwindow/PhysicalResultCard.h"
+#include "mainwindow/PhysicalSettingsPanel.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
 #include "mainwindow/WindowCommands.h"
 #include "support/OfflineServices.h"
 
+#include <QClipboard>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QSpontaneKeyEvent>
 #include <QTest>
@@ -61,7 +72,8 @@ private Q_SLOTS:
         QCOMPARE(m_window->mapArea()->picker()->segments(),
                  (QStringList{u"Mappa Regioni"_qs, u"Mappa Province"_qs, u"Mappa Vento"_qs}));
         QCOMPARE(m_window->detailsPicker()->segments(),
-                 (QStringList{u"Analisi Impianto Eolico"_qs, u"Analisi Impianto Solare FV"_qs}));
+                 (QStringList{u"Analisi Impianto Eolico"_qs, u"Analisi Impianto Solare FV"_qs,
+                              u"Stima Fisica"_qs}));
         // Map area above the details picker above the notebook.
         const auto top = [this](QWidget *w) { return w->mapTo(m_window.get(), QPoint()).y(); };
         QVERIFY(top(m_window->mapArea()) < top(m_window->detailsPicker()));
@@ -161,12 +173,98 @@ private Q_SLOTS:
         QCOMPARE(notebook->currentRoseData(), m_controller->currentRoseData());
         QCOMPARE(notebook->currentSolarData(), m_controller->currentSolarData());
 
-        // Every value but 0 is the solar tab.
+        // Every value but 0 and 2 is the solar tab.
         m_controller->setActiveDetailsTab(-1);
         QVERIFY(!notebook->showsWindTab());
         m_controller->setActiveDetailsTab(0);
         QVERIFY(notebook->showsWindTab());
         QCOMPARE(m_window->detailsPicker()->currentIndex(), 0);
+    }
+
+    // The physical tab and the sidebar's card render the controller; the tab's settings write
+    // to it, each change redrawn at once without rebuilding the control being edited.
+    void physicalEstimate()
+    {
+        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/resources"));
+        PhysicalData shipped;
+        shipped.stations();
+        shipped.turbines();
+        shipped.placeReferences();
+        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_TEST_DATA_DIR));
+        ControllerServices services = offlineServices();
+        services.physicalData = &shipped;
+        MainWindow window(new EstimateController(services));
+        window.resize(1280, 860);
+        window.show();
+        EstimateController *controller = window.controller();
+        controller->setSelectedCountry(CountryId::Italy);
+        controller->setSelectedLocationLabel(u"Roma (RM)"_qs);
+
+        auto *card = window.findChild<PhysicalResultCard *>();
+        QVERIFY(card && window.sidebar()->isAncestorOf(card));
+        QCOMPARE(card->title()->text(), u"Stima Fisica"_qs);
+        QCOMPARE(card->textBox()->text(), controller->physicalResultText());
+        QVERIFY(card->textBox()->text().startsWith(u"Eolico: "_qs));
+        window.findChild<QPushButton *>(u"copyButton"_qs)->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), controller->copyText());
+        QVERIFY(controller->copyText().endsWith(controller->physicalResultText()));
+
+        click(window.detailsPicker(), 2);
+        QCOMPARE(controller->activeDetailsTab(), 2);
+        DetailsNotebookView *notebook = window.notebook();
+        QVERIFY(notebook->showsPhysicalTab());
+        auto *panel = notebook->findChild<PhysicalSettingsPanel *>();
+        auto *details = notebook->findChild<PhysicalDetailsView *>();
+        QVERIFY(panel && details);
+        QCOMPARE(details->curveChart()->data(), controller->physicalTurbineSite());
+        QCOMPARE(details->methodLabel()->text(), PhysicalResultText::method());
+        // The defaults, each shown as such.
+        QCOMPARE(panel->turbinePicker()->currentText(), u"Predefinita per 2 kW"_qs);
+        QCOMPARE(panel->turbinePicker()->count(), int(shipped.turbines().size()) + 1);
+        QCOMPARE(panel->hubField()->value(), 15);
+        QCOMPARE(panel->sitePicker()->currentText(), u"Campagna"_qs);
+        QCOMPARE(panel->kWpField()->text(), u"come la turbina"_qs);
+        QCOMPARE(panel->tiltField()->text(), u"ottimale"_qs);
+        QCOMPARE(panel->azimuthField()->text(), u"verso l'equatore"_qs);
+
+        // A step up the hub: the settings, the card and both charts follow at once.
+        QTest::keyClick(panel->hubField(), Qt::Key_Up);
+        QCOMPARE(controller->physicalSettings().hubHeightM, 16.0);
+        QCOMPARE(controller->physicalEstimate()->wind.hubHeightM, 16.0);
+        QVERIFY(card->textBox()->text().contains(u"mozzo a 16 m"_qs));
+        QCOMPARE(details->curveChart()->data()->hubHeightM, 16.0);
+        QCOMPARE(notebook->physicalDetails().monthlyEnergy->windKWh,
+                 controller->physicalEstimate()->wind.monthlyKWh);
+        QCOMPARE(notebook->findChild<PhysicalSettingsPanel *>(), panel);
+
+        // Stepping off "ottimale" starts at the optimum, which the estimate then keeps.
+        const double optimum = controller->physicalEstimate()->pv.tiltDeg;
+        panel->tiltField()->stepUp();
+        QCOMPARE(controller->physicalSettings().tiltDeg, std::optional<double>(optimum));
+        panel->tiltField()->stepUp();
+        QCOMPARE(controller->physicalEstimate()->pv.tiltDeg, optimum + 1.0);
+        panel->azimuthField()->stepUp();
+        QCOMPARE(controller->physicalSettings().azimuthDeg, std::optional<double>(0.0));
+        panel->kWpField()->stepUp();
+        QCOMPARE(controller->physicalSettings().pvKWp, std::optional<double>(2.0));
+        panel->kWpField()->stepUp();
+        QCOMPARE(controller->physicalEstimate()->pv.kWp, 2.5);
+        QVERIFY(card->textBox()->text().contains(u"· 2,5 kWp"_qs));
+        panel->sitePicker()->setCurrentIndex(panel->sitePicker()->findText(u"Città"_qs));
+        QCOMPARE(controller->physicalSettings().site, PhysicalWind::SiteType::Urban);
+        const int whisper = panel->turbinePicker()->findData(u"Whisper 500 (H175) (WPT 3000)"_qs);
+        QVERIFY(whisper > 0);
+        panel->turbinePicker()->setCurrentIndex(whisper);
+        QCOMPARE(controller->physicalEstimate()->wind.turbine, u"Whisper 500 (H175) (WPT 3000)"_qs);
+        QCOMPARE(details->curveChart()->data()->turbine.name, u"Whisper 500 (H175) (WPT 3000)"_qs);
+
+        // One press brings every default back.
+        panel->resetButton()->click();
+        QCOMPARE(controller->physicalSettings(), PhysicalSettings{});
+        QCOMPARE(panel->turbinePicker()->currentIndex(), 0);
+        QCOMPARE(panel->tiltField()->text(), u"ottimale"_qs);
+        QCOMPARE(panel->kWpField()->text(), u"come la turbina"_qs);
+        QVERIFY(panel->problemLabel()->isHidden());
     }
 
     void mapTabCommands_data()

@@ -170,7 +170,7 @@ private Q_SLOTS:
     }
 
     // The window's figures are grouped as the language groups them; the Italian keeps the
-    // design's "1.234".
+    // Italian "1.234".
     void numbersFollowTheLanguage()
     {
         Translations::install(Translations::Language::English, u"ventoria"_qs);

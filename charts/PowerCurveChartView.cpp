@@ -1,0 +1,6 @@
+#include "charts/PowerCurveChartView.h"
+
+PowerCurveChartView::PowerCurveChartView(QWidget *parent)
+    : ChartCardView(&PowerCurveChart::paint, parent)
+{
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "charts/ChartCardView.h"
+#include "charts/PowerCurveChart.h"
+
+class PowerCurveChartView : public ChartCardView<PowerCurveChart::Data>
+{
+    Q_OBJECT
+
+public:
+    explicit PowerCurveChartView(QWidget *parent = nullptr);
+};

@@ -1,0 +1,65 @@
+#include "controller/PhysicalResultText.h"
+
+#include "engine/CalculationEngine.h"
+
+#include <cmath>
+
+QString PhysicalResultText::title()
+{
+    return tr("Stima Fisica");
+}
+
+QString PhysicalResultText::decimal(double value, int decimals, bool trimmed)
+{
+    // Rounded first, so that a value just below zero does not show as "-0,0".
+    const double scale = std::pow(10.0, decimals);
+    double rounded = std::round(value * scale) / scale;
+    if (rounded == 0.0)
+        rounded = 0.0;
+    QString text = QString::number(rounded, 'f', decimals);
+    if (trimmed && text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text.replace(u'.', u',');
+}
+
+QString PhysicalResultText::compose(const std::optional<PhysicalEstimate::Estimate> &estimate,
+                                    const QString &message)
+{
+    if (!estimate)
+        return message;
+    using CalculationEngine::formatKWh;
+    const PhysicalEstimate::Wind &wind = estimate->wind;
+    const PhysicalEstimate::Pv &pv = estimate->pv;
+    const PhysicalEstimate::Station &station = estimate->station;
+    return tr("Eolico: %1 kWh/anno (fattore di capacità %2 %)")
+               .arg(formatKWh(wind.annualKWh), decimal(wind.capacityFactor * 100.0, 1)) +
+           u'\n' +
+           tr("Turbina: %1 × %2, mozzo a %3 m")
+               .arg(wind.turbine, QString::number(wind.quantity),
+                    decimal(wind.hubHeightM, 1, true)) +
+           u'\n' +
+           tr("Fotovoltaico: %1 kWh/anno · %2 kWp, inclinazione %3°, orientamento %4°")
+               .arg(formatKWh(pv.annualKWh), decimal(pv.kWp, 2, true), decimal(pv.tiltDeg, 1, true),
+                    decimal(pv.azimuthDeg, 1, true)) +
+           u'\n' +
+           tr("Clima: %1, %2 km (CRU CL 2.0, 1961–1990)")
+               .arg(station.name, decimal(station.distanceKm, 1));
+}
+
+QString PhysicalResultText::method()
+{
+    const QString losses = QString::number(std::lround((1.0 - PhysicalWind::lossFactor) * 100.0));
+    return tr("Metodo: il vento a 10 m della stazione portato al mozzo dal profilo logaritmico, "
+              "distribuito secondo Rayleigh e passato per la curva di potenza alla densità "
+              "dell'aria del mese, perdite %1 %; il fotovoltaico dal soleggiamento sui giorni "
+              "medi del mese, cielo isotropo, perdite di sistema 14 %.")
+               .arg(losses) +
+           u'\n' +
+           tr("Fonti: clima CRU CL 2.0 1961–1990 (New et al. 2002) tramite GSODRdata; curve di "
+              "potenza NREL System Advisor Model (SAM); Duffie & Beckman, Erbs, Klein & Duffie "
+              "(1982).");
+}

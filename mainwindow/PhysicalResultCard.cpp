@@ -1,0 +1,63 @@
+#include "mainwindow/PhysicalResultCard.h"
+
+#include "controller/EstimateController.h"
+#include "controller/PhysicalResultText.h"
+#include "engine/Theme.h"
+#include "mainwindow/TintedTextBox.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal boxOpacity = 0.12;
+
+} // namespace
+
+PhysicalResultCard::PhysicalResultCard(EstimateController *controller, QWidget *parent)
+    : QWidget(parent), m_controller(controller)
+{
+    setObjectName(u"physicalResultCard"_qs);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+
+    m_title = new QLabel(PhysicalResultText::title(), this);
+    m_title->setFont(Theme::boldFont(Theme::TextStyle::Caption));
+    layout->addWidget(m_title);
+
+    m_box = new TintedTextBox(Theme::ColorName::Blue, boxOpacity, this);
+    m_box->setObjectName(u"physicalResultBox"_qs);
+    m_box->setFont(Theme::font(Theme::TextStyle::Subheadline));
+    layout->addWidget(m_box);
+
+    connect(controller, &EstimateController::physicalResultTextChanged, this,
+            &PhysicalResultCard::showText);
+    applyColors();
+    showText();
+}
+
+void PhysicalResultCard::showText()
+{
+    m_box->setText(m_controller->physicalResultText());
+}
+
+void PhysicalResultCard::applyColors()
+{
+    QPalette pal = m_title->palette();
+    pal.setColor(QPalette::WindowText, Theme::color(Theme::ColorName::Blue));
+    m_title->setPalette(pal);
+}
+
+void PhysicalResultCard::changeEvent(QEvent *event)
+{
+    // The named colours have light and dark variants: follow a change of the palette.
+    const bool paletteChanged =
+        event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
+    if (paletteChanged && !m_applyingColors) {
+        m_applyingColors = true;
+        applyColors();
+        m_applyingColors = false;
+    }
+    QWidget::changeEvent(event);
+}
