@@ -602,8 +602,12 @@ void EstimateController::initializeDatabase(TableLoad table)
 void EstimateController::loadTable()
 {
     m_tablePending = false;
-    if (m_services.offlineData)
-        setAllLocations(m_services.offlineData->loadLocations());
+    if (!m_services.offlineData)
+        return;
+    setAllLocations(m_services.offlineData->loadLocations());
+    // The physical estimate's reference stations came with the table's own pass.
+    if (m_services.physicalData && !m_allLocations.isEmpty())
+        m_services.physicalData->providePlaceReferences(m_services.offlineData->placeReferences());
 }
 
 void EstimateController::loadDeferredTable()

@@ -2,6 +2,7 @@
 
 #include "geodata/GeodataLog.h"
 #include "geodata/OutlineFile.h"
+#include "geodata/PlaceClimateTable.h"
 #include "geodata/ResourceLocator.h"
 #include "geodata/SafeFileRead.h"
 #include "geodata/TablePlaceLabel.h"
@@ -147,7 +148,10 @@ std::optional<QString> rowFault(const Location &location)
     return std::nullopt;
 }
 
-QMap<QString, Location> parseLocationTable(QStringView text)
+// The rows of the table; with `references`, also each kept row's reference station and altitude
+// (the columns `stazione_riferimento` and `altitudine_m`, where the table has them).
+QMap<QString, Location> parseLocationTable(QStringView text,
+                                           QHash<QString, PlaceClimateReference> *references)
 {
     QMap<QString, Location> locations;
     QSet<QString> repeatedLabels;
@@ -155,6 +159,7 @@ QMap<QString, Location> parseLocationTable(QStringView text)
     bool headerDone = false;
     std::optional<qsizetype> cityColumn, provinceColumn, regionColumn, stationColumn;
     std::optional<qsizetype> yieldColumns[3], latitudeColumn, longitudeColumn;
+    std::optional<qsizetype> referenceColumn, altitudeColumn;
     Fields fields;
 
     qsizetype lineStart = 0;
@@ -181,6 +186,8 @@ QMap<QString, Location> parseLocationTable(QStringView text)
             yieldColumns[2] = columns.value(u"kwh_3kw_annui"_qs, 5);
             latitudeColumn = fieldPosition(columns, u"latitude"_qs);
             longitudeColumn = fieldPosition(columns, u"longitude"_qs);
+            referenceColumn = fieldPosition(columns, u"stazione_riferimento"_qs);
+            altitudeColumn = fieldPosition(columns, u"altitudine_m"_qs);
             continue;
         }
 
@@ -222,6 +229,18 @@ QMap<QString, Location> parseLocationTable(QStringView text)
                                   u"\" appears more than once; its first row is kept"_qs);
             }
             continue;
+        }
+        if (references && referenceColumn) {
+            PlaceClimateReference reference;
+            if (*referenceColumn < fields.size())
+                reference.stationId = PlaceClimateTable::stationIdOf(fields[*referenceColumn]);
+            bool ok = false;
+            const double altitude = altitudeColumn && *altitudeColumn < fields.size()
+                                        ? fields[*altitudeColumn].toDouble(&ok)
+                                        : 0.0;
+            if (ok)
+                reference.altitudeM = altitude;
+            references->insert(label, std::move(reference));
         }
         locations.insert(next, label, std::move(location));
     }
@@ -296,12 +315,13 @@ QMap<QString, Location> LocationParser::loadLocations()
         logGeodataProblem(u"Error loading comuni_italia.csv: the file is not valid UTF-8 text"_qs);
         return {};
     }
-    return parseLocationTable(text);
+    m_placeReferences.clear();
+    return parseLocationTable(text, &m_placeReferences);
 }
 
 QMap<QString, Location> LocationParser::parseLocations(QStringView text)
 {
-    return parseLocationTable(text);
+    return parseLocationTable(text, nullptr);
 }
 
 std::optional<GeoMapData> LocationParser::loadGeoJSON(const QString &named)

@@ -2,6 +2,7 @@
 
 #include "engine/Location.h"
 #include "geodata/GeoJson.h"
+#include "geodata/PlaceClimateTable.h"
 
 #include <QList>
 #include <QMap>
@@ -33,6 +34,13 @@ public:
     // The municipality table, keyed by label. Empty on any failure.
     QMap<QString, Location> loadLocations();
 
+    // The reference station and altitude of each place of the table last loaded, read in the
+    // same pass (the place record does not carry them).
+    const QHash<QString, PlaceClimateReference> &placeReferences() const
+    {
+        return m_placeReferences;
+    }
+
     // The rows of a municipality table already read as text, keyed by label. A row with a
     // yield that is negative or not finite, or a position off the globe, is skipped, and of
     // rows sharing a label the first is kept; each is said on standard output.
@@ -47,4 +55,5 @@ public:
 
 private:
     std::optional<QList<GeoRing>> m_cachedWorldRings;
+    QHash<QString, PlaceClimateReference> m_placeReferences;
 };

@@ -30,6 +30,11 @@ const QHash<QString, PlaceClimateReference> &PhysicalData::placeReferences()
     return m_placeReferences.get();
 }
 
+void PhysicalData::providePlaceReferences(QHash<QString, PlaceClimateReference> references)
+{
+    m_placeReferences.provide(std::move(references));
+}
+
 const Turbine *PhysicalData::presetTurbine(double ratedKW)
 {
     return ::presetTurbine(turbines(), ratedKW);

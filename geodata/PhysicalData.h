@@ -30,6 +30,9 @@ public:
     const ClimateStations &stations();
     const std::vector<Turbine> &turbines();
     const QHash<QString, PlaceClimateReference> &placeReferences();
+    // Hands over the table's references when they were read with the table, so the file is not
+    // read a second time; ignored once they are loaded.
+    void providePlaceReferences(QHash<QString, PlaceClimateReference> references);
 
     // Whether each file has been read yet, so that start-up can be seen not to.
     bool stationsLoaded() const { return m_stations.isLoaded(); }

@@ -35,6 +35,15 @@ public:
 
     bool isLoaded() const { return m_loaded.load(std::memory_order_acquire); }
 
+    // Takes `value` as what the load would give, unless it has already run.
+    void provide(T value)
+    {
+        std::call_once(m_once, [this, &value] {
+            m_value = std::move(value);
+            m_loaded.store(true, std::memory_order_release);
+        });
+    }
+
 private:
     std::function<T()> m_load;
     std::once_flag m_once;

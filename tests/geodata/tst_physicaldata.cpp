@@ -322,9 +322,12 @@ private Q_SLOTS:
     void shippedReferencesCoverEveryPlace()
     {
         LogCapture capture;
-        const QMap<QString, Location> places = LocationParser::shared().loadLocations();
+        LocationParser table;
+        const QMap<QString, Location> places = table.loadLocations();
         QCOMPARE(capture.finishText(), QString());
         const QHash<QString, PlaceClimateReference> &references = m_data.placeReferences();
+        // The table's own pass reads the same references as the file read on its own.
+        QCOMPARE(table.placeReferences(), references);
         QCOMPARE(places.size(), qsizetype(7909));
         QCOMPARE(references.size(), places.size());
         for (const Location &place : places) {
