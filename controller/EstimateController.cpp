@@ -381,13 +381,8 @@ QCoro::Task<> EstimateController::searchTask(std::optional<TapPoint> tap)
         if (!names.isEmpty()) {
             m_noPlaceReason.clear();
             setFilteredLocationNames(names);
-            // A new label calculates by its own trigger, once the mode is online; calculating
-            // here as well would download the climate twice.
-            const bool relabelled = m_selectedLocationLabel != names.first();
-            setSelectedLocationLabel(names.first());
             setIsOnlineMode(true);
-            if (!relabelled)
-                calculate();
+            selectAndCalculate(names.first());
         } else if (tap) {
             chooseOfflinePoint(*tap);
         } else if (m_selectedCountry == CountryId::Online) {
@@ -721,6 +716,13 @@ void EstimateController::choosePoint(double lat, double lon, const QString &labe
     setOnlineSearchResults({});
     setOnlineLocations({{label, place}});
     setFilteredLocationNames({label});
+    selectAndCalculate(label);
+}
+
+void EstimateController::selectAndCalculate(const QString &label)
+{
+    // A new label calculates by its own trigger once the operation ends; calculating here as
+    // well would calculate (and download) twice.
     const bool relabelled = m_selectedLocationLabel != label;
     setSelectedLocationLabel(label);
     if (!relabelled)

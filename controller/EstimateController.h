@@ -335,6 +335,8 @@ private:
 
     const Country &country() const { return CountryCatalogue::country(m_selectedCountry); }
     void computeOffline(const Location &place, double perKWYield);
+    // Selects `label` and calculates once for it, whether or not it was selected already.
+    void selectAndCalculate(const QString &label);
     // The physical estimate of `place` for `quantity` turbines, or nothing with a reason.
     void updatePhysicalEstimate(const std::optional<Location> &place, qint64 quantity);
     void showEstimate(const Location &place, qint64 quantity, bool measured);

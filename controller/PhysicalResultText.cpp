@@ -11,19 +11,7 @@ QString PhysicalResultText::title()
 
 QString PhysicalResultText::decimal(double value, int decimals, bool trimmed)
 {
-    // Rounded first, so that a value just below zero does not show as "-0,0".
-    const double scale = std::pow(10.0, decimals);
-    double rounded = std::round(value * scale) / scale;
-    if (rounded == 0.0)
-        rounded = 0.0;
-    QString text = QString::number(rounded, 'f', decimals);
-    if (trimmed && text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text.replace(u'.', u',');
+    return CalculationEngine::formatDecimal(value, decimals, trimmed);
 }
 
 QString PhysicalResultText::compose(const std::optional<PhysicalEstimate::Estimate> &estimate,

@@ -358,6 +358,23 @@ double calculateSolarProduction(const SolarData &solarData, int kw)
     return std::round(static_cast<double>(kw) * total);
 }
 
+QString formatDecimal(double value, int decimals, bool dropTrailingZeros)
+{
+    // Rounded first, so that a value just below zero does not show as "-0,0".
+    const double scale = std::pow(10.0, decimals);
+    double rounded = std::round(value * scale) / scale;
+    if (rounded == 0.0)
+        rounded = 0.0;
+    QString text = QString::number(rounded, 'f', decimals);
+    if (dropTrailingZeros && text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text.replace(u'.', u',');
+}
+
 QString formatKWh(double value)
 {
     if (std::isnan(value))

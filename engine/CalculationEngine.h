@@ -59,4 +59,9 @@ double calculateSolarProduction(const SolarData &solarData, int kw);
 
 QString formatKWh(double value);
 
+// `value` with `decimals` decimals and a decimal comma, without thousands separators, whatever
+// the process's locale; a value that rounds to zero shows no sign. `dropTrailingZeros` writes
+// "2" and "1,4" instead of "2,00" and "1,40".
+QString formatDecimal(double value, int decimals, bool dropTrailingZeros = false);
+
 } // namespace CalculationEngine

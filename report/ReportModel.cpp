@@ -5,23 +5,10 @@
 #include "controller/QuantityParsing.h"
 #include "engine/CalculationEngine.h"
 
-#include <QLocale>
-
 #include <cmath>
 #include <numbers>
 
 namespace {
-
-// The decimal comma of Italian texts whatever the program's locale, without grouping.
-const QLocale &numberLocale()
-{
-    static const QLocale locale = [] {
-        QLocale italian(QLocale::Italian, QLocale::Italy);
-        italian.setNumberOptions(QLocale::OmitGroupSeparator);
-        return italian;
-    }();
-    return locale;
-}
 
 QString areaOf(const Location &place, const Country &country)
 {
@@ -112,23 +99,12 @@ QString kWh(double value)
 
 QString decimal(double value, int decimals)
 {
-    // No "-0,0" for a value that rounds to zero.
-    const double scale = std::pow(10.0, decimals);
-    if (std::round(value * scale) == 0.0)
-        value = 0.0;
-    return numberLocale().toString(value, 'f', decimals);
+    return CalculationEngine::formatDecimal(value, decimals);
 }
 
 QString plain(double value, int decimals)
 {
-    QString text = decimal(value, decimals);
-    if (text.contains(u',')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u','))
-            text.chop(1);
-    }
-    return text;
+    return CalculationEngine::formatDecimal(value, decimals, true);
 }
 
 QString percent(double share)
