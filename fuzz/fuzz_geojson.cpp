@@ -33,6 +33,22 @@ void checkWorldRings(const QByteArray &input)
                            "a world ring keeps 3 to 79 points");
 }
 
+// The decoder's promises about the model, and its JSON form reading back as the same model.
+void checkOutlines(const GeoMapData &document)
+{
+    for (const GeoFeature &feature : document.features) {
+        const GeoOutlines &outlines = feature.geometry.outlines;
+        for (qsizetype r = 0; r < outlines.ringCount(); ++r)
+            FuzzSupport::check(!outlines.ring(r).empty(), "no ring is empty");
+        for (qsizetype p = 0; p < outlines.polygonCount(); ++p) {
+            const auto [first, end] = outlines.polygonRings(p);
+            FuzzSupport::check(first < end, "no polygon is empty");
+        }
+    }
+    FuzzSupport::check(GeoMapData::decode(document.encode()) == document,
+                       "the written form decodes to the same model");
+}
+
 void checkMap(const GeoMapData &document)
 {
     const MapBounds bounds = calculateBounds(document.features);
@@ -42,8 +58,9 @@ void checkMap(const GeoMapData &document)
         const MapLayout layout = MapLayout::make(bounds, size);
         FuzzSupport::check(std::isfinite(layout.scale), "the projection factor is finite");
         for (const GeoFeature &feature : document.features) {
-            for (const AnyCodable &element : feature.geometry.coordinates)
-                extractPolygons(element, layout);
+            const GeoOutlines &outlines = feature.geometry.outlines;
+            const QList<QPolygonF> rings = projectedRings(outlines, layout);
+            FuzzSupport::check(rings.size() <= outlines.ringCount(), "one point list per ring");
             geometryPaths(feature.geometry, layout);
         }
     }
@@ -66,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString error;
     const std::optional<GeoMapData> document = GeoMapData::decode(input, &error);
     if (document) {
-        document->encode();
+        checkOutlines(*document);
         checkMap(*document);
     } else {
         FuzzSupport::check(!error.isEmpty(), "a failed decoding says why");

@@ -5,14 +5,64 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 
-const AnyCodable::Array &AnyCodable::array() const
+std::span<const QPointF> GeoOutlines::ring(qsizetype index) const
 {
-    static const Array empty;
-    return isArray() ? std::get<Array>(m_value) : empty;
+    const qsizetype begin = index == 0 ? 0 : m_ringEnds[index - 1];
+    return {m_positions.constData() + begin, std::size_t(m_ringEnds[index] - begin)};
+}
+
+bool operator==(const GeoOutlines &a, const GeoOutlines &b)
+{
+    return a.m_ringEnds == b.m_ringEnds && a.m_polygonEnds == b.m_polygonEnds &&
+           std::equal(a.m_positions.cbegin(), a.m_positions.cend(), b.m_positions.cbegin(),
+                      b.m_positions.cend(), [](const QPointF &p, const QPointF &q) {
+                          return p.x() == q.x() && p.y() == q.y();
+                      });
+}
+
+void GeoOutlines::reserve(qsizetype positions, qsizetype rings, qsizetype polygons)
+{
+    m_positions.reserve(positions);
+    m_ringEnds.reserve(rings);
+    m_polygonEnds.reserve(polygons);
+}
+
+void GeoOutlines::closeRing()
+{
+    if (m_positions.size() > (m_ringEnds.isEmpty() ? 0 : m_ringEnds.last()))
+        m_ringEnds.append(m_positions.size());
+}
+
+void GeoOutlines::closePolygon()
+{
+    if (m_ringEnds.size() > (m_polygonEnds.isEmpty() ? 0 : m_polygonEnds.last()))
+        m_polygonEnds.append(m_ringEnds.size());
+}
+
+void GeoOutlines::appendPolygon(const QList<QList<QPointF>> &rings)
+{
+    for (const QList<QPointF> &ring : rings) {
+        m_positions.append(ring);
+        closeRing();
+    }
+    closePolygon();
+}
+
+GeoOutlines GeoOutlines::fromParts(QList<QPointF> positions, QList<qsizetype> ringEnds,
+                                   QList<qsizetype> polygonEnds)
+{
+    Q_ASSERT(ringEnds.isEmpty() ? positions.isEmpty() : ringEnds.last() == positions.size());
+    Q_ASSERT(polygonEnds.isEmpty() ? ringEnds.isEmpty() : polygonEnds.last() == ringEnds.size());
+    GeoOutlines outlines;
+    outlines.m_positions = std::move(positions);
+    outlines.m_ringEnds = std::move(ringEnds);
+    outlines.m_polygonEnds = std::move(polygonEnds);
+    return outlines;
 }
 
 namespace {
@@ -53,24 +103,63 @@ QJsonArray requiredArray(const QJsonObject &object, QLatin1StringView key, const
     return value.toArray();
 }
 
-// Takes the array element by reference: converting every element to a QJsonValue first
-// costs a noticeable share of decoding a large outline file.
-AnyCodable decodeNode(QJsonValueConstRef value)
+// Refuses anything at or below `value` that is neither a number nor a list.
+void checkNode(QJsonValueConstRef value)
 {
     switch (value.type()) {
     case QJsonValue::Double:
-        return AnyCodable(value.toDouble());
-    case QJsonValue::Array: {
-        const QJsonArray elements = value.toArray();
-        AnyCodable::Array nodes;
-        nodes.reserve(elements.size());
-        for (const QJsonValueConstRef element : elements)
-            nodes.append(decodeNode(element));
-        return AnyCodable(std::move(nodes));
-    }
+        return;
+    case QJsonValue::Array:
+        for (const QJsonValueConstRef element : value.toArray())
+            checkNode(element);
+        return;
     default:
         fail(u"Invalid geometry element"_qs);
     }
+}
+
+bool startsWithNumber(const QJsonArray &list)
+{
+    return !list.isEmpty() && list.first().isDouble();
+}
+
+bool isRing(const QJsonArray &list)
+{
+    return !list.isEmpty() && list.first().isArray() && startsWithNumber(list.first().toArray());
+}
+
+void appendRing(const QJsonArray &ring, GeoOutlines &outlines)
+{
+    for (const QJsonValueConstRef element : ring) {
+        checkNode(element);
+        if (!element.isArray())
+            continue;
+        const QJsonArray position = element.toArray();
+        if (position.size() >= 2 && position[0].isDouble() && position[1].isDouble())
+            outlines.appendPosition(QPointF(position[0].toDouble(), position[1].toDouble()));
+    }
+    outlines.closeRing();
+}
+
+// The rings among the elements of `list` and, below the others, at any depth; rings next to
+// each other form one polygon. Takes the elements by reference: converting every element to
+// a QJsonValue first costs a noticeable share of decoding a large outline file.
+void collectRings(const QJsonArray &list, GeoOutlines &outlines)
+{
+    for (const QJsonValueConstRef element : list) {
+        if (element.isDouble())
+            continue;
+        if (!element.isArray())
+            fail(u"Invalid geometry element"_qs);
+        const QJsonArray child = element.toArray();
+        if (isRing(child)) {
+            appendRing(child, outlines);
+        } else {
+            outlines.closePolygon();
+            collectRings(child, outlines);
+        }
+    }
+    outlines.closePolygon();
 }
 
 // Shortest text that reads back as the same double. `fixed` asks for plain positional digits.
@@ -113,10 +202,7 @@ GeoGeometry decodeGeometry(const QJsonObject &object, const QString &path)
     if (!type.isString())
         fail(u"\"type\" in "_qs + path + u" is not a string"_qs);
     geometry.type = type.toString();
-    const QJsonArray coordinates = requiredArray(object, QLatin1StringView("coordinates"), path);
-    geometry.coordinates.reserve(coordinates.size());
-    for (const QJsonValueConstRef element : coordinates)
-        geometry.coordinates.append(decodeNode(element));
+    collectRings(requiredArray(object, QLatin1StringView("coordinates"), path), geometry.outlines);
     return geometry;
 }
 
@@ -155,24 +241,50 @@ void appendJsonString(QByteArray &out, const QString &text)
     out.append('"');
 }
 
-void appendNode(QByteArray &out, const AnyCodable &node)
+void appendNumber(QByteArray &out, double number)
 {
-    if (node.isNumber()) {
-        // JSON has no text for infinities or NaN; they can only come from code, never
-        // from a decoded document.
-        if (std::isfinite(node.number()))
-            out.append(shortestText(node.number(), std::chars_format::general).toLatin1());
-        else
-            out.append("null");
+    // JSON has no text for infinities or NaN; they can only come from code, never from a
+    // decoded document.
+    if (std::isfinite(number))
+        out.append(shortestText(number, std::chars_format::general).toLatin1());
+    else
+        out.append("null");
+}
+
+void appendRings(QByteArray &out, const GeoOutlines &outlines,
+                 std::pair<qsizetype, qsizetype> rings)
+{
+    out.append('[');
+    for (qsizetype r = rings.first; r < rings.second; ++r) {
+        if (r != rings.first)
+            out.append(',');
+        out.append('[');
+        bool first = true;
+        for (const QPointF &position : outlines.ring(r)) {
+            out.append(first ? "[" : ",[");
+            first = false;
+            appendNumber(out, position.x());
+            out.append(',');
+            appendNumber(out, position.y());
+            out.append(']');
+        }
+        out.append(']');
+    }
+    out.append(']');
+}
+
+// One polygon as a Polygon's coordinates, any other count as a MultiPolygon's.
+void appendCoordinates(QByteArray &out, const GeoOutlines &outlines)
+{
+    if (outlines.polygonCount() == 1) {
+        appendRings(out, outlines, outlines.polygonRings(0));
         return;
     }
     out.append('[');
-    bool first = true;
-    for (const AnyCodable &element : node.array()) {
-        if (!first)
+    for (qsizetype p = 0; p < outlines.polygonCount(); ++p) {
+        if (p != 0)
             out.append(',');
-        first = false;
-        appendNode(out, element);
+        appendRings(out, outlines, outlines.polygonRings(p));
     }
     out.append(']');
 }
@@ -224,7 +336,7 @@ QByteArray GeoMapData::encode() const
         out.append("},\"geometry\":{\"type\":");
         appendJsonString(out, feature.geometry.type);
         out.append(",\"coordinates\":");
-        appendNode(out, AnyCodable(feature.geometry.coordinates));
+        appendCoordinates(out, feature.geometry.outlines);
         out.append("}}");
     }
     out.append("]}");

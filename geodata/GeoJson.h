@@ -1,38 +1,64 @@
 #pragma once
 
 #include <QByteArray>
-#include <QJsonValue>
 #include <QList>
 #include <QMap>
+#include <QPointF>
 #include <QString>
 
 #include <optional>
-#include <variant>
+#include <span>
 
-// The decoded GeoJSON model: a feature collection whose property values are texts and whose
-// coordinates are an uninterpreted tree of numbers and lists.
+// The decoded outline model: a feature collection whose property values are texts and whose
+// geometries are outlines (polygons of rings of positions).
 
-// One node of a coordinate tree: a number or a list of nodes.
-class AnyCodable
+// The outlines of one geometry. Every position of every ring lies in one array, ring after
+// ring, so that a feature costs a few allocations however many positions it has and the
+// drawing code walks plain memory. A position is (longitude, latitude) in degrees as x and y.
+// The decoders give no empty ring and no empty polygon.
+class GeoOutlines
 {
 public:
-    using Array = QList<AnyCodable>;
+    qsizetype polygonCount() const { return m_polygonEnds.size(); }
+    qsizetype ringCount() const { return m_ringEnds.size(); }
+    qsizetype positionCount() const { return m_positions.size(); }
+    bool isEmpty() const { return m_ringEnds.isEmpty(); }
 
-    AnyCodable() : m_value(0.0) {}
-    AnyCodable(double number) : m_value(number) {}
-    AnyCodable(Array array) : m_value(std::move(array)) {}
+    // Every position, in ring order.
+    std::span<const QPointF> positions() const { return {m_positions.constData(), spanSize()}; }
+    // The positions of ring `index` (0 <= index < ringCount()).
+    std::span<const QPointF> ring(qsizetype index) const;
+    // The rings of polygon `index` as the range [first, end) of ring indices.
+    std::pair<qsizetype, qsizetype> polygonRings(qsizetype index) const
+    {
+        return {index == 0 ? 0 : m_polygonEnds[index - 1], m_polygonEnds[index]};
+    }
 
-    bool isNumber() const { return std::holds_alternative<double>(m_value); }
-    bool isArray() const { return std::holds_alternative<Array>(m_value); }
-    // 0.0 for an array.
-    double number() const { return isNumber() ? std::get<double>(m_value) : 0.0; }
-    // Empty for a number.
-    const Array &array() const;
+    // Building: positions go to the open ring; closeRing() ends it and closePolygon() ends
+    // the polygon of the rings closed since the last one. Either does nothing when it would
+    // end something empty.
+    void reserve(qsizetype positions, qsizetype rings, qsizetype polygons);
+    void appendPosition(QPointF lonLat) { m_positions.append(lonLat); }
+    void closeRing();
+    void closePolygon();
+    // A polygon of whole rings.
+    void appendPolygon(const QList<QList<QPointF>> &rings);
 
-    friend bool operator==(const AnyCodable &, const AnyCodable &) = default;
+    // Outlines whose shape is known beforehand, as the compact decoder reads them: the end of
+    // each ring in `positions` and of each polygon in the rings, both rising strictly from
+    // above zero to the size of what they index.
+    static GeoOutlines fromParts(QList<QPointF> positions, QList<qsizetype> ringEnds,
+                                 QList<qsizetype> polygonEnds);
+
+    // Positions compare exactly (QPointF's own == is fuzzy).
+    friend bool operator==(const GeoOutlines &a, const GeoOutlines &b);
 
 private:
-    std::variant<double, Array> m_value;
+    std::size_t spanSize() const { return std::size_t(m_positions.size()); }
+
+    QList<QPointF> m_positions;
+    QList<qsizetype> m_ringEnds;    // the end of each ring in m_positions
+    QList<qsizetype> m_polygonEnds; // the end of each polygon in m_ringEnds
 };
 
 // One property value, coerced to text.
@@ -45,8 +71,9 @@ struct StringAnyDecodable
 
 struct GeoGeometry
 {
+    // As the document says it; the outlines are read by shape, not by this name.
     QString type;
-    QList<AnyCodable> coordinates;
+    GeoOutlines outlines;
 
     friend bool operator==(const GeoGeometry &, const GeoGeometry &) = default;
 };
@@ -66,10 +93,20 @@ struct GeoMapData
     friend bool operator==(const GeoMapData &, const GeoMapData &) = default;
 
     // Decodes a document from its JSON bytes. On failure returns nothing and, when `error`
-    // is given, stores a description there ("Invalid geometry element" for a bad coordinate).
+    // is given, stores a description there ("Invalid geometry element" for a coordinate that
+    // is neither a number nor a list).
+    //
+    // The outlines are taken by shape, whatever the geometry's type says: a ring is a list
+    // whose first element is a list starting with a number, found at any depth below the
+    // coordinates (so a Polygon gives its rings, a MultiPolygon or MultiLineString each of
+    // its parts, a Point or LineString nothing). The positions of a ring are its elements
+    // that start with two numbers (a third, the altitude, is dropped); other elements are
+    // skipped, and so is a ring left without positions. Rings that follow each other in one
+    // list form one polygon.
     static std::optional<GeoMapData> decode(const QByteArray &json, QString *error = nullptr);
-    // Writes the same shape back as compact UTF-8 JSON: property values as strings,
-    // coordinates as numbers and arrays. A number JSON cannot hold (infinite or NaN, which no
-    // decoded document contains) is written as null.
+    // Writes the model back as compact UTF-8 JSON that decodes to the same model: property
+    // values as strings; a geometry of one polygon as Polygon coordinates, of several as
+    // MultiPolygon ones. A number JSON cannot hold (infinite or NaN, which no decoded
+    // document contains) is written as null.
     QByteArray encode() const;
 };

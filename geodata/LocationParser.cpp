@@ -14,6 +14,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <span>
 // newlocale and strtod_l: numbers are read with a locale of their own, never the process's.
 #include <locale.h>
 #include <stdlib.h>
@@ -247,16 +248,9 @@ QMap<QString, Location> parseLocationTable(QStringView text,
     return locations;
 }
 
-void processRing(const AnyCodable::Array &ring, QList<GeoRing> &result)
+void processRing(std::span<const QPointF> ring, QList<GeoRing> &result)
 {
-    GeoRing points;
-    points.reserve(ring.size());
-    for (const AnyCodable &element : ring) {
-        const AnyCodable::Array &position = element.array();
-        if (position.size() >= 2 && position[0].isNumber() && position[1].isNumber())
-            points.append(GeoPoint{position[1].number(), position[0].number()});
-    }
-    const qsizetype count = points.size();
+    const qsizetype count = qsizetype(ring.size());
     if (count < 3)
         return;
 
@@ -265,25 +259,11 @@ void processRing(const AnyCodable::Array &ring, QList<GeoRing> &result)
     GeoRing kept;
     kept.reserve(count / step + 1);
     for (qsizetype i = 0; i < count; i += step)
-        kept.append(points[i]);
-    const GeoPoint &last = points.back();
-    if (kept.back().lat != last.lat || kept.back().lon != last.lon)
-        kept.append(last);
+        kept.append(GeoPoint{ring[std::size_t(i)].y(), ring[std::size_t(i)].x()});
+    const QPointF &last = ring.back();
+    if (kept.back().lat != last.y() || kept.back().lon != last.x())
+        kept.append(GeoPoint{last.y(), last.x()});
     result.append(std::move(kept));
-}
-
-void traverse(const AnyCodable &node, QList<GeoRing> &result)
-{
-    const AnyCodable::Array &children = node.array();
-    if (node.isNumber() || children.isEmpty() || children.front().isNumber())
-        return;
-    const AnyCodable::Array &first = children.front().array();
-    if (!first.isEmpty() && first.front().isNumber()) {
-        processRing(children, result);
-        return;
-    }
-    for (const AnyCodable &child : children)
-        traverse(child, result);
 }
 
 } // namespace
@@ -353,8 +333,9 @@ QList<GeoRing> LocationParser::loadWorldCountryRings()
         return {};
     QList<GeoRing> rings;
     for (const GeoFeature &feature : document->features) {
-        for (const AnyCodable &element : feature.geometry.coordinates)
-            traverse(element, rings);
+        const GeoOutlines &outlines = feature.geometry.outlines;
+        for (qsizetype r = 0; r < outlines.ringCount(); ++r)
+            processRing(outlines.ring(r), rings);
     }
     m_cachedWorldRings = rings;
     return rings;

@@ -11,15 +11,14 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 
 namespace OutlineFile {
 namespace {
 
-constexpr char magic[] = {'V', 'O', 'L', '1'};
-enum Kind : std::uint8_t { Number = 0, List = 1, PositionRun = 2 };
+constexpr char magic[] = {'V', 'O', 'L', '2'};
 constexpr int maxDigits = 9;
-// Deeper than any outline: a GeoJSON MultiPolygon position sits four lists down.
-constexpr int maxDepth = 32;
+constexpr std::uint8_t doubleScale = 255;
 
 constexpr std::array<double, maxDigits + 1> powersOfTen{1e0, 1e1, 1e2, 1e3, 1e4,
                                                         1e5, 1e6, 1e7, 1e8, 1e9};
@@ -81,47 +80,67 @@ private:
     qsizetype m_left;
 };
 
-AnyCodable::Array nodeList(Reader &in, int depth);
-
-AnyCodable node(Reader &in, int depth)
+// `count` sizes of parts, none zero, as the running ends; they must add up to `total`.
+QList<qsizetype> partEnds(Reader &in, qsizetype count, qsizetype total, const char16_t *part)
 {
-    switch (in.take<std::uint8_t>()) {
-    case Number:
-        return AnyCodable(in.take<double>());
-    case List:
-        return AnyCodable(nodeList(in, depth + 1));
-    case PositionRun: {
-        const std::uint8_t digits = in.take<std::uint8_t>();
-        if (digits > maxDigits)
-            Reader::fail(u"%1 decimal digits in a position run"_qs.arg(digits));
-        const double scale = powersOfTen[digits];
-        const qsizetype n = in.count(2 * sizeof(std::int32_t));
-        const char *values = in.bytesFor(n * 2 * qsizetype(sizeof(std::int32_t)));
-        AnyCodable::Array positions;
-        positions.reserve(n);
-        for (qsizetype i = 0; i < n; ++i) {
-            std::int32_t pair[2];
-            std::memcpy(pair, values + i * qsizetype(sizeof pair), sizeof pair);
-            positions.append(AnyCodable(
-                AnyCodable::Array{AnyCodable(pair[0] / scale), AnyCodable(pair[1] / scale)}));
-        }
-        return AnyCodable(std::move(positions));
+    QList<qsizetype> ends;
+    ends.resize(count);
+    qsizetype *out = ends.data();
+    const char *sizes = in.bytesFor(count * qsizetype(sizeof(std::uint32_t)));
+    qsizetype end = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        std::uint32_t size;
+        std::memcpy(&size, sizes + i * qsizetype(sizeof size), sizeof size);
+        if (size == 0)
+            Reader::fail(u"an empty "_qs + QStringView(part));
+        // Each size is below 2^32 and there are fewer than 2^31 of them: no overflow.
+        end += qsizetype(size);
+        out[i] = end;
     }
-    default:
-        Reader::fail(u"unknown node kind"_qs);
-    }
+    if (end != total)
+        Reader::fail(QStringView(part) + u" sizes that do not add up"_qs);
+    return ends;
 }
 
-AnyCodable::Array nodeList(Reader &in, int depth)
+QList<QPointF> positions(Reader &in, qsizetype count)
 {
-    if (depth > maxDepth)
-        Reader::fail(u"lists nested deeper than %1"_qs.arg(maxDepth));
-    const qsizetype n = in.count(1);
-    AnyCodable::Array nodes;
-    nodes.reserve(n);
-    for (qsizetype i = 0; i < n; ++i)
-        nodes.append(node(in, depth));
-    return nodes;
+    const std::uint8_t scale = in.take<std::uint8_t>();
+    if (scale > maxDigits && scale != doubleScale)
+        Reader::fail(u"a scale of %1"_qs.arg(scale));
+    const bool fixedPoint = scale != doubleScale;
+    const qsizetype valueSize = fixedPoint ? sizeof(std::int32_t) : sizeof(double);
+    const char *values = in.bytesFor(count * 2 * valueSize);
+    QList<QPointF> points;
+    points.resize(count);
+    QPointF *out = points.data();
+    if (!fixedPoint) {
+        for (qsizetype i = 0; i < count; ++i) {
+            double pair[2];
+            std::memcpy(pair, values + i * qsizetype(sizeof pair), sizeof pair);
+            out[i] = QPointF(pair[0], pair[1]);
+        }
+        return points;
+    }
+    // Division, not a multiplication by the inverse: only it gives the nearest double.
+    const double divisor = powersOfTen[scale];
+    for (qsizetype i = 0; i < count; ++i) {
+        std::int32_t pair[2];
+        std::memcpy(pair, values + i * qsizetype(sizeof pair), sizeof pair);
+        out[i] = QPointF(pair[0] / divisor, pair[1] / divisor);
+    }
+    return points;
+}
+
+GeoOutlines outlines(Reader &in)
+{
+    // Every polygon, ring and position takes at least four bytes further on.
+    const qsizetype polygonCount = in.count(sizeof(std::uint32_t));
+    const qsizetype ringCount = in.count(sizeof(std::uint32_t));
+    const qsizetype positionCount = in.count(2 * sizeof(std::int32_t));
+    QList<qsizetype> polygonEnds = partEnds(in, polygonCount, ringCount, u"polygon");
+    QList<qsizetype> ringEnds = partEnds(in, ringCount, positionCount, u"ring");
+    return GeoOutlines::fromParts(positions(in, positionCount), std::move(ringEnds),
+                                  std::move(polygonEnds));
 }
 
 // ---- Writing ----
@@ -139,80 +158,69 @@ void putText(QByteArray &out, const QString &text)
     out.append(utf8);
 }
 
+bool exactAt(double value, int digits)
+{
+    const double scaled = std::round(value * powersOfTen[std::size_t(digits)]);
+    return std::fabs(scaled) <= double(std::numeric_limits<std::int32_t>::max()) &&
+           scaled / powersOfTen[std::size_t(digits)] == value;
+}
+
 // The fewest decimal digits d with value = round(value * 10^d) / 10^d exactly, in range.
 std::optional<int> digitsFor(double value)
 {
     if (value == 0.0 && std::signbit(value))
         return std::nullopt;
     for (int d = 0; d <= maxDigits; ++d) {
-        const double scaled = std::round(value * powersOfTen[std::size_t(d)]);
-        if (!(std::fabs(scaled) <= double(std::numeric_limits<std::int32_t>::max())))
-            return std::nullopt;
-        if (scaled / powersOfTen[std::size_t(d)] == value)
+        if (exactAt(value, d))
             return d;
     }
     return std::nullopt;
 }
 
-// The digits a list of two-number lists needs as a position run, if it can be one.
-std::optional<int> runDigits(const AnyCodable::Array &list)
+// The scale that holds every position exactly: the most digits any number needs, if every
+// number is still exact there, or doubles.
+std::uint8_t scaleFor(std::span<const QPointF> points)
 {
-    if (list.isEmpty())
-        return std::nullopt;
     int digits = 0;
-    for (const AnyCodable &element : list) {
-        const AnyCodable::Array &pair = element.array();
-        if (!element.isArray() || pair.size() != 2 || !pair[0].isNumber() || !pair[1].isNumber())
-            return std::nullopt;
-        for (const AnyCodable &number : pair) {
-            const std::optional<int> d = digitsFor(number.number());
+    for (const QPointF &point : points) {
+        for (const double value : {point.x(), point.y()}) {
+            const std::optional<int> d = digitsFor(value);
             if (!d)
-                return std::nullopt;
+                return doubleScale;
             digits = std::max(digits, *d);
         }
     }
-    // Every value must still be exact at the run's shared digits.
-    for (const AnyCodable &element : list) {
-        for (const AnyCodable &number : element.array()) {
-            const double scaled = std::round(number.number() * powersOfTen[std::size_t(digits)]);
-            if (!(std::fabs(scaled) <= double(std::numeric_limits<std::int32_t>::max())) ||
-                scaled / powersOfTen[std::size_t(digits)] != number.number())
-                return std::nullopt;
-        }
+    for (const QPointF &point : points) {
+        if (!exactAt(point.x(), digits) || !exactAt(point.y(), digits))
+            return doubleScale;
     }
-    return digits;
+    return std::uint8_t(digits);
 }
 
-void putNodeList(QByteArray &out, const AnyCodable::Array &nodes);
-
-void putNode(QByteArray &out, const AnyCodable &node)
+void putOutlines(QByteArray &out, const GeoOutlines &outlines)
 {
-    if (node.isNumber()) {
-        put(out, std::uint8_t(Number));
-        put(out, node.number());
-        return;
+    put(out, std::uint32_t(outlines.polygonCount()));
+    put(out, std::uint32_t(outlines.ringCount()));
+    put(out, std::uint32_t(outlines.positionCount()));
+    for (qsizetype p = 0; p < outlines.polygonCount(); ++p) {
+        const auto [first, end] = outlines.polygonRings(p);
+        put(out, std::uint32_t(end - first));
     }
-    const AnyCodable::Array &list = node.array();
-    if (const std::optional<int> digits = runDigits(list)) {
-        const double scale = powersOfTen[std::size_t(*digits)];
-        put(out, std::uint8_t(PositionRun));
-        put(out, std::uint8_t(*digits));
-        put(out, std::uint32_t(list.size()));
-        for (const AnyCodable &element : list) {
-            for (const AnyCodable &number : element.array())
-                put(out, std::int32_t(std::round(number.number() * scale)));
+    for (qsizetype r = 0; r < outlines.ringCount(); ++r)
+        put(out, std::uint32_t(outlines.ring(r).size()));
+    const std::span<const QPointF> points = outlines.positions();
+    const std::uint8_t scale = scaleFor(points);
+    put(out, scale);
+    for (const QPointF &point : points) {
+        if (scale == doubleScale) {
+            put(out, point.x());
+            put(out, point.y());
+        } else {
+            const double factor = powersOfTen[scale];
+            put(out, std::int32_t(std::round(point.x() * factor)));
+            put(out, std::int32_t(std::round(point.y() * factor)));
         }
-        return;
     }
-    put(out, std::uint8_t(List));
-    putNodeList(out, list);
-}
-
-void putNodeList(QByteArray &out, const AnyCodable::Array &nodes)
-{
-    put(out, std::uint32_t(nodes.size()));
-    for (const AnyCodable &node : nodes)
-        putNode(out, node);
 }
 
 } // namespace
@@ -224,8 +232,8 @@ std::optional<GeoMapData> decode(QByteArrayView bytes, QString *error)
         if (std::memcmp(in.bytesFor(sizeof magic), magic, sizeof magic) != 0)
             Reader::fail(u"not a compact outline file"_qs);
         GeoMapData data;
-        // A feature takes at least its three counts and the geometry type's length.
-        const qsizetype features = in.count(4 * sizeof(std::uint32_t));
+        // A feature takes at least its five counts, the geometry type's length and the scale.
+        const qsizetype features = in.count(5 * sizeof(std::uint32_t) + 1);
         data.features.reserve(features);
         for (qsizetype f = 0; f < features; ++f) {
             GeoFeature feature;
@@ -235,7 +243,7 @@ std::optional<GeoMapData> decode(QByteArrayView bytes, QString *error)
                 feature.properties.insert(std::move(key), StringAnyDecodable{in.text()});
             }
             feature.geometry.type = in.text();
-            feature.geometry.coordinates = nodeList(in, 0);
+            feature.geometry.outlines = outlines(in);
             data.features.append(std::move(feature));
         }
         if (!in.atEnd())
@@ -260,7 +268,7 @@ QByteArray encode(const GeoMapData &data)
             putText(out, it.value().value);
         }
         putText(out, feature.geometry.type);
-        putNodeList(out, feature.geometry.coordinates);
+        putOutlines(out, feature.geometry.outlines);
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace {
 
@@ -12,50 +13,9 @@ constexpr double margin = 14.0;
 
 const MapBounds fixedBounds{6.62, 18.51, 35.49, 47.09};
 
-// A position: an array whose first two elements are numbers.
-std::optional<QPointF> positionOf(const AnyCodable &node)
-{
-    if (!node.isArray())
-        return std::nullopt;
-    const AnyCodable::Array &items = node.array();
-    if (items.size() < 2 || !items[0].isNumber() || !items[1].isNumber())
-        return std::nullopt;
-    return QPointF(items[0].number(), items[1].number());
-}
-
 bool counts(QPointF lonLat)
 {
     return lonLat.x() > minimumCoordinate && lonLat.y() > minimumCoordinate;
-}
-
-void accumulateBounds(const AnyCodable &node, MapBounds &bounds)
-{
-    if (!node.isArray())
-        return;
-    if (const std::optional<QPointF> position = positionOf(node)) {
-        if (counts(*position)) {
-            bounds.minLon = std::min(bounds.minLon, position->x());
-            bounds.maxLon = std::max(bounds.maxLon, position->x());
-            bounds.minLat = std::min(bounds.minLat, position->y());
-            bounds.maxLat = std::max(bounds.maxLat, position->y());
-        }
-        return;
-    }
-    for (const AnyCodable &child : node.array())
-        accumulateBounds(child, bounds);
-}
-
-QPolygonF convertRing(const AnyCodable &ring, const MapLayout &layout)
-{
-    QPolygonF points;
-    const AnyCodable::Array &items = ring.array();
-    points.reserve(items.size());
-    for (const AnyCodable &item : items) {
-        const std::optional<QPointF> position = positionOf(item);
-        if (position && counts(*position))
-            points.append(layout.project(position->x(), position->y()));
-    }
-    return points;
 }
 
 } // namespace
@@ -75,8 +35,14 @@ MapBounds calculateBounds(const QList<GeoFeature> &features)
 {
     MapBounds bounds{180.0, -180.0, 90.0, -90.0};
     for (const GeoFeature &feature : features) {
-        for (const AnyCodable &element : feature.geometry.coordinates)
-            accumulateBounds(element, bounds);
+        for (const QPointF &position : feature.geometry.outlines.positions()) {
+            if (counts(position)) {
+                bounds.minLon = std::min(bounds.minLon, position.x());
+                bounds.maxLon = std::max(bounds.maxLon, position.x());
+                bounds.minLat = std::min(bounds.minLat, position.y());
+                bounds.maxLat = std::max(bounds.maxLat, position.y());
+            }
+        }
     }
     if (bounds.minLon > bounds.maxLon)
         return fixedBounds;
@@ -105,26 +71,18 @@ MapLayout MapLayout::make(const MapBounds &bounds, QSizeF viewSize)
     return layout;
 }
 
-QList<QPolygonF> extractPolygons(const AnyCodable &element, const MapLayout &layout)
+QList<QPolygonF> projectedRings(const GeoOutlines &outlines, const MapLayout &layout)
 {
     QList<QPolygonF> result;
-    if (!element.isArray())
-        return result;
-    const AnyCodable::Array &items = element.array();
-    if (items.isEmpty() || !items.first().isArray())
-        return result;
-    const AnyCodable::Array &first = items.first().array();
-    const bool isPolygon = first.isEmpty() || first.first().isArray();
-    if (isPolygon) {
-        for (const AnyCodable &ring : items) {
-            if (!ring.isArray())
-                continue;
-            QPolygonF points = convertRing(ring, layout);
-            if (!points.isEmpty())
-                result.append(std::move(points));
+    result.reserve(outlines.ringCount());
+    for (qsizetype r = 0; r < outlines.ringCount(); ++r) {
+        const std::span<const QPointF> ring = outlines.ring(r);
+        QPolygonF points;
+        points.reserve(qsizetype(ring.size()));
+        for (const QPointF &position : ring) {
+            if (counts(position))
+                points.append(layout.project(position.x(), position.y()));
         }
-    } else {
-        QPolygonF points = convertRing(element, layout);
         if (!points.isEmpty())
             result.append(std::move(points));
     }
@@ -134,11 +92,9 @@ QList<QPolygonF> extractPolygons(const AnyCodable &element, const MapLayout &lay
 QList<QPainterPath> geometryPaths(const GeoGeometry &geometry, const MapLayout &layout)
 {
     QList<QPainterPath> paths;
-    for (const AnyCodable &element : geometry.coordinates) {
-        for (const QPolygonF &points : extractPolygons(element, layout)) {
-            if (points.size() >= 3)
-                paths.append(closedPath(points));
-        }
+    for (const QPolygonF &points : projectedRings(geometry.outlines, layout)) {
+        if (points.size() >= 3)
+            paths.append(closedPath(points));
     }
     return paths;
 }

@@ -40,9 +40,9 @@ struct MapLayout
     }
 };
 
-// The point lists of one coordinate element: the rings of a polygon, or the element itself
-// when it is a ring. Positions with longitude or latitude of 1.0 or less are skipped.
-QList<QPolygonF> extractPolygons(const AnyCodable &element, const MapLayout &layout);
+// The projected points of every ring, in order. Positions with longitude or latitude of 1.0
+// or less are skipped, and so is a ring left without points.
+QList<QPolygonF> projectedRings(const GeoOutlines &outlines, const MapLayout &layout);
 
 // The closed outlines of one geometry that have at least three points, in drawing order.
 QList<QPainterPath> geometryPaths(const GeoGeometry &geometry, const MapLayout &layout);

@@ -88,12 +88,10 @@ const QList<MapPainter::FeaturePaths> &MapPainter::featurePaths(const GeoMapData
     m_paths.reserve(data.features.size());
     for (const GeoFeature &feature : data.features) {
         FeaturePaths entry;
-        for (const AnyCodable &element : feature.geometry.coordinates) {
-            for (QPolygonF &points : extractPolygons(element, m_layout)) {
-                if (points.size() >= 3) {
-                    entry.paths.append(closedPath(points));
-                    entry.polygons.append(std::move(points));
-                }
+        for (QPolygonF &points : projectedRings(feature.geometry.outlines, m_layout)) {
+            if (points.size() >= 3) {
+                entry.paths.append(closedPath(points));
+                entry.polygons.append(std::move(points));
             }
         }
         entry.keys = FeatureKeys::of(feature.properties);

@@ -167,8 +167,9 @@ def write_text(path, text):
 
 
 # The compact outline form (geodata/OutlineFile.h): the document's model without JSON.
-OUTLINE_MAGIC = b"VOL1"
+OUTLINE_MAGIC = b"VOL2"
 OUTLINE_MAX_DIGITS = 9
+OUTLINE_DOUBLES = 255
 
 
 def outline_text(text):
@@ -180,46 +181,75 @@ def is_number(node):
     return isinstance(node, decimal.Decimal)
 
 
-def run_digits(nodes):
-    """The decimal digits a list of [a, b] positions needs as a position run, or None."""
-    if not nodes:
-        return None
+def is_ring(node):
+    """A list whose first element is a list starting with a number (GeoMapData::decode)."""
+    return (isinstance(node, list) and node and isinstance(node[0], list) and node[0]
+            and is_number(node[0][0]))
+
+
+def outline_polygons(coordinates):
+    """The polygons of a geometry as the model reads them: rings found at any depth below
+    the coordinates, a run of neighbouring rings forming one polygon; a ring's positions are
+    its elements that start with two numbers; empty rings and polygons are left out."""
+    polygons = []
+
+    def collect(nodes):
+        polygon = []
+        for node in nodes:
+            if is_number(node):
+                continue
+            if is_ring(node):
+                ring = [p[:2] for p in node
+                        if isinstance(p, list) and len(p) >= 2 and all(is_number(v) for v in p[:2])]
+                if ring:
+                    polygon.append(ring)
+                continue
+            if polygon:
+                polygons.append(polygon)
+                polygon = []
+            collect(node)
+        if polygon:
+            polygons.append(polygon)
+
+    collect(coordinates)
+    return polygons
+
+
+def outline_scale(positions):
+    """The decimal digits that hold every position of a feature exactly, or OUTLINE_DOUBLES."""
     digits = 0
-    for pair in nodes:
-        if not isinstance(pair, list) or len(pair) != 2 or not all(is_number(v) for v in pair):
-            return None
-        for value in pair:
-            if value.is_zero() and value.is_signed():
-                return None
-            digits = max(digits, max(0, -value.as_tuple().exponent))
+    for value in (v for position in positions for v in position):
+        if value.is_zero() and value.is_signed():
+            return OUTLINE_DOUBLES
+        digits = max(digits, -value.as_tuple().exponent)
     if digits > OUTLINE_MAX_DIGITS:
-        return None
-    for pair in nodes:
-        for value in pair:
-            if abs(value.scaleb(digits)) > 2 ** 31 - 1:
-                return None
+        return OUTLINE_DOUBLES
+    for value in (v for position in positions for v in position):
+        if abs(value.scaleb(digits)) > 2 ** 31 - 1:
+            return OUTLINE_DOUBLES
     return digits
 
 
-def outline_nodes(nodes):
-    out = [struct.pack("<I", len(nodes))]
-    for node in nodes:
-        if is_number(node):
-            out.append(struct.pack("<Bd", 0, float(node)))
-            continue
-        digits = run_digits(node)
-        if digits is None:
-            out.append(b"\x01" + outline_nodes(node))
-            continue
-        out.append(struct.pack("<BBI", 2, digits, len(node)))
-        out.append(b"".join(struct.pack("<ii", int(a.scaleb(digits)), int(b.scaleb(digits)))
-                            for a, b in node))
+def outline_geometry(coordinates):
+    polygons = outline_polygons(coordinates)
+    rings = [ring for polygon in polygons for ring in polygon]
+    positions = [position for ring in rings for position in ring]
+    out = [struct.pack("<III", len(polygons), len(rings), len(positions))]
+    out.extend(struct.pack("<I", len(polygon)) for polygon in polygons)
+    out.extend(struct.pack("<I", len(ring)) for ring in rings)
+    scale = outline_scale(positions)
+    out.append(struct.pack("<B", scale))
+    if scale == OUTLINE_DOUBLES:
+        out.extend(struct.pack("<dd", float(x), float(y)) for x, y in positions)
+    else:
+        out.extend(struct.pack("<ii", int(x.scaleb(scale)), int(y.scaleb(scale)))
+                   for x, y in positions)
     return b"".join(out)
 
 
 def compact_outlines(geojson):
     """The compact form of a GeoJSON text, read back exactly as written: numbers as decimals,
-    which a / 10^d turns into the double a JSON reader gives for the same text."""
+    which x / 10^d turns into the double a JSON reader gives for the same text."""
     document = json.loads(geojson, parse_float=decimal.Decimal, parse_int=decimal.Decimal)
     out = [OUTLINE_MAGIC, struct.pack("<I", len(document["features"]))]
     for feature in document["features"]:
@@ -231,7 +261,7 @@ def compact_outlines(geojson):
         for key in sorted(properties, key=lambda k: k.encode("utf-16-be")):
             out.append(outline_text(key) + outline_text(properties[key]))
         out.append(outline_text(feature["geometry"]["type"]))
-        out.append(outline_nodes(feature["geometry"]["coordinates"]))
+        out.append(outline_geometry(feature["geometry"]["coordinates"]))
     return b"".join(out)
 
 

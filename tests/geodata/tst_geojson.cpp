@@ -22,12 +22,22 @@ inline char *toString(const GeoMapData &data)
 
 namespace {
 
-using Nodes = AnyCodable::Array;
+using Ring = QList<QPointF>;
+using Polygon = QList<Ring>;
 
 GeoFeature feature(QMap<QString, StringAnyDecodable> properties, const QString &type,
-                   QList<AnyCodable> coordinates)
+                   const QList<Polygon> &polygons = {})
 {
-    return GeoFeature{std::move(properties), GeoGeometry{type, std::move(coordinates)}};
+    GeoFeature result{std::move(properties), GeoGeometry{type, {}}};
+    for (const Polygon &polygon : polygons)
+        result.geometry.outlines.appendPolygon(polygon);
+    return result;
+}
+
+// A feature collection of one feature with these properties and geometry, in JSON.
+QByteArray oneFeature(const char *geometry)
+{
+    return j("{'features': [{'properties': {}, 'geometry': ") + j(geometry) + "}]}";
 }
 
 QByteArray readFixture(const QString &relative)
@@ -68,29 +78,55 @@ void TestGeoJson::decodes_data()
 
     QTest::newRow("no features") << j("{'type': 'FeatureCollection', 'features': []}")
                                  << GeoMapData{};
-    QTest::newRow("point") << j("{'features': [{'properties': {}, 'geometry': {'type': 'Point', "
-                                "'coordinates': [12.5, 41]}}]}")
-                           << GeoMapData{{feature({}, u"Point"_qs, {12.5, 41.0})}};
+    QTest::newRow("point: no outlines")
+        << oneFeature("{'type': 'Point', 'coordinates': [12.5, 41]}")
+        << GeoMapData{{feature({}, u"Point"_qs)}};
+    QTest::newRow("polygon with a hole")
+        << oneFeature("{'type': 'Polygon', 'coordinates': [[[1, 2], [3.5, 4], [1, 2]], [[2, 2], "
+                      "[3, 3]]]}")
+        << GeoMapData{
+               {feature({}, u"Polygon"_qs,
+                        {{{{1.0, 2.0}, {3.5, 4.0}, {1.0, 2.0}}, {{2.0, 2.0}, {3.0, 3.0}}}})}};
     QTest::newRow("multipolygon, four levels deep")
         << j("{'features': [{'properties': {'a': 'b'}, 'geometry': {'type': 'MultiPolygon', "
-             "'coordinates': [[[[1, 2], [3.5, 4], [1, 2]]]]}}]}")
-        << GeoMapData{{feature({{u"a"_qs, {u"b"_qs}}}, u"MultiPolygon"_qs,
-                               {Nodes{Nodes{Nodes{1.0, 2.0}, Nodes{3.5, 4.0}, Nodes{1.0, 2.0}}}})}};
+             "'coordinates': [[[[1, 2], [3.5, 4], [1, 2]]], [[[5, 6], [7, 8]]]]}}]}")
+        << GeoMapData{
+               {feature({{u"a"_qs, {u"b"_qs}}}, u"MultiPolygon"_qs,
+                        {{{{1.0, 2.0}, {3.5, 4.0}, {1.0, 2.0}}}, {{{5.0, 6.0}, {7.0, 8.0}}}})}};
     QTest::newRow("other members ignored at every level")
         << j("{'type': 'FeatureCollection', 'bbox': [0, 0, 1, 1], 'crs': {'x': 1}, 'features': "
              "[{'type': 'Feature', 'id': 7, 'bbox': '?', 'properties': {}, 'geometry': {'type': "
-             "'Point', 'bbox': null, 'coordinates': [1, 2]}}], 'extra': [true]}")
-        << GeoMapData{{feature({}, u"Point"_qs, {1.0, 2.0})}};
+             "'Polygon', 'bbox': null, 'coordinates': [[[1, 2]]]}}], 'extra': [true]}")
+        << GeoMapData{{feature({}, u"Polygon"_qs, {{{{1.0, 2.0}}}})}};
     QTest::newRow("member order is free, array order kept")
-        << j("{'features': [{'geometry': {'coordinates': [[3, 4], [1, 2]], 'type': 'LineString'}, "
+        << j("{'features': [{'geometry': {'coordinates': [[[3, 4], [1, 2]]], 'type': 'Polygon'}, "
              "'properties': {}}, {'properties': {}, 'geometry': {'coordinates': [], 'type': "
              "'Point'}}]}")
-        << GeoMapData{{feature({}, u"LineString"_qs, {Nodes{3.0, 4.0}, Nodes{1.0, 2.0}}),
-                       feature({}, u"Point"_qs, {})}};
-    QTest::newRow("geometry type not interpreted")
-        << j("{'features': [{'properties': {}, 'geometry': {'type': 'Nonsense', 'coordinates': "
-             "[[], 1e2, -0.5]}}]}")
-        << GeoMapData{{feature({}, u"Nonsense"_qs, {Nodes{}, 100.0, -0.5})}};
+        << GeoMapData{{feature({}, u"Polygon"_qs, {{{{3.0, 4.0}, {1.0, 2.0}}}}),
+                       feature({}, u"Point"_qs)}};
+    QTest::newRow("rings by shape, type not consulted")
+        << oneFeature("{'type': 'Nonsense', 'coordinates': [[], 1e2, -0.5, [[1, 2], [3, 4]]]}")
+        << GeoMapData{{feature({}, u"Nonsense"_qs, {{{{1.0, 2.0}, {3.0, 4.0}}}})}};
+    QTest::newRow("lines: each line string a ring, a single one none")
+        << j("{'features': [{'properties': {}, 'geometry': {'type': 'MultiLineString', "
+             "'coordinates': [[[1, 2], [3, 4]], [[5, 6], [7, 8]]]}}, {'properties': {}, "
+             "'geometry': {'type': 'LineString', 'coordinates': [[1, 2], [3, 4]]}}]}")
+        << GeoMapData{{feature({}, u"MultiLineString"_qs,
+                               {{{{1.0, 2.0}, {3.0, 4.0}}, {{5.0, 6.0}, {7.0, 8.0}}}}),
+                       feature({}, u"LineString"_qs)}};
+    QTest::newRow("rings at any depth; a run of rings is one polygon")
+        << oneFeature("{'type': 'Polygon', 'coordinates': [[[], [[[[1, 2]]]]], [[3, 4]], [[5, "
+                      "6]], [[[7, 8]]], [[9, 10]]]}")
+        << GeoMapData{{feature(
+               {}, u"Polygon"_qs,
+               {{{{1.0, 2.0}}}, {{{3.0, 4.0}}, {{5.0, 6.0}}}, {{{7.0, 8.0}}}, {{{9.0, 10.0}}}})}};
+    QTest::newRow("positions: altitude dropped, other elements skipped")
+        << oneFeature("{'type': 'Polygon', 'coordinates': [[[1, 2, 100], [5], [], [[6, 7]], 9, "
+                      "[3, 4]]]}")
+        << GeoMapData{{feature({}, u"Polygon"_qs, {{{{1.0, 2.0}, {3.0, 4.0}}}})}};
+    QTest::newRow("a ring without positions is left out")
+        << oneFeature("{'type': 'Polygon', 'coordinates': [[[5]], [[1, 2]]]}")
+        << GeoMapData{{feature({}, u"Polygon"_qs, {{{{1.0, 2.0}}}})}};
 }
 
 void TestGeoJson::decodes()
@@ -215,10 +251,16 @@ void TestGeoJson::encodesTheSameShape()
 {
     const GeoMapData data{
         {feature({{u"name"_qs, {u"\"Vallée\"\\\n"_qs}}, {u"code"_qs, {u"15.0"_qs}}}, u"Polygon"_qs,
-                 {Nodes{Nodes{12.5, 41.0}, Nodes{-0.25, 1e20}}})}};
+                 {{{{12.5, 41.0}, {-0.25, 1e20}}}}),
+         feature({}, u"MultiPolygon"_qs, {{{{1.0, 2.0}}, {{3.0, 4.0}}}, {{{5.0, 6.0}}}}),
+         feature({}, u"Point"_qs)}};
     QCOMPARE(data.encode(),
              j("{'features':[{'properties':{'code':'15.0','name':'\\'Vallée\\'\\\\\\u000a'},"
-               "'geometry':{'type':'Polygon','coordinates':[[[12.5,41],[-0.25,1e+20]]]}}]}"));
+               "'geometry':{'type':'Polygon','coordinates':[[[12.5,41],[-0.25,1e+20]]]}},"
+               "{'properties':{},'geometry':{'type':'MultiPolygon','coordinates':"
+               "[[[[1,2]],[[3,4]]],[[[5,6]]]]}},"
+               "{'properties':{},'geometry':{'type':'Point','coordinates':[]}}]}"));
+    QCOMPARE(GeoMapData::decode(data.encode()), std::optional(data));
     QCOMPARE(GeoMapData{}.encode(), j("{'features':[]}"));
 }
 

@@ -22,18 +22,22 @@ inline char *toString(const GeoMapData &data)
 
 namespace {
 
-using Nodes = AnyCodable::Array;
+using Ring = QList<QPointF>;
+using Polygon = QList<Ring>;
 
 GeoFeature feature(QMap<QString, StringAnyDecodable> properties, const QString &type,
-                   QList<AnyCodable> coordinates)
+                   const QList<Polygon> &polygons = {})
 {
-    return GeoFeature{std::move(properties), GeoGeometry{type, std::move(coordinates)}};
+    GeoFeature result{std::move(properties), GeoGeometry{type, {}}};
+    for (const Polygon &polygon : polygons)
+        result.geometry.outlines.appendPolygon(polygon);
+    return result;
 }
 
 // A little-endian writer for hand-made files.
 struct Bytes
 {
-    QByteArray data{"VOL1"};
+    QByteArray data{"VOL2"};
 
     template <typename T>
     Bytes &put(T value)
@@ -58,10 +62,12 @@ QByteArray oneRing()
         .text("sigla")
         .text("RM")
         .text("Polygon")
-        .put(std::uint32_t(1))
-        .put(std::uint8_t(2))
-        .put(std::uint8_t(2))
-        .put(std::uint32_t(2))
+        .put(std::uint32_t(1)) // polygons
+        .put(std::uint32_t(1)) // rings
+        .put(std::uint32_t(2)) // positions
+        .put(std::uint32_t(1)) // rings of the polygon, at offset 50
+        .put(std::uint32_t(2)) // positions of the ring, at offset 54
+        .put(std::uint8_t(2))  // scale, at offset 58
         .put(std::int32_t(1250))
         .put(std::int32_t(4190))
         .put(std::int32_t(-5))
@@ -71,8 +77,14 @@ QByteArray oneRing()
 
 GeoMapData oneRingModel()
 {
-    return GeoMapData{{feature({{u"sigla"_qs, {u"RM"_qs}}}, u"Polygon"_qs,
-                               {Nodes{Nodes{12.5, 41.9}, Nodes{-0.05, 0.0}}})}};
+    return GeoMapData{
+        {feature({{u"sigla"_qs, {u"RM"_qs}}}, u"Polygon"_qs, {{{{12.5, 41.9}, {-0.05, 0.0}}}})}};
+}
+
+QByteArray withByte(QByteArray bytes, qsizetype offset, char value)
+{
+    bytes[offset] = value;
+    return bytes;
 }
 
 } // namespace
@@ -97,25 +109,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<GeoMapData>("data");
         QTest::newRow("no features") << GeoMapData{};
-        QTest::newRow("texts beyond ASCII, no properties")
-            << GeoMapData{{feature({{u"provincia"_qs, {u"Forlì-Cesena"_qs}}, {u"x"_qs, {}}},
-                                   u"MultiPolygon"_qs, {}),
-                           feature({}, u"Point"_qs, {12.5, 41.0})}};
-        // Positions that no fixed-point run holds: too many decimals, too large, a
-        // negative zero, three numbers; and the shapes around them.
-        QTest::newRow("numbers as doubles")
-            << GeoMapData{{feature({}, u"LineString"_qs,
-                                   {Nodes{Nodes{0.1 + 0.2, 1.0}, Nodes{3e10, 2.0}},
-                                    Nodes{Nodes{-0.0, 1.0}}, Nodes{Nodes{8.0, 44.0, 120.0}},
-                                    Nodes{Nodes{1e-300, std::numeric_limits<double>::max()}}})}};
-        QTest::newRow("odd nesting")
-            << GeoMapData{{feature({}, u"Nonsense"_qs,
-                                   {Nodes{}, 100.0, -0.5, Nodes{Nodes{Nodes{Nodes{1.0, 2.0}}}},
-                                    Nodes{Nodes{1.0, 2.0}, 3.0}})}};
+        QTest::newRow("texts beyond ASCII, no properties") << GeoMapData{
+            {feature({{u"provincia"_qs, {u"Forlì-Cesena"_qs}}, {u"x"_qs, {}}}, u"MultiPolygon"_qs),
+             feature({}, u"Point"_qs)}};
+        QTest::newRow("polygons, holes, features of their own scale")
+            << GeoMapData{{feature({}, u"MultiPolygon"_qs,
+                                   {{{{1.5, 2.0}, {3.0, 4.0}}, {{5.0, 6.0}}}, {{{7.0, 8.25}}}}),
+                           feature({}, u"Polygon"_qs, {{{{-12.5, 40.0}}}})}};
+        // Positions that no fixed point holds: too many decimals, too large, a negative zero,
+        // the extremes of doubles; one of them puts its whole feature in doubles.
+        QTest::newRow("numbers as doubles") << GeoMapData{
+            {feature({}, u"Polygon"_qs,
+                     {{{{0.1 + 0.2, 1.0}, {3e10, 2.0}}, {{-0.0, 1.0}}},
+                      {{{1e-300, std::numeric_limits<double>::max()}, {1.5, 2.5}}}})}};
         QTest::newRow("nine decimals")
-            << GeoMapData{{feature({}, u"Polygon"_qs, {Nodes{Nodes{1.000000001, -2.147483647}}})}};
-        QTest::newRow("the largest whole values") << GeoMapData{
-            {feature({}, u"Polygon"_qs, {Nodes{Nodes{2147483647.0, -2147483647.0}}})}};
+            << GeoMapData{{feature({}, u"Polygon"_qs, {{{{1.000000001, -2.147483647}}}})}};
+        QTest::newRow("the largest whole values")
+            << GeoMapData{{feature({}, u"Polygon"_qs, {{{{2147483647.0, -2147483647.0}}}})}};
     }
 
     void roundTrip()
@@ -139,25 +149,22 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray() << u"the file ends early"_qs;
         QTest::newRow("another format")
             << QByteArray("{\"features\":[]}") << u"not a compact outline file"_qs;
-        QTest::newRow("cut inside the run")
-            << valid.first(valid.size() - 3)
-            << u"a count of 2 is larger than the rest of the file"_qs;
+        QTest::newRow("cut inside the positions")
+            << valid.first(valid.size() - 3) << u"the file ends early"_qs;
         QTest::newRow("bytes after the end") << valid + '\0' << u"bytes after the last feature"_qs;
         QTest::newRow("a count larger than the file")
             << Bytes().put(std::uint32_t(0xFFFFFFFF)).data
             << u"a count of 4294967295 is larger than the rest of the file"_qs;
-        QByteArray unknown = valid;
-        unknown[42] = 7;
-        QTest::newRow("unknown node kind") << unknown << u"unknown node kind"_qs;
-        QByteArray digits = valid;
-        digits[43] = 10;
-        QTest::newRow("ten digits") << digits << u"10 decimal digits in a position run"_qs;
-        Bytes deep;
-        deep.put(std::uint32_t(1)).put(std::uint32_t(0)).text("X");
-        for (int i = 0; i < 40; ++i)
-            deep.put(std::uint32_t(1)).put(std::uint8_t(1));
-        deep.put(std::uint32_t(0));
-        QTest::newRow("lists nested 40 deep") << deep.data << u"lists nested deeper than 32"_qs;
+        QTest::newRow("more positions than the file holds")
+            << withByte(valid, 46, char(0xFF))
+            << u"a count of 255 is larger than the rest of the file"_qs;
+        QTest::newRow("ring sizes beyond the positions")
+            << withByte(valid, 54, 3) << u"ring sizes that do not add up"_qs;
+        QTest::newRow("polygon sizes beyond the rings")
+            << withByte(valid, 50, 2) << u"polygon sizes that do not add up"_qs;
+        QTest::newRow("an empty ring") << withByte(valid, 54, 0) << u"an empty ring"_qs;
+        QTest::newRow("an empty polygon") << withByte(valid, 50, 0) << u"an empty polygon"_qs;
+        QTest::newRow("ten digits") << withByte(valid, 58, 10) << u"a scale of 10"_qs;
     }
 
     void damagedFiles()

@@ -22,35 +22,24 @@ Q_DECLARE_METATYPE(FeatureStyle)
 
 namespace {
 
-using Array = AnyCodable::Array;
 using Properties = QMap<QString, StringAnyDecodable>;
-
-AnyCodable position(double lon, double lat)
-{
-    return AnyCodable(Array{lon, lat});
-}
-
-AnyCodable ring(const QList<QPointF> &lonLat)
-{
-    Array points;
-    for (const QPointF &p : lonLat)
-        points.append(position(p.x(), p.y()));
-    return AnyCodable(points);
-}
+using Ring = QList<QPointF>;
+using Polygon = QList<Ring>;
 
 // A closed square ring with its south-west corner at (lon, lat).
-AnyCodable square(double lon, double lat, double side)
+Ring square(double lon, double lat, double side)
 {
-    return ring(
-        {{lon, lat}, {lon + side, lat}, {lon + side, lat + side}, {lon, lat + side}, {lon, lat}});
+    return {{lon, lat}, {lon + side, lat}, {lon + side, lat + side}, {lon, lat + side}, {lon, lat}};
 }
 
-GeoFeature feature(const Properties &properties, const QString &type, QList<AnyCodable> coords)
+GeoFeature feature(const Properties &properties, const QString &type,
+                   const QList<Polygon> &polygons)
 {
     GeoFeature result;
     result.properties = properties;
     result.geometry.type = type;
-    result.geometry.coordinates = std::move(coords);
+    for (const Polygon &polygon : polygons)
+        result.geometry.outlines.appendPolygon(polygon);
     return result;
 }
 
@@ -67,9 +56,9 @@ GeoMapData twoProvinces()
 {
     GeoMapData data;
     data.features.append(feature(props({{u"provincia"_qs, u"Roma"_qs}, {u"sigla"_qs, u"RM"_qs}}),
-                                 u"Polygon"_qs, {square(10.0, 40.0, 2.0)}));
+                                 u"Polygon"_qs, {{square(10.0, 40.0, 2.0)}}));
     data.features.append(feature(props({{u"provincia"_qs, u"Latina"_qs}, {u"sigla"_qs, u"LT"_qs}}),
-                                 u"Polygon"_qs, {square(12.0, 40.0, 2.0)}));
+                                 u"Polygon"_qs, {{square(12.0, 40.0, 2.0)}}));
     return data;
 }
 
@@ -192,26 +181,23 @@ void TestMapView::bounds_data()
     QTest::newRow("no features") << GeoMapData() << fixed;
 
     GeoMapData west;
-    west.features.append(feature({}, u"Polygon"_qs,
-                                 {ring({{-3.7, 40.4}, {-3.0, 41.0}, {0.9, 42.0}, {-3.7, 40.4}})}));
+    west.features.append(
+        feature({}, u"Polygon"_qs, {{{{-3.7, 40.4}, {-3.0, 41.0}, {0.9, 42.0}, {-3.7, 40.4}}}}));
     QTest::newRow("west of greenwich") << west << fixed;
 
     QTest::newRow("two squares") << twoProvinces() << MapBounds{10.0, 14.0, 40.0, 42.0};
 
     GeoMapData mixed;
-    // A multipolygon with altitudes, a position at exactly 1.0, one south of 1.0 and junk.
-    mixed.features.append(feature(
-        {}, u"MultiPolygon"_qs,
-        {AnyCodable(Array{AnyCodable(Array{AnyCodable(Array{8.0, 44.0, 120.0}), position(1.0, 50.0),
-                                           position(20.0, 0.5), AnyCodable(Array{}),
-                                           AnyCodable(Array{3.0}), position(9.5, 45.5), 7.0})}),
-         AnyCodable(Array{AnyCodable(Array{position(12.0, 43.0)})})}));
-    QTest::newRow("nested with skipped positions") << mixed << MapBounds{8.0, 12.0, 43.0, 45.5};
+    // A multipolygon with a position at exactly 1.0 and one south of 1.0.
+    mixed.features.append(
+        feature({}, u"MultiPolygon"_qs,
+                {{{{8.0, 44.0}, {1.0, 50.0}, {20.0, 0.5}, {9.5, 45.5}}}, {{{12.0, 43.0}}}}));
+    QTest::newRow("positions at or below 1.0 skipped") << mixed << MapBounds{8.0, 12.0, 43.0, 45.5};
 
     GeoMapData point;
-    point.features.append(feature({}, u"Point"_qs, {AnyCodable(11.0), AnyCodable(44.0)}));
-    point.features.append(feature({}, u"Point"_qs, {position(11.0, 44.0)}));
-    QTest::newRow("bare numbers ignored") << point << MapBounds{11.0, 11.0, 44.0, 44.0};
+    point.features.append(feature({}, u"Point"_qs, {}));
+    point.features.append(feature({}, u"Polygon"_qs, {{{{11.0, 44.0}}}}));
+    QTest::newRow("a feature without outlines") << point << MapBounds{11.0, 11.0, 44.0, 44.0};
 }
 
 void TestMapView::bounds()
@@ -255,10 +241,10 @@ void TestMapView::layoutSurvivesDegenerateCases()
     // Painting a document with these bounds does not fail either.
     GeoMapData data;
     data.features.append(feature({}, u"Polygon"_qs,
-                                 {ring({{bounds.minLon, bounds.minLat},
-                                        {bounds.maxLon, bounds.minLat},
-                                        {bounds.maxLon, bounds.maxLat},
-                                        {bounds.minLon, bounds.minLat}})}));
+                                 {{{{bounds.minLon, bounds.minLat},
+                                    {bounds.maxLon, bounds.minLat},
+                                    {bounds.maxLon, bounds.maxLat},
+                                    {bounds.minLon, bounds.minLat}}}}));
     MapInputs inputs;
     inputs.geoData = data;
     inputs.targetLat = 41.0;
@@ -272,27 +258,22 @@ void TestMapView::outlinesOfGeometries_data()
     QTest::addColumn<GeoGeometry>("geometry");
     QTest::addColumn<QList<int>>("pointCounts");
 
-    auto geometry = [](const QString &type, QList<AnyCodable> coords) {
-        return feature({}, type, std::move(coords)).geometry;
+    auto geometry = [](const QString &type, const QList<Polygon> &polygons) {
+        return feature({}, type, polygons).geometry;
     };
-    const AnyCodable outer = square(10.0, 40.0, 2.0);
-    const AnyCodable hole = square(10.5, 40.5, 0.5);
+    const Ring outer = square(10.0, 40.0, 2.0);
+    const Ring hole = square(10.5, 40.5, 0.5);
 
     QTest::newRow("polygon with a hole")
-        << geometry(u"Polygon"_qs, {outer, hole}) << QList<int>{5, 5};
-    QTest::newRow("multipolygon") << geometry(u"MultiPolygon"_qs,
-                                              {AnyCodable(Array{outer}), AnyCodable(Array{hole})})
+        << geometry(u"Polygon"_qs, {{outer, hole}}) << QList<int>{5, 5};
+    QTest::newRow("multipolygon") << geometry(u"MultiPolygon"_qs, {{outer}, {hole}})
                                   << QList<int>{5, 5};
     QTest::newRow("two-point ring")
-        << geometry(u"Polygon"_qs, {ring({{10.0, 40.0}, {12.0, 41.0}}), outer}) << QList<int>{5};
+        << geometry(u"Polygon"_qs, {{{{10.0, 40.0}, {12.0, 41.0}}, outer}}) << QList<int>{5};
     QTest::newRow("ring with invalid positions")
-        << geometry(u"Polygon"_qs, {ring({{10.0, 40.0}, {0.5, 41.0}, {12.0, 41.0}, {11.0, 0.2}})})
+        << geometry(u"Polygon"_qs, {{{{10.0, 40.0}, {0.5, 41.0}, {12.0, 41.0}, {11.0, 0.2}}}})
         << QList<int>{};
-    QTest::newRow("point and line draw nothing")
-        << geometry(u"Point"_qs, {AnyCodable(11.0), AnyCodable(42.0)}) << QList<int>{};
-    QTest::newRow("empty polygon element")
-        << geometry(u"MultiPolygon"_qs, {AnyCodable(Array{AnyCodable(Array{}), outer})})
-        << QList<int>{5};
+    QTest::newRow("no outlines draw nothing") << geometry(u"Point"_qs, {}) << QList<int>{};
 }
 
 void TestMapView::outlinesOfGeometries()
@@ -471,7 +452,7 @@ void TestMapView::paintsOverlappingRingWithNonZeroWinding()
     const QList<QPointF> once{{10.0, 40.0}, {14.0, 40.0}, {14.0, 42.0}, {10.0, 42.0}};
     GeoMapData data;
     data.features.append(feature(props({{u"regione"_qs, u"Lazio"_qs}}), u"Polygon"_qs,
-                                 {ring(once + once + QList<QPointF>{once.first()})}));
+                                 {{once + once + Ring{once.first()}}}));
     MapInputs inputs;
     inputs.geoData = data;
     const QImage image = render(inputs);
@@ -601,7 +582,7 @@ void TestMapView::pixelDrawingMatchesVectorDrawing()
     inputs.geoData = twoProvinces();
     inputs.geoData->features.append(
         feature(props({{u"sigla"_qs, u"FR"_qs}}), u"Polygon"_qs,
-                {ring({{11.0, 40.5}, {12.5, 40.2}, {13.6, 41.1}, {12.2, 41.9}, {11.0, 40.5}})}));
+                {{{{11.0, 40.5}, {12.5, 40.2}, {13.6, 41.1}, {12.2, 41.9}, {11.0, 40.5}}}}));
     inputs.mapType = MapType::province;
     inputs.selectedProvince = u"FR"_qs;
     MapViewState view;

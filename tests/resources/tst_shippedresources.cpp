@@ -70,7 +70,7 @@ private Q_SLOTS:
         for (const GeoFeature &feature : direct->features) {
             for (const QString &key : keys)
                 QVERIFY2(!feature.properties.value(key).value.isEmpty(), qPrintable(key));
-            QVERIFY(!feature.geometry.coordinates.isEmpty());
+            QVERIFY(!feature.geometry.outlines.isEmpty());
         }
         // The compact form beside it, which the loader reads, holds the very same model.
         QString base = file;
