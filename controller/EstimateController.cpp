@@ -5,6 +5,7 @@
 #include "controller/QuantityParsing.h"
 #include "controller/ResultTexts.h"
 #include "engine/CalculationEngine.h"
+#include "geodata/ImageFile.h"
 #include "geodata/PhysicalData.h"
 #include "geodata/ResourceLocator.h"
 #include "online/ClimateService.h"
@@ -40,10 +41,7 @@ std::optional<QImage> resourceImage(const QString &name)
     const std::optional<QString> path = ResourceLocator::path(name, u"png"_qs);
     if (!path)
         return std::nullopt;
-    QImage image(*path);
-    if (image.isNull())
-        return std::nullopt;
-    return image;
+    return ImageFile::readPng(*path);
 }
 
 ServiceError missingService()

@@ -1,6 +1,7 @@
 #include "shell/Orvane_VentoriaApp.h"
 
 #include "controller/EstimateController.h"
+#include "geodata/ImageFile.h"
 #include "geodata/LocationParser.h"
 #include "geodata/PhysicalData.h"
 #include "geodata/ResourceLocator.h"
@@ -16,25 +17,68 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QIconEngine>
 #include <QImageReader>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 
 namespace {
 
-// Where the format tells its size, only the header is read now: the pixels are decoded when
-// the platform first asks for a pixmap of the icon, which the first frame never does.
+// The icon of a PNG file whose size is known from its header: the pixels are decoded when the
+// platform first asks for a pixmap, which the first frame never does, and by Qt's own PNG
+// reader, so that no image-format or icon-engine plug-in is loaded for it.
+class PngFileIconEngine : public QIconEngine
+{
+public:
+    PngFileIconEngine(const QString &path, QSize size) : m_path(path), m_size(size) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        decoded().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return decoded().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override
+    {
+        return decoded().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        return m_size.scaled(size.boundedTo(m_size), Qt::KeepAspectRatio);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {m_size}; }
+    QString key() const override { return u"PngFileIconEngine"_qs; }
+    QIconEngine *clone() const override { return new PngFileIconEngine(m_path, m_size); }
+
+private:
+    // Qt's pixmap icon, made of the file's pixels on first use, does the modes and scaling.
+    const QIcon &decoded()
+    {
+        if (!m_decoded) {
+            const std::optional<QImage> image = ImageFile::readPng(m_path);
+            m_decoded = image ? QIcon(QPixmap::fromImage(*image)) : QIcon();
+        }
+        return *m_decoded;
+    }
+
+    QString m_path;
+    QSize m_size;
+    std::optional<QIcon> m_decoded;
+};
+
 QIcon iconFromFile(const QString &path)
 {
+    if (const QSize size = ImageFile::pngSize(path); size.isValid())
+        return QIcon(new PngFileIconEngine(path, size));
+    // Any other format (the icns file) goes through the plug-ins.
     QImageReader reader(path);
     if (!reader.canRead())
         return QIcon();
-    if (const QSize size = reader.size(); size.isValid()) {
-        QIcon icon;
-        icon.addFile(path, size);
-        return icon;
-    }
     const QImage image = reader.read();
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
