@@ -126,8 +126,9 @@ DetailsNotebookView::DetailsNotebookView(int activeDetailsTab, WindDistribution 
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_scrollArea);
+    // The content is built when the panel first gets its size (before it is shown): built
+    // now, for the width of a widget not yet laid out, it would be built again at once.
     m_arrangement = arrangementForWidth(width());
-    rebuild();
 }
 
 void DetailsNotebookView::setActiveDetailsTab(int activeDetailsTab)
@@ -135,7 +136,7 @@ void DetailsNotebookView::setActiveDetailsTab(int activeDetailsTab)
     if (activeDetailsTab == m_activeDetailsTab)
         return;
     m_activeDetailsTab = activeDetailsTab;
-    if (contentKind() != m_builtKind)
+    if (m_content && contentKind() != m_builtKind)
         rebuild();
 }
 
@@ -223,10 +224,17 @@ void DetailsNotebookView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const Arrangement wanted = arrangementForWidth(event->size().width());
-    if (wanted != m_arrangement) {
+    if (wanted != m_arrangement || !m_content) {
         m_arrangement = wanted;
         rebuild();
     }
+}
+
+void DetailsNotebookView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_content)
+        rebuild();
 }
 
 void DetailsNotebookView::rebuild()
