@@ -9,10 +9,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace WindTable {
 
@@ -74,28 +76,72 @@ struct GridMetrics
     }
 };
 
-GridMetrics metricsFor(const WindDistribution &distribution)
+GridMetrics measure(const WindDistribution &distribution, const QFont &headerFont,
+                    const QFont &cellFont, const QString &title, const QStringList &monthLabels)
 {
-    const QFontMetricsF header(headerFont());
-    const QFontMetricsF cell(cellFont());
+    const QFontMetricsF header(headerFont);
+    const QFontMetricsF cell(cellFont);
     GridMetrics metrics;
 
-    qreal first = header.horizontalAdvance(headerTitle());
+    qreal first = header.horizontalAdvance(title);
     for (const QString &label : WindRange::labels())
         first = std::max(first, dotSize + dotLabelSpacing + cell.horizontalAdvance(label));
     metrics.columnWidths.append(first);
 
+    // The 84 cells hold few distinct numbers: each is measured once.
+    QHash<int, qreal> numberWidths;
+    const auto numberWidth = [&](int count) {
+        auto it = numberWidths.constFind(count);
+        if (it == numberWidths.constEnd())
+            it = numberWidths.insert(count, cell.horizontalAdvance(QString::number(count)));
+        return *it;
+    };
     const QList<QString> &months = CalculationEngine::months();
     for (int m = 0; m < months.size(); ++m) {
-        qreal width = header.horizontalAdvance(ChartCanvas::monthLabel(m));
+        qreal width = header.horizontalAdvance(monthLabels.value(m));
         for (int k = 0; k < WindRange::classCount; ++k)
-            width = std::max(width, cell.horizontalAdvance(
-                                        QString::number(countAt(distribution, months[m], k))));
+            width = std::max(width, numberWidth(countAt(distribution, months[m], k)));
         metrics.columnWidths.append(width);
     }
     metrics.headerHeight = header.height();
     metrics.rowHeight = std::max(cell.height(), dotSize);
     return metrics;
+}
+
+// The view asks for the same grid's metrics several times per layout and paint (its size
+// hints, the two parts, the month columns), for its distribution and for the label column
+// alone: the last two grids' are kept, with everything they were measured from.
+GridMetrics metricsFor(const WindDistribution &distribution)
+{
+    struct Measured
+    {
+        WindDistribution distribution;
+        QFont headerFont;
+        QFont cellFont;
+        QString title;
+        QStringList monthLabels;
+        GridMetrics metrics;
+    };
+    thread_local std::optional<Measured> kept[2];
+    thread_local int older = 0;
+    const QFont header = headerFont();
+    const QFont cell = cellFont();
+    const QString title = headerTitle();
+    QStringList monthLabels;
+    for (int m = 0; m < 12; ++m)
+        monthLabels.append(ChartCanvas::monthLabel(m));
+    for (const std::optional<Measured> &measured : kept) {
+        if (measured && measured->distribution == distribution && measured->headerFont == header &&
+            measured->cellFont == cell && measured->title == title &&
+            measured->monthLabels == monthLabels)
+            return measured->metrics;
+    }
+    std::optional<Measured> &slot = kept[older];
+    older = 1 - older;
+    slot = Measured{distribution, header,
+                    cell,         title,
+                    monthLabels,  measure(distribution, header, cell, title, monthLabels)};
+    return slot->metrics;
 }
 
 constexpr int cellAlignment = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void copyText_data();
     void copyText();
     void gridRowsFollowClassOrder();
+    void gridFollowsFontAndData();
 
     void copyButtonReplacesClipboard();
     void copiedNoticeEndsAfterTheFirstPress();
@@ -163,6 +164,29 @@ void TestChartViews::gridRowsFollowClassOrder()
             order.append(k);
     }
     QCOMPARE(order, (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+// The grid's measures are kept between calls; each change of what they come from (the
+// numbers, the application's font) is measured afresh.
+void TestChartViews::gridFollowsFontAndData()
+{
+    const WindDistribution few = {{CalculationEngine::months().value(0), {1, 1, 1, 1, 1, 1, 1}}};
+    const WindDistribution many = {
+        {CalculationEngine::months().value(0), {1, 1, 1, 1, 1, 1, 100000}}};
+    const QSizeF small = WindTable::gridSize(few);
+    QVERIFY(WindTable::gridSize(many).width() > small.width());
+    QCOMPARE(WindTable::gridSize(few), small);
+    QCOMPARE(WindTable::monthColumnsSize(few).width() + WindTable::labelColumnSize().width(),
+             small.width());
+
+    const QFont original = QGuiApplication::font();
+    QFont larger = original;
+    larger.setPointSizeF(QFontInfo(original).pointSizeF() * 2);
+    QGuiApplication::setFont(larger);
+    const QSizeF grown = WindTable::gridSize(few);
+    QGuiApplication::setFont(original);
+    QVERIFY(grown.width() > small.width() && grown.height() > small.height());
+    QCOMPARE(WindTable::gridSize(few), small);
 }
 
 void TestChartViews::copyButtonReplacesClipboard()
