@@ -500,7 +500,7 @@ void EstimateController::updatePhysicalEstimate(const std::optional<Location> &p
     if (site && estimate) {
         const ClimateStations &stations = m_services.physicalData->stations();
         if (const std::optional<std::size_t> index = stations.indexOf(estimate->station.id))
-            site->hubWindMs = PhysicalWind::monthlyHubWindMs(stations.stations()[*index],
+            site->hubWindMs = PhysicalWind::monthlyHubWindMs(stations.station(*index),
                                                              options->hubHeightM, options->site);
     }
     setPhysicalTurbineSite(site);

@@ -54,25 +54,62 @@ std::optional<StationMatch> nearestStation(std::span<const SpherePoint> points, 
     return StationMatch{best, 2.0 * earthRadiusKm * std::asin(std::min(1.0, chord / 2.0))};
 }
 
+namespace {
+
+// Records made by hand (tests, tools), kept as they are.
+class RecordSource final : public ClimateStationSource
+{
+public:
+    explicit RecordSource(std::vector<ClimateStation> stations) : m_stations(std::move(stations)) {}
+
+    std::size_t size() const override { return m_stations.size(); }
+    ClimateStation station(std::size_t index) const override { return m_stations[index]; }
+    QString id(std::size_t index) const override { return m_stations[index].id; }
+    double latitude(std::size_t index) const override { return m_stations[index].latitude; }
+    double longitude(std::size_t index) const override { return m_stations[index].longitude; }
+
+private:
+    std::vector<ClimateStation> m_stations;
+};
+
+} // namespace
+
 ClimateStations::ClimateStations(std::vector<ClimateStation> stations)
-    : m_stations(std::move(stations))
 {
     const auto byId = [](const ClimateStation &a, const ClimateStation &b) { return a.id < b.id; };
-    // The shipped table is in id order already; checking costs a tenth of sorting.
-    if (!std::is_sorted(m_stations.begin(), m_stations.end(), byId))
-        std::stable_sort(m_stations.begin(), m_stations.end(), byId);
-    m_points.reserve(m_stations.size());
-    for (const ClimateStation &station : m_stations)
-        m_points.push_back(spherePoint(station.latitude, station.longitude));
+    if (!std::is_sorted(stations.begin(), stations.end(), byId))
+        std::stable_sort(stations.begin(), stations.end(), byId);
+    m_source = std::make_shared<RecordSource>(std::move(stations));
+}
+
+ClimateStations::ClimateStations(std::shared_ptr<const ClimateStationSource> source)
+    : m_source(std::move(source))
+{
+}
+
+std::span<const SpherePoint> ClimateStations::points() const
+{
+    std::call_once(m_points->once, [this] {
+        const std::size_t count = size();
+        m_points->points.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            m_points->points.push_back(spherePoint(m_source->latitude(i), m_source->longitude(i)));
+    });
+    return m_points->points;
 }
 
 std::optional<std::size_t> ClimateStations::indexOf(QStringView id) const
 {
-    const auto it = std::lower_bound(m_stations.begin(), m_stations.end(), id,
-                                     [](const ClimateStation &station, QStringView key) {
-                                         return QStringView(station.id) < key;
-                                     });
-    if (it == m_stations.end() || it->id != id)
+    std::size_t low = 0;
+    std::size_t high = size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (QStringView(m_source->id(middle)) < id)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == size() || m_source->id(low) != id)
         return std::nullopt;
-    return std::size_t(it - m_stations.begin());
+    return low;
 }

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <span>
@@ -67,21 +69,46 @@ struct StationMatch
 std::optional<StationMatch> nearestStation(std::span<const SpherePoint> points, double latitudeDeg,
                                            double longitudeDeg);
 
+// Where a list of stations keeps its records. The loaded climatology keeps its file's compact
+// bytes and makes a station's record when asked, which holds about a third of the heap of
+// 22,000 records of strings and floats.
+class ClimateStationSource
+{
+public:
+    virtual ~ClimateStationSource() = default;
+    virtual std::size_t size() const = 0;
+    // By position in id order.
+    virtual ClimateStation station(std::size_t index) const = 0;
+    virtual QString id(std::size_t index) const = 0;
+    virtual double latitude(std::size_t index) const = 0;
+    virtual double longitude(std::size_t index) const = 0;
+};
+
 // Stations ordered by id, each with its point on the sphere, for look-ups by id and position.
+// Copies share the records. The points are made on the first search by position, which a place
+// that names its station never needs.
 class ClimateStations
 {
 public:
     ClimateStations() = default;
     explicit ClimateStations(std::vector<ClimateStation> stations);
+    // A source already in id order.
+    explicit ClimateStations(std::shared_ptr<const ClimateStationSource> source);
 
-    const std::vector<ClimateStation> &stations() const { return m_stations; }
-    std::span<const SpherePoint> points() const { return m_points; }
-    std::size_t size() const { return m_stations.size(); }
-    bool empty() const { return m_stations.empty(); }
+    ClimateStation station(std::size_t index) const { return m_source->station(index); }
+    std::span<const SpherePoint> points() const;
+    std::size_t size() const { return m_source ? m_source->size() : 0; }
+    bool empty() const { return size() == 0; }
 
     std::optional<std::size_t> indexOf(QStringView id) const;
 
 private:
-    std::vector<ClimateStation> m_stations;
-    std::vector<SpherePoint> m_points;
+    struct Points
+    {
+        std::once_flag once;
+        std::vector<SpherePoint> points;
+    };
+
+    std::shared_ptr<const ClimateStationSource> m_source;
+    std::shared_ptr<Points> m_points = std::make_shared<Points>();
 };

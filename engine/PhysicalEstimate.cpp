@@ -20,7 +20,7 @@ std::optional<StationMatch> chooseStation(const ClimateStations &stations, const
         return std::nullopt;
     std::optional<StationMatch> match;
     if (const std::optional<std::size_t> named = stations.indexOf(place.stationId)) {
-        const ClimateStation &station = stations.stations()[*named];
+        const ClimateStation station = stations.station(*named);
         match = StationMatch{*named, greatCircleKm(place.latitude, place.longitude,
                                                    station.latitude, station.longitude)};
     } else {
@@ -37,7 +37,7 @@ std::optional<Estimate> estimate(const ClimateStations &stations, const Place &p
     const std::optional<StationMatch> match = chooseStation(stations, place);
     if (!match)
         return std::nullopt;
-    const ClimateStation &station = stations.stations()[match->index];
+    const ClimateStation station = stations.station(match->index);
     const double altitude = place.altitudeM.value_or(station.elevationM.value_or(0.0));
 
     Estimate result;

@@ -13,12 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!stations)
         return 0;
     FuzzSupport::check(stations->points().size() == stations->size(), "a point per station");
-    for (const ClimateStation &station : stations->stations()) {
+    for (std::size_t i = 0; i < stations->size(); ++i) {
+        const ClimateStation station = stations->station(i);
         FuzzSupport::check(!station.id.isEmpty(), "every station has an id");
         FuzzSupport::check(std::abs(station.latitude) <= 90.0 &&
                                std::abs(station.longitude) <= 180.0,
                            "positions lie on the globe");
         FuzzSupport::check(stations->indexOf(station.id).has_value(), "every id is found again");
+        if (i > 0)
+            FuzzSupport::check(stations->station(i - 1).id <= station.id, "in id order");
     }
     if (!stations->empty())
         FuzzSupport::check(nearestStation(stations->points(), 45.0, 9.0).has_value(),

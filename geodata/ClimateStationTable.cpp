@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace ClimateStationTable {
 
@@ -25,6 +26,7 @@ public:
 
     bool failed() const { return m_failed; }
     bool atEnd() const { return m_position == m_bytes.size(); }
+    qsizetype remaining() const { return m_bytes.size() - m_position; }
 
     QByteArrayView bytes(qsizetype count)
     {
@@ -61,14 +63,63 @@ MonthlyClimate tenths(Reader &reader)
     return values;
 }
 
-bool withinRange(const MonthlyClimate &values, float low, float high)
+// The fixed part of a station after its id and name: position, elevation and the months.
+constexpr qsizetype fixedBytes = 3 * 4 + 12 * (1 + 2 + 2);
+
+// The file's bytes, checked whole once, and where each station's record starts, in id order:
+// a record is decoded when it is asked for.
+class FileSource final : public ClimateStationSource
 {
-    for (const float value : values) {
-        if (value < low || value > high)
-            return false;
+public:
+    FileSource(QByteArray bytes, std::vector<quint32> starts)
+        : m_bytes(std::move(bytes)), m_starts(std::move(starts))
+    {
     }
-    return true;
-}
+
+    std::size_t size() const override { return m_starts.size(); }
+
+    ClimateStation station(std::size_t index) const override
+    {
+        Reader reader = at(index);
+        ClimateStation station;
+        station.id = QString::fromLatin1(reader.shortText());
+        station.name = QString::fromUtf8(reader.shortText());
+        station.latitude = reader.value<qint32>() / 1000.0;
+        station.longitude = reader.value<qint32>() / 1000.0;
+        if (const qint32 elevation = reader.value<qint32>(); elevation != unknownElevation)
+            station.elevationM = elevation / 10.0;
+        station.windMs = tenths<quint8>(reader);
+        station.sunshinePercent = tenths<quint16>(reader);
+        station.temperatureC = tenths<qint16>(reader);
+        return station;
+    }
+
+    QString id(std::size_t index) const override
+    {
+        return QString::fromLatin1(at(index).shortText());
+    }
+
+    double latitude(std::size_t index) const override { return position(index) / 1000.0; }
+    double longitude(std::size_t index) const override { return position(index, 4) / 1000.0; }
+
+private:
+    Reader at(std::size_t index) const
+    {
+        return Reader(QByteArrayView(m_bytes).sliced(m_starts[index]));
+    }
+
+    qint32 position(std::size_t index, qsizetype offset = 0) const
+    {
+        Reader reader = at(index);
+        reader.shortText();
+        reader.shortText();
+        reader.bytes(offset);
+        return reader.value<qint32>();
+    }
+
+    QByteArray m_bytes;
+    std::vector<quint32> m_starts;
+};
 
 } // namespace
 
@@ -86,7 +137,7 @@ ClimateStations load()
     return std::move(*stations);
 }
 
-std::optional<ClimateStations> parse(QByteArrayView bytes, QString *error)
+std::optional<ClimateStations> parse(QByteArray bytes, QString *error)
 {
     Reader reader(bytes);
     const QByteArrayView header = reader.bytes(sizeof magic);
@@ -99,34 +150,35 @@ std::optional<ClimateStations> parse(QByteArrayView bytes, QString *error)
         return std::nullopt;
     }
     const quint32 count = reader.value<quint32>();
-    std::vector<ClimateStation> stations;
+    // Offsets are 32-bit; no station file comes near 4 GB.
+    if (bytes.size() > std::numeric_limits<quint32>::max()) {
+        *error = u"the file is too large"_qs;
+        return std::nullopt;
+    }
+    std::vector<quint32> starts;
     // Each station takes at least 74 bytes, which bounds what a damaged count can reserve.
-    stations.reserve(std::min<std::size_t>(count, std::size_t(bytes.size() / 74)));
+    starts.reserve(std::min<std::size_t>(count, std::size_t(bytes.size() / 74)));
+    // Every record is checked now, so that decoding one later cannot fail.
     for (quint32 i = 0; i < count && !reader.failed(); ++i) {
-        ClimateStation station;
+        const quint32 start = quint32(bytes.size() - reader.remaining());
         const QByteArrayView id = reader.shortText();
         const QByteArrayView name = reader.shortText();
-        const qint32 latitude = reader.value<qint32>();
-        const qint32 longitude = reader.value<qint32>();
-        const qint32 elevation = reader.value<qint32>();
-        station.windMs = tenths<quint8>(reader);
-        station.sunshinePercent = tenths<quint16>(reader);
-        station.temperatureC = tenths<qint16>(reader);
+        const QByteArrayView fixed = reader.bytes(fixedBytes);
         if (reader.failed())
             break;
+        const qint32 latitude = qFromLittleEndian<qint32>(fixed.data());
+        const qint32 longitude = qFromLittleEndian<qint32>(fixed.data() + 4);
+        // After the elevation (any value) and the winds (any byte), the sunshine.
+        bool sunshineInRange = true;
+        for (int month = 0; month < 12; ++month)
+            sunshineInRange = qFromLittleEndian<quint16>(fixed.data() + 24 + 2 * month) <= 1000 &&
+                              sunshineInRange; // 100.0 %
         if (id.isEmpty() || !name.isValidUtf8() || latitude < -90000 || latitude > 90000 ||
-            longitude < -180000 || longitude > 180000 ||
-            !withinRange(station.sunshinePercent, 0.0f, 100.0f)) {
+            longitude < -180000 || longitude > 180000 || !sunshineInRange) {
             *error = u"station %1 is damaged"_qs.arg(i + 1);
             return std::nullopt;
         }
-        station.id = QString::fromLatin1(id);
-        station.name = QString::fromUtf8(name);
-        station.latitude = latitude / 1000.0;
-        station.longitude = longitude / 1000.0;
-        if (elevation != unknownElevation)
-            station.elevationM = elevation / 10.0;
-        stations.push_back(std::move(station));
+        starts.push_back(start);
     }
     if (reader.failed()) {
         *error = u"the file ends inside a station"_qs;
@@ -136,7 +188,17 @@ std::optional<ClimateStations> parse(QByteArrayView bytes, QString *error)
         *error = u"bytes after the last station"_qs;
         return std::nullopt;
     }
-    return ClimateStations(std::move(stations));
+    // Byte order is the order of the ids as text: they are Latin-1.
+    const auto idAt = [&bytes](quint32 start) {
+        return std::string_view(bytes.constData() + start + 1, quint8(bytes.at(start)));
+    };
+    const auto byId = [&idAt](quint32 a, quint32 b) { return idAt(a) < idAt(b); };
+    // The shipped file is in id order already; checking costs a tenth of sorting.
+    if (!std::is_sorted(starts.begin(), starts.end(), byId))
+        std::stable_sort(starts.begin(), starts.end(), byId);
+    // Kept for as long as the stations are: without the spare room reading may have left.
+    bytes.squeeze();
+    return ClimateStations(std::make_shared<FileSource>(std::move(bytes), std::move(starts)));
 }
 
 } // namespace ClimateStationTable

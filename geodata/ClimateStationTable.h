@@ -2,7 +2,7 @@
 
 #include "engine/ClimateStation.h"
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -12,8 +12,9 @@
 // describes the layout).
 namespace ClimateStationTable {
 
-// The stations of a whole file; nothing, with the reason in `error`, for any fault.
-std::optional<ClimateStations> parse(QByteArrayView bytes, QString *error);
+// The stations of a whole file; nothing, with the reason in `error`, for any fault. The result
+// keeps the bytes (shared, not copied) and decodes each station when asked.
+std::optional<ClimateStations> parse(QByteArray bytes, QString *error);
 
 // The embedded (or ResourceLocator-chosen) file, read now; an empty list, after a diagnostic,
 // when it cannot be read.

@@ -66,7 +66,7 @@ private Q_SLOTS:
 
     void listIsOrderedById()
     {
-        QCOMPARE(stations.stations().front().id, u"A"_qs);
+        QCOMPARE(stations.station(0).id, u"A"_qs);
         QCOMPARE(stations.points().size(), stations.size());
         QCOMPARE(stations.indexOf(u"C"_qs), std::optional<std::size_t>(2));
         QVERIFY(!stations.indexOf(u"F"_qs));
@@ -93,7 +93,7 @@ private Q_SLOTS:
         const std::optional<StationMatch> match =
             ::nearestStation(stations.points(), latitude, longitude);
         QVERIFY(match);
-        const ClimateStation &found = stations.stations()[match->index];
+        const ClimateStation found = stations.station(match->index);
         QCOMPARE(found.id, expected);
         QVERIFY(std::abs(match->distanceKm - greatCircleKm(latitude, longitude, found.latitude,
                                                            found.longitude)) < 1e-9);
@@ -127,9 +127,9 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const std::optional<StationMatch> match =
             PhysicalEstimate::chooseStation(stations, {latitude, 9.0, std::nullopt, named});
-        QCOMPARE(match ? stations.stations()[match->index].id : QString(), expected);
+        QCOMPARE(match ? stations.station(match->index).id : QString(), expected);
         if (match) {
-            const ClimateStation &s = stations.stations()[match->index];
+            const ClimateStation s = stations.station(match->index);
             QVERIFY(std::abs(match->distanceKm -
                              greatCircleKm(latitude, 9.0, s.latitude, s.longitude)) < 1e-9);
         }
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(wind.roughnessM, 0.03);
         QCOMPARE(wind.lossFactor, 0.85);
         const MonthlyValues expectedWind = PhysicalWind::monthlyEnergyKWh(
-            stations.stations()[2], 150.0, turbine, 3, 24.0, PhysicalWind::SiteType::Open);
+            stations.station(2), 150.0, turbine, 3, 24.0, PhysicalWind::SiteType::Open);
         QCOMPARE(wind.monthlyKWh, expectedWind);
         QCOMPARE(wind.annualKWh, yearTotal(expectedWind));
         QVERIFY(std::abs(wind.capacityFactor - wind.annualKWh / (2.0 * 3 * 8760.0)) < 1e-15);
@@ -176,8 +176,7 @@ private Q_SLOTS:
         const Pv &pv = result->pv;
         QCOMPARE(pv.kWp, 2.0);
         QCOMPARE(pv.azimuthDeg, 0.0);
-        QCOMPARE(pv.tiltDeg,
-                 double(PhysicalSolar::optimalTiltDeg(stations.stations()[2], 45.0, 0.0)));
+        QCOMPARE(pv.tiltDeg, double(PhysicalSolar::optimalTiltDeg(stations.station(2), 45.0, 0.0)));
         QCOMPARE(pv.annualKWh, yearTotal(pv.monthlyKWh));
         QCOMPARE(pv.specificYield, pv.annualKWh / 2.0);
     }
@@ -200,7 +199,7 @@ private Q_SLOTS:
         const std::optional<Estimate> result =
             estimate(stations, {45.0, 9.5, placeAltitude, named}, options());
         QVERIFY(result);
-        const ClimateStation &s = stations.stations()[*stations.indexOf(named)];
+        const ClimateStation s = stations.station(*stations.indexOf(named));
         QCOMPARE(result->wind.monthlyKWh,
                  PhysicalWind::monthlyEnergyKWh(s, expected, turbine, 1, 15.0,
                                                 PhysicalWind::SiteType::Rural));
@@ -218,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(given->pv.tiltDeg, 12.5);
         QCOMPARE(given->pv.azimuthDeg, -90.0);
         QCOMPARE(given->pv.monthlyKWh,
-                 PhysicalSolar::monthlyEnergyKWh(stations.stations()[1], -33.8, 2.0, 12.5, -90.0));
+                 PhysicalSolar::monthlyEnergyKWh(stations.station(1), -33.8, 2.0, 12.5, -90.0));
     }
 
     void validity_data()

@@ -207,7 +207,7 @@ private Q_SLOTS:
         QVERIFY2(stations, qPrintable(error));
         QCOMPARE(stations->size(), std::size_t(2));
         // In id order: digits before letters.
-        const ClimateStation &first = stations->stations()[0];
+        const ClimateStation first = stations->station(0);
         QCOMPARE(first.id, u"008268-99999"_qs);
         QCOMPARE(first.latitude, 32.95);
         QCOMPARE(first.longitude, 65.567);
@@ -216,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(first.windMs[11], 3.5f);
         QCOMPARE(first.sunshinePercent[6], 58.3f);
         QCOMPARE(first.temperatureC[3], 3.2f);
-        const ClimateStation &second = stations->stations()[1];
+        const ClimateStation second = stations->station(1);
         QCOMPARE(second.name, u"Utqia\u0120vik"_qs);
         QCOMPARE(second.elevationM, std::nullopt);
         QCOMPARE(second.temperatureC[0], -2.5f);
@@ -267,7 +267,7 @@ private Q_SLOTS:
     {
         const ClimateStations &stations = m_data.stations();
         QCOMPARE(stations.size(), std::size_t(22026));
-        const ClimateStation &rome = stations.stations()[*stations.indexOf(u"162400-99999"_qs)];
+        const ClimateStation rome = stations.station(*stations.indexOf(u"162400-99999"_qs));
         QCOMPARE(rome.name, u"ROME"_qs);
         QCOMPARE(rome.latitude, 41.9);
         QCOMPARE(rome.longitude, 12.483);
@@ -275,8 +275,7 @@ private Q_SLOTS:
         QCOMPARE(rome.windMs[0], 2.4f);
         QCOMPARE(rome.sunshinePercent[6], 72.6f);
         QCOMPARE(rome.temperatureC[0], 7.5f);
-        QCOMPARE(stations.stations()[*stations.indexOf(u"074965-99999"_qs)].elevationM,
-                 std::nullopt);
+        QCOMPARE(stations.station(*stations.indexOf(u"074965-99999"_qs)).elevationM, std::nullopt);
     }
 
     void stationIdOfReference_data()

@@ -65,8 +65,7 @@ private Q_SLOTS:
         }
 
         const ClimateStations &stations = m_data.stations();
-        const ClimateStation &station =
-            stations.stations()[*stations.indexOf(estimate->station.id)];
+        const ClimateStation station = stations.station(*stations.indexOf(estimate->station.id));
         double irradiation = 0.0;
         for (int m = 0; m < 12; ++m) {
             const PhysicalSolar::SolarMonth month =
@@ -95,7 +94,7 @@ private Q_SLOTS:
             const std::optional<StationMatch> match =
                 PhysicalEstimate::chooseStation(stations, *place);
             QVERIFY(match);
-            const ClimateStation &station = stations.stations()[match->index];
+            const ClimateStation station = stations.station(match->index);
             const double year = yearTotal(PhysicalWind::monthlyEnergyKWh(
                 station, place->altitudeM.value_or(station.elevationM.value_or(0.0)), turbine, 1,
                 15.0, PhysicalWind::SiteType::Rural));
