@@ -436,17 +436,18 @@ int runList(EstimateController &view, const Options &options, QTextStream &out)
     return Success;
 }
 
+// Everything the estimate depends on is set before the place's row is read, which selects the
+// place: one calculation, on the one row the run needs.
 int runPlace(EstimateController &view, const Options &options, QTextStream &out, QTextStream &err)
 {
     view.setSelectedCountry(options.country);
+    applySizing(view, options);
+    view.setIsOnlineMode(options.online);
+    view.initializeDatabase(options.place);
     if (!view.countryLocationNames().contains(options.place)) {
         err << invalidPlace() << ' ' << options.place << Qt::endl;
         return InvalidPlace;
     }
-    applySizing(view, options);
-    view.setIsOnlineMode(options.online);
-    view.setSelectedLocationLabel(options.place);
-    view.calculate();
     waitForTasks(view);
     return reportEstimate(view, options, out, err);
 }
@@ -595,7 +596,8 @@ int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateServic
 
     LocationParser offlineData;
     EstimateController view({&offlineData, &climate, &geocoder, &physicalData});
-    view.initializeDatabase();
+    if (options.mode != Mode::Place)
+        view.initializeDatabase();
 
     switch (options.mode) {
     case Mode::List:

@@ -585,6 +585,18 @@ void EstimateController::initializeDatabase(TableLoad table)
         loadTable();
     else
         m_tablePending = true;
+    showInitialPlace();
+}
+
+void EstimateController::initializeDatabase(const QString &onlyLabel)
+{
+    OperationScope scope(*this);
+    loadTable(onlyLabel);
+    showInitialPlace();
+}
+
+void EstimateController::showInitialPlace()
+{
     setFilteredLocationNames(countryLocationNames());
     if (!m_filteredLocationNames.isEmpty())
         setSelectedLocationLabel(m_filteredLocationNames.first());
@@ -592,12 +604,19 @@ void EstimateController::initializeDatabase(TableLoad table)
     calculate();
 }
 
-void EstimateController::loadTable()
+void EstimateController::loadTable(const std::optional<QString> &onlyLabel)
 {
     m_tablePending = false;
     if (!m_services.offlineData)
         return;
-    setAllLocations(m_services.offlineData->loadLocations());
+    if (!onlyLabel) {
+        setAllLocations(m_services.offlineData->loadLocations());
+    } else {
+        LocationMap one;
+        if (std::optional<Location> place = m_services.offlineData->loadLocation(*onlyLabel))
+            one.insert(*onlyLabel, std::move(*place));
+        setAllLocations(one);
+    }
     // The physical estimate's reference stations came with the table's own pass.
     if (m_services.physicalData && !m_allLocations.isEmpty())
         m_services.physicalData->providePlaceReferences(m_services.offlineData->placeReferences());

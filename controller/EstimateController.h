@@ -221,6 +221,9 @@ public:
     // then, and any flow that needs it earlier reads it first.
     enum class TableLoad { Now, Later };
     void initializeDatabase(TableLoad table = TableLoad::Now);
+    // The same for a run that asks for one place by name: the table's row of that label alone
+    // is read (no other row is built), so the place list holds it or nothing.
+    void initializeDatabase(const QString &onlyLabel);
     void loadDeferredTable();
     void onCountryChanged(CountryId country);
     void loadGeoMapsForCountry(CountryId country);
@@ -325,7 +328,8 @@ private:
     const OptionalGeoMap &outlines(const LazyOutlines &map) const;
     void setOutlines(LazyOutlines &map, const QString &resource,
                      void (EstimateController::*changed)());
-    void loadTable();
+    void loadTable(const std::optional<QString> &onlyLabel = std::nullopt);
+    void showInitialPlace();
     void setProvinceWindMap(const ProvinceWindMap &value);
     void setPhysicalEstimate(const OptionalPhysicalEstimate &value);
     void setPhysicalMessage(const QString &value);

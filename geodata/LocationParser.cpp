@@ -150,9 +150,12 @@ std::optional<QString> rowFault(const Location &location)
 }
 
 // The rows of the table; with `references`, also each kept row's reference station and altitude
-// (the columns `stazione_riferimento` and `altitudine_m`, where the table has them).
+// (the columns `stazione_riferimento` and `altitudine_m`, where the table has them). With
+// `onlyLabel`, only the row that the whole table would keep under that label: the others are
+// passed over unread and unreported.
 QMap<QString, Location> parseLocationTable(QStringView text,
-                                           QHash<QString, PlaceClimateReference> *references)
+                                           QHash<QString, PlaceClimateReference> *references,
+                                           std::optional<QStringView> onlyLabel = std::nullopt)
 {
     QMap<QString, Location> locations;
     QSet<QString> repeatedLabels;
@@ -199,6 +202,9 @@ QMap<QString, Location> parseLocationTable(QStringView text,
         if (*cityColumn >= fields.size() || *provinceColumn >= fields.size() ||
             *regionColumn >= fields.size())
             continue;
+        // Every label starts with its city: other rows need no strings built.
+        if (onlyLabel && !onlyLabel->startsWith(trimmed(fields[*cityColumn], isBlank)))
+            continue;
 
         QString city = trimmed(fields[*cityColumn], isBlank).toString();
         QString province = trimmed(fields[*provinceColumn], isBlank).toString();
@@ -210,6 +216,8 @@ QMap<QString, Location> parseLocationTable(QStringView text,
             namedStation = station;
         }
         QString label = tablePlaceLabel(city, province, namedStation);
+        if (onlyLabel && label != *onlyLabel)
+            continue;
 
         Location location(label, std::move(city), std::move(province), std::move(region),
                           numberAt(fields, yieldColumns[0]), numberAt(fields, yieldColumns[1]),
@@ -244,8 +252,35 @@ QMap<QString, Location> parseLocationTable(QStringView text,
             references->insert(label, std::move(reference));
         }
         locations.insert(next, label, std::move(location));
+        if (onlyLabel)
+            break;
     }
     return locations;
+}
+
+// The table's text, or nothing after a diagnostic.
+std::optional<QString> readTableText()
+{
+    const std::optional<QString> path = ResourceLocator::path(u"comuni_italia"_qs, u"csv"_qs);
+    if (!path) {
+        logGeodataProblem(u"comuni_italia.csv not found in bundle!"_qs);
+        return std::nullopt;
+    }
+    QString error;
+    const std::optional<QByteArray> bytes =
+        SafeFileRead::read(*path, DataFileLimits::table, &error);
+    if (!bytes) {
+        logGeodataProblem(u"Error loading comuni_italia.csv: "_qs + error);
+        return std::nullopt;
+    }
+    // Stateless: a sequence cut short at the end of the file is an error, not pending input.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder(*bytes);
+    if (decoder.hasError()) {
+        logGeodataProblem(u"Error loading comuni_italia.csv: the file is not valid UTF-8 text"_qs);
+        return std::nullopt;
+    }
+    return text;
 }
 
 void processRing(std::span<const QPointF> ring, QList<GeoRing> &result)
@@ -276,27 +311,23 @@ LocationParser &LocationParser::shared()
 
 QMap<QString, Location> LocationParser::loadLocations()
 {
-    const std::optional<QString> path = ResourceLocator::path(u"comuni_italia"_qs, u"csv"_qs);
-    if (!path) {
-        logGeodataProblem(u"comuni_italia.csv not found in bundle!"_qs);
+    const std::optional<QString> text = readTableText();
+    if (!text)
         return {};
-    }
-    QString error;
-    const std::optional<QByteArray> bytes =
-        SafeFileRead::read(*path, DataFileLimits::table, &error);
-    if (!bytes) {
-        logGeodataProblem(u"Error loading comuni_italia.csv: "_qs + error);
-        return {};
-    }
-    // Stateless: a sequence cut short at the end of the file is an error, not pending input.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decoder(*bytes);
-    if (decoder.hasError()) {
-        logGeodataProblem(u"Error loading comuni_italia.csv: the file is not valid UTF-8 text"_qs);
-        return {};
-    }
     m_placeReferences.clear();
-    return parseLocationTable(text, &m_placeReferences);
+    return parseLocationTable(*text, &m_placeReferences);
+}
+
+std::optional<Location> LocationParser::loadLocation(const QString &label)
+{
+    const std::optional<QString> text = readTableText();
+    if (!text)
+        return std::nullopt;
+    m_placeReferences.clear();
+    const QMap<QString, Location> found = parseLocationTable(*text, &m_placeReferences, label);
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
 }
 
 QMap<QString, Location> LocationParser::parseLocations(QStringView text)

@@ -34,6 +34,10 @@ public:
     // The municipality table, keyed by label. Empty on any failure.
     QMap<QString, Location> loadLocations();
 
+    // The table's row of that label, read as loadLocations() would keep it, without building
+    // the others: for a run that asks for one place by name. Nothing when there is none.
+    std::optional<Location> loadLocation(const QString &label);
+
     // The reference station and altitude of each place of the table last loaded, read in the
     // same pass (the place record does not carry them).
     const QHash<QString, PlaceClimateReference> &placeReferences() const

@@ -124,6 +124,8 @@ private Q_SLOTS:
     void numberRule();
     void numberRuleIgnoresProcessLocale();
     void stationsAndDuplicates();
+    void oneRowByLabel_data();
+    void oneRowByLabel();
     void skippedRows_data();
     void skippedRows();
     void blankStationField();
@@ -359,6 +361,46 @@ void TestLocationTable::stationsAndDuplicates()
     QCOMPARE(locations.value(u"Pisa (PI) - Coltano"_qs).kwh1kw, 1.0);
     QCOMPARE(loaded.printed, u"comuni_italia.csv: \"Pisa (PI) - Coltano\" appears more than "
                              "once; its first row is kept\n"_qs);
+}
+
+// A run that asks for one place reads only its row: the same record and reference as the whole
+// table keeps under that label, and nothing where the whole table has nothing.
+void TestLocationTable::oneRowByLabel_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("absent");
+    QFile stations(testData(u"table_stations.csv"_qs));
+    QVERIFY(stations.open(QIODevice::ReadOnly));
+    QTest::newRow("stations and a repeated label") << stations.readAll() << u"Roma (PI)"_qs;
+    const QByteArray header = "luogo;provincia;regione;kwh_1kw_annui;kwh_2kw_annui;kwh_3kw_annui;"
+                              "latitude;longitude;stazione_riferimento;altitudine_m\n";
+    QTest::newRow("a skipped row before the kept one")
+        << header + "Pisa;PI;Toscana;nan;2;3;43.7;10.4;A (111-1);4\n"
+                    "Pisa;PI;Toscana;1;2;3;43.7;10.4;B (222-2);5\n"
+        << u"Pisa (PI) - B"_qs;
+    QTest::newRow("cities that begin alike")
+        << header + "Romano;BG;Lombardia;5;6;7;45.5;9.7;C (333-3);120\n"
+                    " Roma ;RM;Lazio;1;2;3;41.9;12.5;D (444-4);20\n"
+                    "Rom;RM;Lazio;1;2;3;41.9;12.5;;\n"
+        << u"Roma"_qs;
+}
+
+void TestLocationTable::oneRowByLabel()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QString, absent);
+    ScratchResources resources;
+    QVERIFY(resources.write(kTableFile, table));
+    LocationParser whole;
+    const QMap<QString, Location> locations = whole.loadLocations();
+    QVERIFY(!locations.isEmpty());
+    for (auto it = locations.cbegin(); it != locations.cend(); ++it) {
+        LocationParser one;
+        QCOMPARE(one.loadLocation(it.key()), std::optional(it.value()));
+        QCOMPARE(one.placeReferences().value(it.key()), whole.placeReferences().value(it.key()));
+    }
+    LocationParser one;
+    QCOMPARE(one.loadLocation(absent), std::nullopt);
 }
 
 void TestLocationTable::skippedRows_data()
