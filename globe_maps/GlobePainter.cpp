@@ -139,6 +139,30 @@ const QList<QList<GlobeVector>> &fallbackVectors()
     return vectors;
 }
 
+const GlobeOutlines &fallbackOutlines()
+{
+    static const GlobeOutlines outlines(fallbackContinentOutlines());
+    return outlines;
+}
+
+// How far, in device pixels, a simplified outline may stray from the full one: well under the
+// width of its line, so the picture does not change visibly.
+constexpr double outlineTolerance = 0.25;
+
+// A polyline's visible segments into one layer of the raster.
+void rasterPolyline(GlobeRaster &raster, GlobeRaster::Layer layer, const OrthographicFrame &frame,
+                    std::span<const GlobeVector> points)
+{
+    std::optional<QPointF> previous;
+    for (const GlobeVector &point : points) {
+        const std::optional<QPointF> projected =
+            projectOrthographic(frame, point, lineVisibilityCosine);
+        if (projected && previous)
+            raster.addSegment(layer, *previous, *projected);
+        previous = projected;
+    }
+}
+
 QString hintText()
 {
     return QCoreApplication::translate("GlobePainter",
@@ -278,7 +302,14 @@ QRectF GlobePainter::movingArea(QSizeF size, const GlobeInputs &inputs)
 // never changes. Skipped when the frame repaints only the moving part elsewhere.
 void GlobePainter::paintHint(QPainter &painter)
 {
-    const QRectF box = hintBox();
+    // The box needs the text laid out, so it is kept with the text it was made for.
+    const QString text = hintText();
+    if (!m_hintBox || text != m_hintText) {
+        m_hintBox = hintBox();
+        m_hintText = text;
+        m_hint = QImage();
+    }
+    const QRectF box = *m_hintBox;
     const qreal scale = painter.device()->devicePixelRatio();
     const QRegion exposed = painter.paintEngine()->systemClip();
     const QRectF reach = box.adjusted(-1.0, -1.0, 1.0, 1.0);
@@ -316,31 +347,14 @@ const QList<QList<GlobeVector>> &GlobePainter::vectorsFor(const QList<GeoRing> &
     return m_ringVectors;
 }
 
-void GlobePainter::drawCachedDisc(QPainter &painter, const OrthographicFrame &frame,
-                                  qreal devicePixelRatio)
+const GlobeOutlines &GlobePainter::outlinesFor(const QList<GeoRing> &rings)
 {
-    // The disc only changes with the view's size, so it is painted once into an image, in
-    // device pixels at the same sub-pixel position it has on the device.
-    const double scale = devicePixelRatio > 0.0 ? devicePixelRatio : 1.0;
-    const double reach = frame.radius + 2.0;
-    const QPoint origin(int(std::floor((frame.centre.x() - reach) * scale)),
-                        int(std::floor((frame.centre.y() - reach) * scale)));
-    const int side = int(std::ceil(2.0 * reach * scale)) + 2;
-    if (m_disc.isNull() || m_discOrigin != origin || m_discScale != scale ||
-        m_discRadius != frame.radius || m_disc.width() != side) {
-        m_disc = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-        m_disc.fill(Qt::transparent);
-        QPainter discPainter(&m_disc);
-        discPainter.setRenderHint(QPainter::Antialiasing, true);
-        discPainter.scale(scale, scale);
-        discPainter.translate(-QPointF(origin) / scale);
-        paintDisc(discPainter, frame.centre, frame.radius);
-        m_discOrigin = origin;
-        m_discScale = scale;
-        m_discRadius = frame.radius;
+    if (!m_outlines || rings.constData() != m_outlineRings.constData() ||
+        rings.size() != m_outlineRings.size()) {
+        m_outlineRings = rings;
+        m_outlines.emplace(rings);
     }
-    painter.drawImage(QRectF(QPointF(origin) / scale, QSizeF(side, side) / scale), m_disc,
-                      QRectF(m_disc.rect()));
+    return *m_outlines;
 }
 
 void GlobePainter::paint(QPainter &painter, QSizeF size, const GlobeInputs &inputs,
@@ -354,27 +368,38 @@ void GlobePainter::paint(QPainter &painter, QSizeF size, const GlobeInputs &inpu
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
 
-    if (LineRaster::suits(painter) && painter.worldTransform().type() <= QTransform::TxTranslate)
-        drawCachedDisc(painter, frame, painter.device()->devicePixelRatio());
-    else
-        paintDisc(painter, frame.centre, frame.radius);
-
-    painter.setPen(QPen(colours.graticule, 1.0));
-    for (const QList<GlobeVector> &line : graticuleLines())
-        strokePolyline(painter, frame, line);
-
     const bool fallback = countryRings.isEmpty();
-    const QList<QList<GlobeVector>> &land = fallback ? fallbackVectors() : vectorsFor(countryRings);
     const double landWidth = fallback ? 1.5 : 1.2;
-    if (LineRaster::suits(painter)) {
-        m_landRaster.begin(painter, size, colours.land, landWidth);
-        for (const QList<GlobeVector> &ring : land)
-            rasterPolyline(m_landRaster, frame, ring);
-        m_landRaster.finish(painter);
+    if (GlobeRaster::suits(painter)) {
+        m_raster.begin(painter, frame, paintDisc);
+        m_raster.setLayer(GlobeRaster::graticuleLayer, colours.graticule, 1.0);
+        for (const QList<GlobeVector> &line : graticuleLines())
+            rasterPolyline(m_raster, GlobeRaster::graticuleLayer, frame, line);
+        m_raster.setLayer(GlobeRaster::landLayer, colours.land, landWidth);
+        const GlobeOutlines &land = fallback ? fallbackOutlines() : outlinesFor(countryRings);
+        const qreal ratio = painter.device()->devicePixelRatio();
+        land.forEachRun(frame, frame.radius * (ratio > 0.0 ? ratio : 1.0), outlineTolerance,
+                        [&](std::span<const GlobeVector> points) {
+                            rasterPolyline(m_raster, GlobeRaster::landLayer, frame, points);
+                        });
+        m_raster.finish(painter);
     } else {
-        painter.setPen(QPen(colours.land, landWidth));
-        for (const QList<GlobeVector> &ring : land)
-            strokePolyline(painter, frame, ring);
+        paintDisc(painter, frame.centre, frame.radius);
+        painter.setPen(QPen(colours.graticule, 1.0));
+        for (const QList<GlobeVector> &line : graticuleLines())
+            strokePolyline(painter, frame, line);
+        const QList<QList<GlobeVector>> &land =
+            fallback ? fallbackVectors() : vectorsFor(countryRings);
+        if (LineRaster::suits(painter)) {
+            m_landRaster.begin(painter, size, colours.land, landWidth);
+            for (const QList<GlobeVector> &ring : land)
+                rasterPolyline(m_landRaster, frame, ring);
+            m_landRaster.finish(painter);
+        } else {
+            painter.setPen(QPen(colours.land, landWidth));
+            for (const QList<GlobeVector> &ring : land)
+                strokePolyline(painter, frame, ring);
+        }
     }
 
     if (inputs.targetLat && inputs.targetLon) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "geodata/LocationParser.h"
+#include "globe_maps/GlobeOutlines.h"
+#include "globe_maps/GlobeRaster.h"
 #include "globe_maps/LineRaster.h"
 #include "globe_maps/OrthographicProjection.h"
 
@@ -51,17 +53,20 @@ private:
     void paintHint(QPainter &painter);
 
     const QList<QList<GlobeVector>> &vectorsFor(const QList<GeoRing> &rings);
-    void drawCachedDisc(QPainter &painter, const OrthographicFrame &frame, qreal devicePixelRatio);
+    const GlobeOutlines &outlinesFor(const QList<GeoRing> &rings);
 
+    // The rings as drawn on a vector device or through a scaling painter.
     QList<GeoRing> m_sourceRings;
     QList<QList<GlobeVector>> m_ringVectors;
     bool m_hasVectors = false;
     LineRaster m_landRaster;
-    QImage m_disc;
-    QPoint m_discOrigin;
-    double m_discScale = 0.0;
-    double m_discRadius = 0.0;
-    // The hint drawn once, in device pixels at this ratio.
+    // The same rings prepared for the pixel devices.
+    QList<GeoRing> m_outlineRings;
+    std::optional<GlobeOutlines> m_outlines;
+    GlobeRaster m_raster;
+    // The hint drawn once, in device pixels at this ratio, and its box for this text.
     QImage m_hint;
     qreal m_hintScale = 0.0;
+    std::optional<QRectF> m_hintBox;
+    QString m_hintText;
 };

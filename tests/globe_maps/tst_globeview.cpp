@@ -1,5 +1,6 @@
 #include "globe_maps/DragPredictor.h"
 #include "globe_maps/GlobeMotion.h"
+#include "globe_maps/GlobeOutlines.h"
 #include "globe_maps/GlobePainter.h"
 #include "globe_maps/GlobeView.h"
 #include "globe_maps/OrthographicProjection.h"
@@ -78,6 +79,64 @@ double lonAtCosine(double cosine)
     return std::acos(cosine) / deg;
 }
 
+// Cells of 10 by 10 degrees over most of the sphere, a point every degree: neighbours share
+// their borders, run the other way round, as countries do.
+QList<GeoRing> cellRings()
+{
+    QList<GeoRing> rings;
+    for (int lat = -80; lat < 80; lat += 10) {
+        for (int lon = -180; lon < 180; lon += 10) {
+            GeoRing ring;
+            for (int step = 0; step < 10; ++step)
+                ring.append(GeoPoint{double(lat), double(lon + step)});
+            for (int step = 0; step < 10; ++step)
+                ring.append(GeoPoint{double(lat + step), double(lon + 10)});
+            for (int step = 0; step < 10; ++step)
+                ring.append(GeoPoint{double(lat + 10), double(lon + 10 - step)});
+            for (int step = 0; step <= 10; ++step)
+                ring.append(GeoPoint{double(lat + 10 - step), double(lon)});
+            rings.append(ring);
+        }
+    }
+    return rings;
+}
+
+double distanceToSegment(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF ab = b - a;
+    const double lengthSquared = QPointF::dotProduct(ab, ab);
+    const double t = lengthSquared > 0.0
+                         ? std::clamp(QPointF::dotProduct(p - a, ab) / lengthSquared, 0.0, 1.0)
+                         : 0.0;
+    const QPointF off = p - (a + t * ab);
+    return std::hypot(off.x(), off.y());
+}
+
+struct DrawnSegments
+{
+    QList<std::pair<QPointF, QPointF>> segments;
+    qsizetype points = 0;
+};
+
+// What the painter draws of `outlines`: the segments whose both ends are visible.
+DrawnSegments drawnSegments(const GlobeOutlines &outlines, const OrthographicFrame &frame,
+                            double tolerance)
+{
+    DrawnSegments drawn;
+    outlines.forEachRun(frame, frame.radius, tolerance, [&](std::span<const GlobeVector> run) {
+        drawn.points += qsizetype(run.size());
+        std::optional<QPointF> previous;
+        for (const GlobeVector &point : run) {
+            const std::optional<QPointF> projected =
+                projectOrthographic(frame, point, lineVisibilityCosine);
+            if (projected && previous)
+                drawn.segments.append({*previous, *projected});
+            previous = projected;
+        }
+    });
+    return drawn;
+}
+
 void sendMouse(QWidget &widget, QEvent::Type type, QPointF position, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, position, widget.mapToGlobal(position), Qt::LeftButton, buttons,
@@ -124,6 +183,12 @@ private Q_SLOTS:
     void tinyViewsPaint();
     void pixelDrawingMatchesVectorDrawing_data();
     void pixelDrawingMatchesVectorDrawing();
+    void turningLeavesNoTrace_data();
+    void turningLeavesNoTrace();
+
+    void outlinesKeepEveryVisibleSegment_data();
+    void outlinesKeepEveryVisibleSegment();
+    void outlinesDrawSharedBordersOnce();
 };
 
 void TestGlobeView::projectionVisibility_data()
@@ -542,6 +607,127 @@ void TestGlobeView::pixelDrawingMatchesVectorDrawing()
     }
     QVERIFY2(differing < pixels.width() * pixels.height() / 100,
              qPrintable(QString::number(differing)));
+}
+
+void TestGlobeView::turningLeavesNoTrace_data()
+{
+    QTest::addColumn<qreal>("devicePixelRatio");
+    QTest::addColumn<bool>("withRings");
+
+    QTest::newRow("outlines") << qreal(1.0) << true;
+    QTest::newRow("fallback, two pixels per point") << qreal(2.0) << false;
+}
+
+void TestGlobeView::turningLeavesNoTrace()
+{
+    QFETCH(qreal, devicePixelRatio);
+    QFETCH(bool, withRings);
+
+    // A painter that drew other frames before must draw the same picture as a new one: the
+    // lines of the earlier frames are gone from the disc it keeps between frames.
+    const QList<GeoRing> rings = withRings ? cellRings() : QList<GeoRing>();
+    const QSize size(260, 220);
+    const auto frameAt = [&](GlobePainter &globe, double lon) {
+        QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(devicePixelRatio);
+        image.fill(Qt::black);
+        GlobeInputs inputs;
+        inputs.centerLat = 0.4;
+        inputs.centerLon = lon;
+        QPainter painter(&image);
+        globe.paint(painter, size, inputs, rings);
+        return image;
+    };
+    GlobePainter turning;
+    for (const double lon : {0.0, 0.3, 0.31, 2.0})
+        frameAt(turning, lon);
+    GlobePainter fresh;
+    QCOMPARE(frameAt(turning, 2.5), frameAt(fresh, 2.5));
+}
+
+void TestGlobeView::outlinesKeepEveryVisibleSegment_data()
+{
+    QTest::addColumn<double>("centerLatDeg");
+    QTest::addColumn<double>("centerLonDeg");
+    QTest::addColumn<double>("radius");
+
+    QTest::newRow("equator, small globe") << 0.0 << 0.0 << 60.0;
+    QTest::newRow("equator, large globe") << 0.0 << 0.0 << 600.0;
+    QTest::newRow("north-east") << 45.0 << 100.0 << 200.0;
+    QTest::newRow("far south-west") << -70.0 << -150.0 << 200.0;
+    QTest::newRow("pole") << 90.0 << 0.0 << 120.0;
+}
+
+void TestGlobeView::outlinesKeepEveryVisibleSegment()
+{
+    QFETCH(double, centerLatDeg);
+    QFETCH(double, centerLonDeg);
+    QFETCH(double, radius);
+
+    const QList<GeoRing> rings = cellRings();
+    const GlobeOutlines outlines(rings);
+    const QSizeF size(radius * 2.3, radius * 2.3);
+    const OrthographicFrame frame =
+        OrthographicFrame::make(size, centerLatDeg * deg, centerLonDeg * deg);
+    constexpr double tolerance = 0.25;
+    const DrawnSegments drawn = drawnSegments(outlines, frame, tolerance);
+
+    // Every segment of the full rings that shows comes within the tolerance of a drawn one,
+    // along its whole length, so culling dropped nothing and simplifying moved nothing far.
+    const auto nearDrawn = [&](QPointF p) {
+        for (const auto &[a, b] : drawn.segments) {
+            if (distanceToSegment(p, a, b) <= tolerance + 1e-9)
+                return true;
+        }
+        return false;
+    };
+    int visible = 0;
+    for (const GeoRing &ring : rings) {
+        for (qsizetype i = 1; i < ring.size(); ++i) {
+            const auto a =
+                projectOrthographic(frame, ring[i - 1].lat, ring[i - 1].lon, lineVisibilityCosine);
+            const auto b =
+                projectOrthographic(frame, ring[i].lat, ring[i].lon, lineVisibilityCosine);
+            if (!a || !b)
+                continue;
+            ++visible;
+            for (const double t : {0.0, 0.5, 1.0}) {
+                const QPointF p = *a + t * (*b - *a);
+                QVERIFY2(
+                    nearDrawn(p),
+                    qPrintable(
+                        u"ring point %1,%2 at %3"_qs.arg(ring[i].lat).arg(ring[i].lon).arg(t)));
+            }
+        }
+    }
+    QVERIFY(visible > 0);
+    // No drawn segment is one the full rings would not show.
+    for (const auto &[a, b] : drawn.segments) {
+        const QPointF middle = (a + b) / 2.0;
+        QVERIFY(std::hypot(middle.x() - frame.centre.x(), middle.y() - frame.centre.y()) <=
+                frame.radius + tolerance);
+    }
+    // A small globe projects far fewer points than the outlines have.
+    if (radius < 100.0)
+        QVERIFY2(drawn.points * 3 < outlines.pointCount(),
+                 qPrintable(u"%1 of %2"_qs.arg(drawn.points).arg(outlines.pointCount())));
+}
+
+void TestGlobeView::outlinesDrawSharedBordersOnce()
+{
+    // Two cells side by side share a border run the other way round; a third ring repeats
+    // the first. Unsimplified, each distinct segment is drawn once.
+    const auto cell = [](double lon) {
+        GeoRing ring;
+        for (const auto &[lat, lonOffset] :
+             {std::pair{0.0, 0.0}, {0.0, 5.0}, {5.0, 5.0}, {5.0, 0.0}, {0.0, 0.0}})
+            ring.append(GeoPoint{lat, lon + lonOffset});
+        return ring;
+    };
+    const GlobeOutlines outlines({cell(0.0), cell(5.0), cell(0.0)});
+    const OrthographicFrame frame = OrthographicFrame::make(QSizeF(400, 400), 0.0, 0.0);
+    const DrawnSegments drawn = drawnSegments(outlines, frame, 0.0);
+    QCOMPARE(drawn.segments.size(), 7);
 }
 
 QTEST_MAIN(TestGlobeView)

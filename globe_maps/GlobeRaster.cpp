@@ -1,0 +1,260 @@
+#include "globe_maps/GlobeRaster.h"
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Each channel of a premultiplied pixel times a / 255, rounded, two channels at a time.
+inline quint32 byteMul(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ffu) * a;
+    t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
+    t &= 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = x + ((x >> 8) & 0xff00ffu) + 0x800080u;
+    x &= 0xff00ff00u;
+    return x | t;
+}
+
+constexpr int blockWidth = 8;
+
+} // namespace
+
+bool GlobeRaster::suits(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster &&
+           painter.worldTransform().type() <= QTransform::TxTranslate;
+}
+
+void GlobeRaster::begin(const QPainter &painter, const OrthographicFrame &frame,
+                        DiscPainter paintDisc)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const double scale = ratio > 0.0 ? ratio : 1.0;
+    // The disc's edge reaches one point past the radius; the square keeps a point more, at
+    // the same sub-pixel position the disc has on the device.
+    const double reach = frame.radius + 2.0;
+    const QPoint origin(int(std::floor((frame.centre.x() - reach) * scale)),
+                        int(std::floor((frame.centre.y() - reach) * scale)));
+    const int side = int(std::ceil(2.0 * reach * scale)) + 2;
+    if (!m_disc.isNull() && m_origin == origin && m_scale == scale && m_radius == frame.radius &&
+        m_side == side)
+        return;
+
+    m_disc = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    m_disc.fill(Qt::transparent);
+    {
+        QPainter discPainter(&m_disc);
+        discPainter.setRenderHint(QPainter::Antialiasing, true);
+        discPainter.scale(scale, scale);
+        discPainter.translate(-QPointF(origin) / scale);
+        paintDisc(discPainter, frame.centre, frame.radius);
+    }
+    m_frame = m_disc.copy();
+    m_origin = origin;
+    m_scale = scale;
+    m_radius = frame.radius;
+    m_side = side;
+    m_cover.assign(std::size_t(side) * std::size_t(side) * 2, 0);
+    m_blocksPerRow = (side + blockWidth - 1) / blockWidth;
+    m_touched.assign(std::size_t(m_blocksPerRow) * std::size_t(side), 0);
+    m_drawn.assign(m_touched.size(), 0);
+}
+
+void GlobeRaster::setLayer(Layer layer, const QColor &colour, double width)
+{
+    LayerLook &look = m_layers[std::size_t(layer)];
+    look.halfWidth = width * m_scale / 2.0;
+    const QRgb rgb = colour.rgba();
+    for (int level = 0; level < 256; ++level) {
+        const int alpha = (qAlpha(rgb) * level + 127) / 255;
+        const quint32 value = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), alpha));
+        look.colour[std::size_t(level)] = value;
+        look.below[std::size_t(level)] = 255u - qAlpha(value);
+    }
+}
+
+void GlobeRaster::addSegment(Layer layer, QPointF from, QPointF to)
+{
+    if (m_side <= 0)
+        return;
+    double ax = from.x() * m_scale - m_origin.x();
+    double ay = from.y() * m_scale - m_origin.y();
+    double bx = to.x() * m_scale - m_origin.x();
+    double by = to.y() * m_scale - m_origin.y();
+    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by))
+        return;
+    const double length = std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
+    if (!(length > 0.0) || !std::isfinite(length))
+        return;
+    const bool alongX = std::abs(bx - ax) >= std::abs(by - ay);
+    if (!alongX) {
+        std::swap(ax, ay);
+        std::swap(bx, by);
+    }
+    // From here on a is the major axis (walked one pixel at a time) and b the minor one.
+    if (bx < ax) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    const double halfWidth = m_layers[std::size_t(layer)].halfWidth;
+    const double da = bx - ax;
+    const double slope = (by - ay) / da;
+    // Square ends: the line runs on by half its width past both ends.
+    const double extension = halfWidth * da / length;
+    const double majorFrom = ax - extension;
+    const double majorTo = bx + extension;
+    // The band the line covers on each step across the minor axis.
+    const double halfThickness = halfWidth * length / da;
+    const int first = int(std::clamp(majorFrom, 0.0, double(m_side)));
+    const int last = std::min(m_side - 1, int(std::clamp(majorTo, 0.0, double(m_side))));
+    const Band band{ax, ay, slope, majorFrom, majorTo, halfThickness, first, last};
+    if (alongX)
+        rasterise<true>(band, m_cover.data() + layer);
+    else
+        rasterise<false>(band, m_cover.data() + layer);
+}
+
+template <bool alongX>
+void GlobeRaster::rasterise(const Band &band, quint8 *cover)
+{
+    // Everything in locals: the coverage is bytes, which may alias anything, so the compiler
+    // would reload members and the band after every store.
+    const int limit = m_side;
+    const double limitF = double(limit);
+    const qsizetype rowStep = 2 * qsizetype(limit);
+    // Where one step along each axis moves in the coverage.
+    const qsizetype majorStep = alongX ? 2 : rowStep;
+    const qsizetype minorStep = alongX ? rowStep : 2;
+    const qsizetype blocksPerRow = m_blocksPerRow;
+    quint8 *const touched = m_touched.data();
+    const double ax = band.ax;
+    const double ay = band.ay;
+    const double slope = band.slope;
+    const double majorFrom = band.majorFrom;
+    const double majorTo = band.majorTo;
+    const double halfThickness = band.halfThickness;
+    const int first = band.first;
+    const int last = band.last;
+    // A band that stays inside the square needs no clamping on the way.
+    const double endA = ay + (majorFrom - ax) * slope;
+    const double endB = ay + (majorTo - ax) * slope;
+    const bool inside = std::min(endA, endB) - halfThickness >= 0.0 &&
+                        std::max(endA, endB) + halfThickness < limitF - 1.0;
+    const auto level = [](double share) { return std::min(255, int(share * 255.0 + 0.5)); };
+    const auto raise = [](quint8 *pixel, int value) {
+        *pixel = quint8(std::max(int(*pixel), value));
+    };
+    for (int major = first; major <= last; ++major) {
+        // The part of this step the line spans.
+        const double spanFrom = std::max(double(major), majorFrom);
+        const double spanTo = std::min(double(major + 1), majorTo);
+        const double span = spanTo - spanFrom;
+        if (span <= 0.0)
+            continue;
+        const double centre = ay + ((spanFrom + spanTo) * 0.5 - ax) * slope;
+        double top = centre - halfThickness;
+        double bottom = centre + halfThickness;
+        if (!inside) {
+            top = std::clamp(top, 0.0, limitF);
+            bottom = std::clamp(bottom, 0.0, limitF);
+        }
+        const int low = int(top);
+        const int high = std::min(limit - 1, int(bottom));
+        if (low > high)
+            continue;
+        quint8 *pixel = cover + qsizetype(major) * majorStep + qsizetype(low) * minorStep;
+        // Box-filtered coverage: the share of each pixel under the band.
+        if (low == high) {
+            raise(pixel, level((std::min(bottom, double(low + 1)) - top) * span));
+        } else {
+            raise(pixel, level((double(low + 1) - top) * span));
+            const int full = level(span);
+            for (int minor = low + 1; minor < high; ++minor)
+                raise(pixel + qsizetype(minor - low) * minorStep, full);
+            raise(pixel + qsizetype(high - low) * minorStep, level((bottom - double(high)) * span));
+        }
+        if constexpr (alongX) {
+            quint8 *block = touched + qsizetype(low) * blocksPerRow + major / blockWidth;
+            for (int minor = low; minor <= high; ++minor, block += blocksPerRow)
+                *block = 1;
+        } else {
+            // A band a few pixels wide spans at most two blocks of its row.
+            quint8 *row = touched + qsizetype(major) * blocksPerRow;
+            row[low / blockWidth] = 1;
+            row[high / blockWidth] = 1;
+        }
+    }
+}
+
+void GlobeRaster::finish(QPainter &painter)
+{
+    if (m_side <= 0)
+        return;
+    const LayerLook &graticule = m_layers[graticuleLayer];
+    const LayerLook &land = m_layers[landLayer];
+    const qsizetype discStride = m_disc.bytesPerLine() / qsizetype(sizeof(quint32));
+    const qsizetype frameStride = m_frame.bytesPerLine() / qsizetype(sizeof(quint32));
+    const auto *disc = reinterpret_cast<const quint32 *>(m_disc.constBits());
+    auto *frame = reinterpret_cast<quint32 *>(m_frame.bits());
+    for (int y = 0; y < m_side; ++y) {
+        quint8 *touched = m_touched.data() + qsizetype(y) * m_blocksPerRow;
+        quint8 *drawn = m_drawn.data() + qsizetype(y) * m_blocksPerRow;
+        const quint32 *discRow = disc + qsizetype(y) * discStride;
+        quint32 *frameRow = frame + qsizetype(y) * frameStride;
+        quint8 *coverRow = m_cover.data() + qsizetype(y) * 2 * m_side;
+        for (int block = 0; block < m_blocksPerRow; ++block) {
+            if (block + 8 <= m_blocksPerRow) {
+                // Most of the disc has no line: skip eight blocks at once.
+                quint64 now = 0;
+                quint64 before = 0;
+                std::memcpy(&now, touched + block, 8);
+                std::memcpy(&before, drawn + block, 8);
+                if ((now | before) == 0) {
+                    block += 7;
+                    continue;
+                }
+            }
+            if (!touched[block] && !drawn[block])
+                continue;
+            const int from = block * blockWidth;
+            const int to = std::min(m_side, from + blockWidth);
+            if (!touched[block]) {
+                // Lines left these pixels since the previous frame.
+                std::memcpy(frameRow + from, discRow + from, std::size_t(to - from) * 4);
+                drawn[block] = 0;
+                continue;
+            }
+            for (int x = from; x < to; ++x) {
+                quint8 *cover = coverRow + 2 * x;
+                quint32 pixel = discRow[x];
+                quint16 both = 0;
+                std::memcpy(&both, cover, 2);
+                if (both == 0) {
+                    frameRow[x] = pixel;
+                    continue;
+                }
+                if (cover[0]) {
+                    pixel = graticule.colour[cover[0]] + byteMul(pixel, graticule.below[cover[0]]);
+                    cover[0] = 0;
+                }
+                if (cover[1]) {
+                    pixel = land.colour[cover[1]] + byteMul(pixel, land.below[cover[1]]);
+                    cover[1] = 0;
+                }
+                frameRow[x] = pixel;
+            }
+            touched[block] = 0;
+            drawn[block] = 1;
+        }
+    }
+    painter.drawImage(QRectF(QPointF(m_origin) / m_scale, QSizeF(m_side, m_side) / m_scale),
+                      m_frame, QRectF(m_frame.rect()));
+}
