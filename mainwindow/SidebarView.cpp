@@ -11,6 +11,7 @@
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/Symbols.h"
 #include "mainwindow/TintedTextBox.h"
+#include "mainwindow/WrappingLabel.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -100,10 +101,9 @@ SidebarView::SidebarView(EstimateController *controller, QWidget *parent)
     stack->addWidget(buildResultSection());
     stack->addStretch(1);
 
-    m_footer = new QLabel(content);
+    m_footer = new WrappingLabel(content);
     m_footer->setObjectName(u"footer"_qs);
     m_footer->setFont(Theme::font(TextStyle::Caption2));
-    m_footer->setWordWrap(true);
     m_footer->setTextFormat(Qt::PlainText);
     bindTextColor(m_footer, ColorName::GrayText);
     stack->addWidget(m_footer);
@@ -377,10 +377,9 @@ QWidget *SidebarView::buildResultSection()
     results->setContentsMargins(0, 0, 0, 0);
     results->setSpacing(6);
 
-    m_detailsLabel = new QLabel(m_resultColumn);
+    m_detailsLabel = new WrappingLabel(m_resultColumn);
     m_detailsLabel->setObjectName(u"detailsText"_qs);
     m_detailsLabel->setFont(Theme::font(TextStyle::Caption));
-    m_detailsLabel->setWordWrap(true);
     m_detailsLabel->setTextFormat(Qt::PlainText);
     m_detailsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     bindTextColor(m_detailsLabel, ColorName::SecondaryText);

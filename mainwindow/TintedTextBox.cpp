@@ -4,9 +4,8 @@
 #include <QPainterPath>
 
 TintedTextBox::TintedTextBox(Theme::ColorName tint, qreal opacity, QWidget *parent)
-    : QLabel(parent), m_tint(tint), m_opacity(opacity)
+    : WrappingLabel(parent), m_tint(tint), m_opacity(opacity)
 {
-    setWordWrap(true);
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setContentsMargins(8, 8, 8, 8);
@@ -25,5 +24,5 @@ void TintedTextBox::paintEvent(QPaintEvent *event)
         box.addRoundedRect(QRectF(rect()), 6.0, 6.0);
         painter.fillPath(box, Theme::color(m_tint, m_opacity));
     }
-    QLabel::paintEvent(event);
+    WrappingLabel::paintEvent(event);
 }

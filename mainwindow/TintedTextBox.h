@@ -2,10 +2,10 @@
 
 #include "engine/Theme.h"
 
-#include <QLabel>
+#include "mainwindow/WrappingLabel.h"
 
 // A text on a tinted rounded box, as the sidebar's result boxes.
-class TintedTextBox : public QLabel
+class TintedTextBox : public WrappingLabel
 {
     Q_OBJECT
 

@@ -1,0 +1,80 @@
+#include "mainwindow/WrappingLabel.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+const QString shortText = u"Produzione annua stimata"_qs;
+const QString longText =
+    u"Produzione annua stimata per una turbina da 3 kW a Roma: 4.408 kWh, con vento medio di "
+    "5,2 m/s e 1.830 ore equivalenti"_qs;
+
+using Change = std::function<void(QLabel &)>;
+
+} // namespace
+
+// A wrapping label answers every height as a plain word-wrapped QLabel in the same state
+// does, after whatever changed since its last answer.
+class TestWrappingLabel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void heightFollowsTheLabel_data()
+    {
+        QTest::addColumn<bool>("selectable");
+        QTest::addColumn<Change>("change");
+
+        const QList<std::pair<const char *, Change>> changes = {
+            {"longer text", [](QLabel &l) { l.setText(longText); }},
+            {"shorter text", [](QLabel &l) { l.setText(shortText); }},
+            {"empty text", [](QLabel &l) { l.setText(QString()); }},
+            {"larger font",
+             [](QLabel &l) {
+                 QFont font = l.font();
+                 font.setPointSizeF(font.pointSizeF() * 2);
+                 l.setFont(font);
+             }},
+            {"contents margins", [](QLabel &l) { l.setContentsMargins(8, 8, 8, 8); }},
+            {"indent", [](QLabel &l) { l.setIndent(30); }},
+            {"no wrap", [](QLabel &l) { l.setWordWrap(false); }},
+        };
+        for (const bool selectable : {false, true}) {
+            for (const auto &[name, change] : changes) {
+                QTest::addRow("%s%s", name, selectable ? ", selectable" : "")
+                    << selectable << change;
+            }
+        }
+    }
+
+    void heightFollowsTheLabel()
+    {
+        QFETCH(bool, selectable);
+        QFETCH(Change, change);
+
+        WrappingLabel label;
+        QLabel reference;
+        reference.setWordWrap(true);
+        for (QLabel *each : {static_cast<QLabel *>(&label), &reference}) {
+            each->setTextFormat(Qt::PlainText);
+            each->setText(longText + u' ' + longText);
+            if (selectable)
+                each->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        }
+        const QList<int> widths = {60, 150, 298, 600, 150};
+        // Asked before the change, so that a stale answer would show.
+        for (int width : widths)
+            QCOMPARE(label.heightForWidth(width), reference.heightForWidth(width));
+
+        change(label);
+        change(reference);
+        for (int width : widths)
+            QCOMPARE(label.heightForWidth(width), reference.heightForWidth(width));
+    }
+};
+
+QTEST_MAIN(TestWrappingLabel)
+#include "tst_wrappinglabel.moc"
