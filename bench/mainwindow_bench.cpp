@@ -16,8 +16,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <memory>
 
@@ -234,17 +237,48 @@ void keystroke(benchmark::State &state)
 }
 BENCHMARK(keystroke)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
-// The same keystroke in the shown window, with the place picker refilled and repainted.
+// Lets the window handle what a change posted until nothing is left: the layout passes and
+// the repaints they cause, however many rounds of posted events they take.
+void settleFully()
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    for (int round = 0; round < 16 && dispatcher->processEvents(QEventLoop::AllEvents); ++round) {
+    }
+}
+
+void sendKey(QWidget *widget, Qt::Key key, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+// The same keystroke typed into the search field of the shown window (the third letter, then
+// Backspace), until the place picker is refilled, the results are laid out and everything
+// that changed is repainted.
 void keystrokeInWindow(benchmark::State &state)
 {
     const std::unique_ptr<MainWindow> window = shownWindow(italyController());
-    EstimateController *controller = window->controller();
-    int next = 0;
-    for (auto _ : state) {
-        controller->setSearchText(keystrokeTexts[next]);
-        next = 1 - next;
-        settle();
+    auto *field = window->findChild<QLineEdit *>(u"searchField"_qs);
+    if (!field) {
+        state.SkipWithError("search field not found");
+        return;
     }
+    field->setFocus();
+    field->setText(keystrokeTexts[0]);
+    settleFully();
+    int next = 1;
+    for (auto _ : state) {
+        if (next == 1)
+            sendKey(field, Qt::Key_M, u"m"_qs);
+        else
+            sendKey(field, Qt::Key_Backspace, QString());
+        next = 1 - next;
+        settleFully();
+    }
+    if (window->controller()->searchText() != keystrokeTexts[1 - next])
+        state.SkipWithError("the keystrokes did not reach the controller");
 }
 BENCHMARK(keystrokeInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
