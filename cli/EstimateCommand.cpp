@@ -6,7 +6,7 @@
 #include "geodata/LocationParser.h"
 #include "geodata/PhysicalData.h"
 #include "geodata/ResourceLocator.h"
-#include "report/ReportFiles.h"
+#include "report/ReportModel.h"
 #include "translations/Translations.h"
 
 #include <QCoreApplication>
@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -60,6 +59,8 @@ struct Options
     QString pdfPath;
     QString csvPath;
     bool help = false;
+    // Not an argument: what this program can write.
+    ReportWriters reports;
 };
 
 struct UsageProblem
@@ -367,10 +368,11 @@ int writeReportFiles(const EstimateController &view, const Options &options, QTe
         return InvalidPlace;
     }
     std::optional<QString> problem;
+    // Checked before the run starts: a run given a file has its writer.
     if (!options.pdfPath.isEmpty())
-        problem = ReportFiles::writePdf(options.pdfPath, *model);
+        problem = options.reports.pdf(options.pdfPath, *model);
     if (!problem && !options.csvPath.isEmpty())
-        problem = ReportFiles::writeCsv(options.csvPath, *model);
+        problem = options.reports.csv(options.csvPath, *model);
     if (problem) {
         err << u"ventoria-estimate: "_qs << *problem << Qt::endl;
         return WriteFailed;
@@ -540,8 +542,18 @@ QString helpText()
         "7 file di --pdf o --csv non scritto (nessun file lasciato a metà).\n");
 }
 
+bool needsFullProgram(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument == u"--pdf" || argument == u"--csv" || argument == u"--search" ||
+            argument == u"--at" || argument == u"--online")
+            return true;
+    }
+    return false;
+}
+
 int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
-        ReverseGeocoder &geocoder)
+        ReverseGeocoder &geocoder, const ReportWriters &reports)
 {
     // The language first, so that every later message is in it.
     const std::optional<QString> code = Translations::takeLanguageArgument(arguments);
@@ -563,13 +575,14 @@ int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateServic
             << Text::tr("Provare con --help.") << Qt::endl;
         return UsageError;
     }
-    const Options &options = std::get<Options>(parsed);
+    Options options = std::get<Options>(parsed);
+    options.reports = reports;
     if (options.help) {
         out << helpText();
         return Success;
     }
     if (!options.pdfPath.isEmpty() &&
-        !qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        (!options.reports.pdf || !QCoreApplication::instance()->inherits("QGuiApplication"))) {
         err << u"ventoria-estimate: "_qs
             << Text::tr("--pdf richiede un'applicazione grafica (QGuiApplication)") << Qt::endl;
         return UsageError;

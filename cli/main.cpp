@@ -1,27 +1,46 @@
+// The estimator's program: the estimates on Qt Core alone. A run that writes report files or
+// goes online continues in the full program (ventoria-estimate-full, with Qt Gui for the PDF and
+// Qt Network), so that every other run loads neither of them nor what they pull in.
 #include "cli/EstimateCommand.h"
+#include "cli/OfflineServices.h"
 #include "controller/ConsoleLog.h"
-#include "online/meteoblue/MeteoblueScraper.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// Beside this program in the build, in the libexec folder once installed.
+QByteArray fullProgram()
+{
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    const QString folder = QFileInfo(self.symLinkTarget()).absolutePath();
+    const QString beside = folder + u"/ventoria-estimate-full"_qs;
+    if (QFileInfo::exists(beside))
+        return QFile::encodeName(beside);
+    return QFile::encodeName(folder + u'/' + QStringLiteral(VENTORIA_FULL_ESTIMATOR_FROM_BINDIR));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QStringList given;
     for (int i = 1; i < argc; ++i)
         given.append(QString::fromLocal8Bit(argv[i]));
-    // The PDF needs fonts, hence a GUI application; the estimator never shows a window, so it
-    // needs no display either.
-    std::unique_ptr<QCoreApplication> app;
-    if (EstimateCommand::needsGuiApplication(given)) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
+    if (EstimateCommand::needsFullProgram(given)) {
+        const QByteArray full = fullProgram();
+        argv[0] = const_cast<char *>(full.constData());
+        execv(full.constData(), argv);
+        std::fprintf(stderr, "ventoria-estimate: %s: %s\n", full.constData(), std::strerror(errno));
+        return EXIT_FAILURE;
     }
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ventoria-estimate"));
     // Standard output carries only the JSON; the loaders' and flows' lines go to standard error.
     installConsoleLog(stderr);
@@ -30,8 +49,8 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    MeteoblueScraper &online = MeteoblueScraper::shared();
-    const int code = EstimateCommand::run(arguments, out, err, online, online);
+    OfflineServices offline;
+    const int code = EstimateCommand::run(arguments, out, err, offline, offline, {});
     out.flush();
     err.flush();
     return code;

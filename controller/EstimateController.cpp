@@ -5,7 +5,6 @@
 #include "controller/QuantityParsing.h"
 #include "controller/ResultTexts.h"
 #include "engine/CalculationEngine.h"
-#include "geodata/ImageFile.h"
 #include "geodata/PhysicalData.h"
 #include "geodata/ResourceLocator.h"
 #include "online/ClimateService.h"
@@ -30,18 +29,6 @@ Location locationFromHit(const PlaceSearchHit &hit)
     return Location(hit.label, hit.name, hit.country, hit.iso2, defaultAnnualYieldKWh(1),
                     defaultAnnualYieldKWh(2), defaultAnnualYieldKWh(3), hit.lat, hit.lon, QString(),
                     QString(), u"Meteoblue Online"_qs);
-}
-
-// The image of a resource name: the embedded resources are the image catalogue, so both
-// stages of the lookup end in the same PNG file.
-std::optional<QImage> resourceImage(const QString &name)
-{
-    if (name.isEmpty())
-        return std::nullopt;
-    const std::optional<QString> path = ResourceLocator::path(name, u"png"_qs);
-    if (!path)
-        return std::nullopt;
-    return ImageFile::readPng(*path);
 }
 
 ServiceError missingService()
@@ -683,16 +670,6 @@ const OptionalGeoMap &EstimateController::outlines(const LazyOutlines &map) cons
             map.data = m_services.offlineData->loadGeoJSON(map.resource);
     }
     return map.data;
-}
-
-std::optional<QImage> EstimateController::flagImage(CountryId id) const
-{
-    return resourceImage(CountryCatalogue::country(id).flag);
-}
-
-std::optional<QImage> EstimateController::loadLogoImage() const
-{
-    return resourceImage(u"logo"_qs);
 }
 
 QList<GeoRing> EstimateController::worldOutlines() const

@@ -1,0 +1,40 @@
+// The full estimator: every run, the report files and the online modes among them. The
+// estimator's own program (main.cpp) continues here for those.
+#include "cli/EstimateCommand.h"
+#include "controller/ConsoleLog.h"
+#include "online/meteoblue/MeteoblueScraper.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given.append(QString::fromLocal8Bit(argv[i]));
+    // The PDF needs fonts, hence a GUI application; the estimator never shows a window, so it
+    // needs no display either.
+    std::unique_ptr<QCoreApplication> app;
+    if (EstimateCommand::needsGuiApplication(given)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("ventoria-estimate"));
+    // Standard output carries only the JSON; the loaders' and flows' lines go to standard error.
+    installConsoleLog(stderr);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    MeteoblueScraper &online = MeteoblueScraper::shared();
+    const int code = EstimateCommand::run(arguments, out, err, online, online);
+    out.flush();
+    err.flush();
+    return code;
+}
