@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringDecoder>
+#include <QStringMatcher>
 #include <QVarLengthArray>
 
 #include <charconv>
@@ -166,8 +167,24 @@ QMap<QString, Location> parseLocationTable(QStringView text,
     std::optional<qsizetype> referenceColumn, altitudeColumn;
     Fields fields;
 
+    // A row's line holds its city, which the label starts with, up to " (" (or a part of it).
+    const qsizetype cityEnd = onlyLabel ? onlyLabel->indexOf(u" (") : -1;
+    const QStringView labelCity = !onlyLabel    ? QStringView()
+                                  : cityEnd < 0 ? *onlyLabel
+                                                : onlyLabel->first(cityEnd);
+    const QStringMatcher cityMatcher(labelCity);
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
+        // Looking for one label, the search skips to the next line that can hold its row.
+        if (onlyLabel && headerDone && i == lineStart && !labelCity.isEmpty()) {
+            const qsizetype found = cityMatcher.indexIn(text, i);
+            if (found < 0)
+                break;
+            qsizetype start = found;
+            while (start > i && !isLineBreak(text[start - 1].unicode()))
+                --start;
+            i = lineStart = start;
+        }
         if (i < text.size() && !isLineBreak(text[i].unicode()))
             continue;
         const QStringView line = text.sliced(lineStart, i - lineStart);
