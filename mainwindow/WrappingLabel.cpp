@@ -7,6 +7,8 @@ WrappingLabel::WrappingLabel(QWidget *parent) : QLabel(parent)
     setWordWrap(true);
 }
 
+WrappingLabel::~WrappingLabel() = default;
+
 WrappingLabel::Shape WrappingLabel::shape() const
 {
     return {text(), contentsMargins(), alignment(), textFormat(), margin(), indent(), wordWrap()};
@@ -23,10 +25,45 @@ int WrappingLabel::heightForWidth(int width) const
         if (entry.width == width)
             return entry.height;
     }
-    const int height = QLabel::heightForWidth(width);
+    const int height = measuringTwin().heightForWidth(width);
     m_heights[m_next] = {width, height};
     m_next = (m_next + 1) % m_heights.size();
     return height;
+}
+
+QLabel &WrappingLabel::measuringTwin() const
+{
+    if (!m_twin) {
+        m_twin = std::make_unique<QLabel>();
+        m_twin->setAttribute(Qt::WA_DontShowOnScreen);
+    }
+    QLabel &twin = *m_twin;
+    // Each setter lays the twin's text out anew, so only what differs is set.
+    if (twin.font() != font())
+        twin.setFont(font());
+    if (twin.layoutDirection() != layoutDirection())
+        twin.setLayoutDirection(layoutDirection());
+    if (twin.textFormat() != textFormat())
+        twin.setTextFormat(textFormat());
+    if (twin.textInteractionFlags() != textInteractionFlags())
+        twin.setTextInteractionFlags(textInteractionFlags());
+    if (twin.frameStyle() != frameStyle())
+        twin.setFrameStyle(frameStyle());
+    if (twin.lineWidth() != lineWidth())
+        twin.setLineWidth(lineWidth());
+    if (twin.contentsMargins() != m_shape.contents)
+        twin.setContentsMargins(m_shape.contents);
+    if (twin.alignment() != m_shape.alignment)
+        twin.setAlignment(m_shape.alignment);
+    if (twin.wordWrap() != m_shape.wordWrap)
+        twin.setWordWrap(m_shape.wordWrap);
+    if (twin.margin() != m_shape.margin)
+        twin.setMargin(m_shape.margin);
+    if (twin.indent() != m_shape.indent)
+        twin.setIndent(m_shape.indent);
+    if (twin.text() != m_shape.text)
+        twin.setText(m_shape.text);
+    return twin;
 }
 
 void WrappingLabel::changeEvent(QEvent *event)

@@ -4,17 +4,21 @@
 #include <QMargins>
 
 #include <array>
+#include <memory>
 
 // A word-wrapped text label that remembers its height for the last few widths. A layout asks
 // a wrapped label for its height many times per pass, at the same few widths, and QLabel
 // lays its text out again on every question (twice for selectable text); the sidebar's
-// layout runs whenever one of its result texts changes.
+// layout runs whenever one of its result texts changes. A height it does not know yet is
+// measured on a hidden twin: a selectable QLabel repaints itself after every measurement
+// of its own text, so each width a layout tried cost one more repaint.
 class WrappingLabel : public QLabel
 {
     Q_OBJECT
 
 public:
     explicit WrappingLabel(QWidget *parent = nullptr);
+    ~WrappingLabel() override;
 
     int heightForWidth(int width) const override;
 
@@ -42,7 +46,10 @@ private:
     };
 
     Shape shape() const;
+    // The twin in this label's state, for measuring.
+    QLabel &measuringTwin() const;
 
+    mutable std::unique_ptr<QLabel> m_twin;
     mutable Shape m_shape;
     mutable std::array<Entry, 4> m_heights{};
     mutable std::size_t m_next = 0;

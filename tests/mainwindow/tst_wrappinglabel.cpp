@@ -14,6 +14,17 @@ const QString longText =
 
 using Change = std::function<void(QLabel &)>;
 
+struct PaintCounter : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 // A wrapping label answers every height as a plain word-wrapped QLabel in the same state
@@ -73,6 +84,30 @@ private Q_SLOTS:
         change(reference);
         for (int width : widths)
             QCOMPARE(label.heightForWidth(width), reference.heightForWidth(width));
+    }
+
+    // A layout tries several widths; for selectable text QLabel repaints itself after each.
+    void measuringDoesNotRepaint()
+    {
+        WrappingLabel label;
+        label.setTextFormat(Qt::PlainText);
+        label.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label.setText(longText);
+        label.resize(300, 100);
+        label.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        PaintCounter paints;
+        label.installEventFilter(&paints);
+        QCoreApplication::processEvents();
+        paints.count = 0;
+
+        label.setText(shortText + u' ' + longText);
+        QCoreApplication::processEvents();
+        QCOMPARE(paints.count, 1);
+        for (int width : {120, 200, 300, 450})
+            QVERIFY(label.heightForWidth(width) > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(paints.count, 1);
     }
 };
 
