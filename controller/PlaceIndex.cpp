@@ -2,6 +2,8 @@
 
 #include "controller/TextOrder.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 PlaceIndex::PlaceIndex(const LocationMap &table)
@@ -13,9 +15,16 @@ PlaceIndex::PlaceIndex(const LocationMap &table)
     };
     QList<Keyed> keyed;
     keyed.reserve(table.size());
-    for (auto it = table.cbegin(); it != table.cend(); ++it)
+    QHash<QString, qsizetype> regionIndex;
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        const qsizetype index = regionIndex.value(it->region, m_regions.size());
+        if (index == m_regions.size()) {
+            regionIndex.insert(it->region, index);
+            m_regions.append(it->region);
+        }
         keyed.append({it.key().normalized(QString::NormalizationForm_C),
-                      {it.key(), it->region, TextOrder::searchForm(it.key())}});
+                      {it.key(), index, TextOrder::searchForm(it.key())}});
+    }
     std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
         const int order = TextOrder::compareCodePoints(a.key, b.key);
         return order != 0 ? order < 0
@@ -44,10 +53,12 @@ QStringList PlaceIndex::matching(const Country &country, const QString &query) c
     QStringList names;
     if (country.rows.kind == RegionFilter::Kind::NoRows)
         return names;
+    QList<bool> included(m_regions.size());
+    for (qsizetype i = 0; i < m_regions.size(); ++i)
+        included[i] = country.rows.includes(m_regions[i]);
     const QString needle = TextOrder::searchForm(query.trimmed());
     for (const Entry &entry : m_entries) {
-        if (country.rows.includes(entry.region) &&
-            (needle.isEmpty() || entry.searchForm.contains(needle)))
+        if (included[entry.region] && (needle.isEmpty() || entry.searchForm.contains(needle)))
             names.append(entry.label);
     }
     return names;

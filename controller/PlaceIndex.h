@@ -34,10 +34,12 @@ private:
     struct Entry
     {
         QString label;
-        QString region;
+        qsizetype region = 0; // index into m_regions
         QString searchForm;
     };
 
     QList<Entry> m_entries;
+    // Each region once: a country's filter is asked per region, not per row.
+    QStringList m_regions;
     ProvinceWindMap m_provinceWindMap;
 };
