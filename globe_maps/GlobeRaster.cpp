@@ -58,6 +58,7 @@ void GlobeRaster::begin(const QPainter &painter, const OrthographicFrame &frame,
         paintDisc(discPainter, frame.centre, frame.radius);
     }
     m_frame = m_disc.copy();
+    m_interior = m_disc.pixel(side / 2, side / 2);
     m_origin = origin;
     m_scale = scale;
     m_radius = frame.radius;
@@ -78,6 +79,7 @@ void GlobeRaster::setLayer(Layer layer, const QColor &colour, double width)
         const quint32 value = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), alpha));
         look.colour[std::size_t(level)] = value;
         look.below[std::size_t(level)] = 255u - qAlpha(value);
+        look.overInterior[std::size_t(level)] = value + byteMul(m_interior, 255u - qAlpha(value));
     }
 }
 
@@ -198,20 +200,24 @@ void GlobeRaster::finish(QPainter &painter)
 {
     if (m_side <= 0)
         return;
+    // Locals again, for the byte stores below.
     const LayerLook &graticule = m_layers[graticuleLayer];
     const LayerLook &land = m_layers[landLayer];
+    const int side = m_side;
+    const qsizetype blocksPerRow = m_blocksPerRow;
+    const quint32 interior = m_interior;
     const qsizetype discStride = m_disc.bytesPerLine() / qsizetype(sizeof(quint32));
     const qsizetype frameStride = m_frame.bytesPerLine() / qsizetype(sizeof(quint32));
     const auto *disc = reinterpret_cast<const quint32 *>(m_disc.constBits());
     auto *frame = reinterpret_cast<quint32 *>(m_frame.bits());
-    for (int y = 0; y < m_side; ++y) {
-        quint8 *touched = m_touched.data() + qsizetype(y) * m_blocksPerRow;
-        quint8 *drawn = m_drawn.data() + qsizetype(y) * m_blocksPerRow;
+    for (int y = 0; y < side; ++y) {
+        quint8 *touched = m_touched.data() + qsizetype(y) * blocksPerRow;
+        quint8 *drawn = m_drawn.data() + qsizetype(y) * blocksPerRow;
         const quint32 *discRow = disc + qsizetype(y) * discStride;
         quint32 *frameRow = frame + qsizetype(y) * frameStride;
-        quint8 *coverRow = m_cover.data() + qsizetype(y) * 2 * m_side;
-        for (int block = 0; block < m_blocksPerRow; ++block) {
-            if (block + 8 <= m_blocksPerRow) {
+        quint8 *coverRow = m_cover.data() + qsizetype(y) * 2 * side;
+        for (qsizetype block = 0; block < blocksPerRow; ++block) {
+            if (block + 8 <= blocksPerRow) {
                 // Most of the disc has no line: skip eight blocks at once.
                 quint64 now = 0;
                 quint64 before = 0;
@@ -224,8 +230,8 @@ void GlobeRaster::finish(QPainter &painter)
             }
             if (!touched[block] && !drawn[block])
                 continue;
-            const int from = block * blockWidth;
-            const int to = std::min(m_side, from + blockWidth);
+            const int from = int(block) * blockWidth;
+            const int to = std::min(side, from + blockWidth);
             if (!touched[block]) {
                 // Lines left these pixels since the previous frame.
                 std::memcpy(frameRow + from, discRow + from, std::size_t(to - from) * 4);
@@ -234,20 +240,34 @@ void GlobeRaster::finish(QPainter &painter)
             }
             for (int x = from; x < to; ++x) {
                 quint8 *cover = coverRow + 2 * x;
-                quint32 pixel = discRow[x];
-                quint16 both = 0;
-                std::memcpy(&both, cover, 2);
-                if (both == 0) {
-                    frameRow[x] = pixel;
+                const quint32 base = discRow[x];
+                const int lines = cover[0];
+                const int outline = cover[1];
+                if ((lines | outline) == 0) {
+                    frameRow[x] = base;
                     continue;
                 }
-                if (cover[0]) {
-                    pixel = graticule.colour[cover[0]] + byteMul(pixel, graticule.below[cover[0]]);
-                    cover[0] = 0;
-                }
-                if (cover[1]) {
-                    pixel = land.colour[cover[1]] + byteMul(pixel, land.below[cover[1]]);
-                    cover[1] = 0;
+                cover[0] = 0;
+                cover[1] = 0;
+                quint32 pixel;
+                if (base == interior) {
+                    // Inside the disc, one colour: the blends are in the tables.
+                    if (!outline)
+                        pixel = graticule.overInterior[std::size_t(lines)];
+                    else if (!lines)
+                        pixel = land.overInterior[std::size_t(outline)];
+                    else
+                        pixel = land.colour[std::size_t(outline)] +
+                                byteMul(graticule.overInterior[std::size_t(lines)],
+                                        land.below[std::size_t(outline)]);
+                } else {
+                    pixel = base;
+                    if (lines)
+                        pixel = graticule.colour[std::size_t(lines)] +
+                                byteMul(pixel, graticule.below[std::size_t(lines)]);
+                    if (outline)
+                        pixel = land.colour[std::size_t(outline)] +
+                                byteMul(pixel, land.below[std::size_t(outline)]);
                 }
                 frameRow[x] = pixel;
             }

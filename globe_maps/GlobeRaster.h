@@ -60,6 +60,8 @@ private:
         // The premultiplied colour at each coverage and the share of what lies below it.
         std::array<quint32, 256> colour{};
         std::array<quint32, 256> below{};
+        // The same over the disc's inside.
+        std::array<quint32, 256> overInterior{};
         double halfWidth = 0.5;
     };
 
@@ -69,6 +71,8 @@ private:
     double m_scale = 0.0;
     double m_radius = -1.0;
     int m_side = 0;
+    // The disc's colour inside its edge, premultiplied.
+    quint32 m_interior = 0;
     // Two coverage bytes per pixel, the layers side by side.
     std::vector<quint8> m_cover;
     // Per eight pixels of a row: lines touched them on this frame / they differ from the disc.
