@@ -5,12 +5,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 // How far, in points, the pointer must move before a press becomes a drag.
 constexpr double dragThreshold = 10.0;
+
+// How far, in device pixels, the turning globe's picture moves before it is painted again: a
+// small globe turns by less than that on one tick.
+constexpr double repaintDistance = 0.5;
 
 } // namespace
 
@@ -27,6 +32,7 @@ GlobeView::GlobeView(QWidget *parent)
     setAutoFillBackground(true);
     setMinimumSize(1, 1);
     m_timer.setInterval(GlobeMotion::tickInterval);
+    m_timer.setTimerType(Qt::CoarseTimer);
     connect(&m_timer, &QTimer::timeout, this, &GlobeView::tick);
 }
 
@@ -98,13 +104,22 @@ void GlobeView::tick()
 {
     double lon = m_inputs.centerLon;
     m_motion.tick(now(), lon);
-    setCenterLon(lon);
+    if (lon == m_inputs.centerLon)
+        return;
+    m_inputs.centerLon = lon;
+    // The point at the centre of the disc moves farthest: by the radius times the turn.
+    const double radius =
+        OrthographicFrame::make(size(), 0.0, 0.0).radius * std::max(1.0, devicePixelRatioF());
+    if (std::abs(lon - m_paintedLon) * radius >= repaintDistance)
+        update(GlobePainter::movingArea(size(), m_inputs).toAlignedRect());
+    Q_EMIT centerLonChanged(lon);
 }
 
 void GlobeView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     m_painter.paint(painter, size(), m_inputs, m_worldOutlines);
+    m_paintedLon = m_inputs.centerLon;
 }
 
 void GlobeView::showEvent(QShowEvent *event)

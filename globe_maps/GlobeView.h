@@ -47,7 +47,7 @@ public:
 
     // Replaces the clock that times drags and the resume rule (tests).
     void setClock(std::function<GlobeMotion::Clock::time_point()> clock);
-    // Runs one timer tick now (tests).
+    // Runs one timer tick now (tests). A turn too small to show repaints nothing yet.
     void tick();
 
 Q_SIGNALS:
@@ -67,6 +67,8 @@ private:
     void applyCenter(double lat, double lon);
 
     GlobeInputs m_inputs;
+    // The longitude of the centre the picture on screen shows.
+    double m_paintedLon = 0.0;
     QList<GeoRing> m_worldOutlines;
     TapCallback m_onGlobeTap;
     std::function<GlobeMotion::Clock::time_point()> m_clock;

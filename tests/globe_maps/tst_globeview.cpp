@@ -137,6 +137,25 @@ DrawnSegments drawnSegments(const GlobeOutlines &outlines, const OrthographicFra
     return drawn;
 }
 
+// The centre's longitude at each paint of a globe view.
+class PaintedLongitudes : public QObject
+{
+public:
+    explicit PaintedLongitudes(GlobeView *view) : m_view(view) { view->installEventFilter(this); }
+    QList<double> longitudes;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            longitudes.append(m_view->centerLon());
+        return false;
+    }
+
+private:
+    GlobeView *m_view;
+};
+
 void sendMouse(QWidget &widget, QEvent::Type type, QPointF position, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, position, widget.mapToGlobal(position), Qt::LeftButton, buttons,
@@ -174,6 +193,8 @@ private Q_SLOTS:
     void widgetDragStopsRotationUntilResume();
     void widgetShortMoveIsATapNotADrag();
     void timerRunsOnlyWhileShown();
+    void turnRepaintsWhenThePictureMoves_data();
+    void turnRepaintsWhenThePictureMoves();
 
     void markerNeedsNearSide_data();
     void markerNeedsNearSide();
@@ -455,6 +476,48 @@ void TestGlobeView::timerRunsOnlyWhileShown()
     QVERIFY(!view.isTicking());
     view.show();
     QVERIFY(view.isTicking());
+}
+
+void TestGlobeView::turnRepaintsWhenThePictureMoves_data()
+{
+    QTest::addColumn<QSize>("size");
+
+    // 0.004 radians a tick: about 0.04 pixels on a disc of radius 10, 0.5 on one of 130.
+    QTest::newRow("small globe") << QSize(24, 24);
+    QTest::newRow("window-sized globe") << QSize(400, 300);
+}
+
+void TestGlobeView::turnRepaintsWhenThePictureMoves()
+{
+    QFETCH(QSize, size);
+    GlobeView view;
+    view.resize(size);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const double radius = OrthographicFrame::make(size, 0.0, 0.0).radius * view.devicePixelRatioF();
+    const double turnShown = 0.5 / radius;
+    PaintedLongitudes painted(&view);
+    QCoreApplication::processEvents();
+
+    // The ticks are run by hand; one of the view's own may come in between, which turns the
+    // globe the same way.
+    for (int i = 0; i < 40; ++i) {
+        view.tick();
+        QCoreApplication::processEvents();
+        if (GlobeMotion::rotationPerTick >= turnShown) {
+            // Every tick moves the picture by half a pixel or more: it follows each one.
+            QVERIFY(!painted.longitudes.isEmpty());
+            QCOMPARE(painted.longitudes.last(), view.centerLon());
+        }
+    }
+    // The centre turns on every tick; the picture is painted again once it moved enough.
+    QVERIFY(view.centerLon() >= 40 * GlobeMotion::rotationPerTick - 1e-12);
+    QVERIFY(painted.longitudes.size() >= 2);
+    for (qsizetype i = 1; i < painted.longitudes.size(); ++i) {
+        QVERIFY2(painted.longitudes[i] - painted.longitudes[i - 1] >= turnShown - 1e-12,
+                 qPrintable(
+                     u"%1 after %2"_qs.arg(painted.longitudes[i]).arg(painted.longitudes[i - 1])));
+    }
 }
 
 void TestGlobeView::markerNeedsNearSide_data()
