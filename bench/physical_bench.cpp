@@ -90,9 +90,9 @@ std::size_t heapInUse()
     return info.uordblks + info.hblkhd;
 }
 
-// Loading the climatology as the first use does (read the embedded file and decode it),
-// against reading the same bytes; and the heap the loaded stations hold against the heap of
-// the file's bytes alone.
+// Loading the climatology as the first use does (the embedded file, checked and indexed where
+// it lies), against reading the same bytes; and the heap the loaded stations hold against the
+// heap of the file's bytes alone.
 void climateLoad(benchmark::State &state)
 {
     double pathBytes = 0.0;
@@ -102,12 +102,9 @@ void climateLoad(benchmark::State &state)
         state,
         [&] {
             const std::size_t before = heapInUse();
-            QString error;
-            const std::optional<ClimateStations> loaded = ClimateStationTable::parse(
-                ResourceFile::read(u"climate_stations"_qs, u"bin"_qs).value_or(QByteArray()),
-                &error);
+            const ClimateStations loaded = ClimateStationTable::load();
             pathBytes += double(heapInUse() - before);
-            count = loaded ? loaded->size() : 0;
+            count = loaded.size();
         },
         [&] {
             const std::size_t before = heapInUse();

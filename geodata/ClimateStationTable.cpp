@@ -125,7 +125,9 @@ private:
 
 ClimateStations load()
 {
-    const std::optional<QByteArray> bytes = ResourceFile::read(u"climate_stations"_qs, u"bin"_qs);
+    // The embedded file is used where it lies: 2.2 MB neither copied nor held on the heap.
+    const std::optional<QByteArray> bytes =
+        ResourceFile::readInPlace(u"climate_stations"_qs, u"bin"_qs);
     if (!bytes)
         return {};
     QString error;

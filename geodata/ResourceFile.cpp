@@ -4,6 +4,7 @@
 #include "geodata/ResourceLocator.h"
 
 #include <QFile>
+#include <QResource>
 
 namespace ResourceFile {
 
@@ -24,6 +25,18 @@ std::optional<QByteArray> read(const QString &name, const QString &extension)
         return std::nullopt;
     }
     return bytes;
+}
+
+std::optional<QByteArray> readInPlace(const QString &name, const QString &extension)
+{
+    if (const std::optional<QString> path = ResourceLocator::path(name, extension);
+        path && path->startsWith(u':')) {
+        const QResource resource(*path);
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                           qsizetype(resource.size()));
+    }
+    return read(name, extension);
 }
 
 } // namespace ResourceFile

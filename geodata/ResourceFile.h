@@ -15,6 +15,10 @@ namespace ResourceFile {
 // and nothing.
 std::optional<QByteArray> read(const QString &name, const QString &extension);
 
+// The same, except that an embedded file stored uncompressed is not copied: the bytes are the
+// program's own, which stay for as long as it runs (and end without a NUL).
+std::optional<QByteArray> readInPlace(const QString &name, const QString &extension);
+
 } // namespace ResourceFile
 
 // A value loaded once, on first use, by whichever thread asks first; the others wait for it.

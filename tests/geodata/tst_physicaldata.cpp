@@ -6,8 +6,11 @@
 #include "geodata/LocationParser.h"
 #include "geodata/PhysicalData.h"
 #include "geodata/PlaceClimateTable.h"
+#include "geodata/ResourceFile.h"
+#include "geodata/ResourceLocator.h"
 #include "geodata/TurbineLibrary.h"
 
+#include <QResource>
 #include <QTest>
 #include <QtEndian>
 
@@ -263,6 +266,24 @@ private Q_SLOTS:
     }
 
     // Values of cru_cl2_stations_world.csv, unchanged by the fixed-point form.
+    // The embedded file is read where it lies, not copied, and gives the stations of the file.
+    void embeddedClimatologyIsNotCopied()
+    {
+        ResourceLocator::setDirectory(QString());
+        const std::optional<QByteArray> inPlace =
+            ResourceFile::readInPlace(u"climate_stations"_qs, u"bin"_qs);
+        const ClimateStations embedded = ClimateStationTable::load();
+        ResourceLocator::setDirectory(kResources);
+        QVERIFY(inPlace);
+        QCOMPARE(inPlace->constData(),
+                 reinterpret_cast<const char *>(QResource(u":/climate_stations.bin"_qs).data()));
+        QCOMPARE(*inPlace,
+                 ResourceFile::read(u"climate_stations"_qs, u"bin"_qs).value_or(QByteArray()));
+        QCOMPARE(embedded.size(), m_data.stations().size());
+        const std::size_t rome = *embedded.indexOf(u"162400-99999"_qs);
+        QCOMPARE(embedded.station(rome), m_data.stations().station(rome));
+    }
+
     void shippedClimateStations()
     {
         const ClimateStations &stations = m_data.stations();
