@@ -23,6 +23,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 
 namespace {
 
@@ -71,6 +73,78 @@ private:
     std::optional<QIcon> m_decoded;
 };
 
+// An icon made on its first use. The style makes its own icons from PNG files through an
+// image reader that loads every image-format plug-in to find the one that reads PNG; the
+// icons of buttons the first frame does not show are better made when they first show.
+class DeferredIconEngine : public QIconEngine
+{
+public:
+    explicit DeferredIconEngine(std::function<QIcon()> make) : m_make(std::move(make)) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return u"DeferredIconEngine"_qs; }
+    QIconEngine *clone() const override
+    {
+        return m_made ? new DeferredIconEngine([made = *m_made] { return made; })
+                      : new DeferredIconEngine(m_make);
+    }
+
+private:
+    const QIcon &icon()
+    {
+        if (!m_made)
+            m_made = m_make();
+        return *m_made;
+    }
+
+    std::function<QIcon()> m_make;
+    std::optional<QIcon> m_made;
+};
+
+// The platform's style, with the icons of the search field's clear button and of the menu
+// bar's overflow button made on first use: both show only later (once text is typed, once
+// the menus do not fit), if ever.
+class DeferredIconStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option,
+                       const QWidget *widget) const override
+    {
+        if (icon != SP_LineEditClearButton && icon != SP_ToolBarHorizontalExtensionButton &&
+            icon != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(icon, option, widget);
+        // The option lives only for this call; the icons asked for do not read it.
+        const QPointer<QStyle> style = baseStyle();
+        const QPointer<const QWidget> owner = widget;
+        return QIcon(new DeferredIconEngine([style, owner, icon] {
+            return style ? style->standardIcon(icon, nullptr, owner) : QIcon();
+        }));
+    }
+};
+
 QIcon iconFromFile(const QString &path)
 {
     if (const QSize size = ImageFile::pngSize(path); size.isValid())
@@ -88,6 +162,8 @@ QIcon iconFromFile(const QString &path)
 Orvane_VentoriaApp::Orvane_VentoriaApp(ControllerServices services, QObject *parent)
     : QObject(parent), m_services(services)
 {
+    if (!dynamic_cast<DeferredIconStyle *>(QApplication::style()))
+        QApplication::setStyle(new DeferredIconStyle(QApplication::style()->name()));
     const QIcon icon = findApplicationIcon();
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);

@@ -24,15 +24,21 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPrinter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -434,6 +440,49 @@ private Q_SLOTS:
         QTRY_COMPARE(app.windows().size(), 1);
         second->close();
         QTRY_COMPARE(app.windows().size(), 0);
+    }
+
+    // The style's icons that are made on first use look as the platform style's own, whether
+    // they are asked for by size, painted or copied before their first use.
+    void deferredStyleIcons_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::newRow("clear button") << int(QStyle::SP_LineEditClearButton);
+        QTest::newRow("menu bar overflow") << int(QStyle::SP_ToolBarHorizontalExtensionButton);
+        QTest::newRow("tool bar overflow") << int(QStyle::SP_ToolBarVerticalExtensionButton);
+        QTest::newRow("an icon made at once") << int(QStyle::SP_MessageBoxWarning);
+    }
+
+    void deferredStyleIcons()
+    {
+        QFETCH(int, icon);
+        const auto which = QStyle::StandardPixmap(icon);
+        Orvane_VentoriaApp app(offlineServices());
+        const auto *proxy = qobject_cast<QProxyStyle *>(QApplication::style());
+        QVERIFY(proxy && proxy->baseStyle());
+        const std::unique_ptr<QStyle> platform(QStyleFactory::create(proxy->baseStyle()->name()));
+        QVERIFY(platform);
+        const QIcon expected = platform->standardIcon(which);
+        const QIcon deferred = QApplication::style()->standardIcon(which);
+        const QIcon copied = deferred;
+        QCOMPARE(deferred.isNull(), expected.isNull());
+        QCOMPARE(deferred.availableSizes(), expected.availableSizes());
+        for (int side : {16, 32}) {
+            const QSize size(side, side);
+            QCOMPARE(deferred.actualSize(size), expected.actualSize(size));
+            QCOMPARE(copied.pixmap(size).toImage(), expected.pixmap(size).toImage());
+            QImage painted(size, QImage::Format_ARGB32_Premultiplied);
+            painted.fill(Qt::transparent);
+            QPainter painter(&painted);
+            deferred.paint(&painter, painted.rect());
+            painter.end();
+            QImage reference(size, QImage::Format_ARGB32_Premultiplied);
+            reference.fill(Qt::transparent);
+            QPainter referencePainter(&reference);
+            expected.paint(&referencePainter, reference.rect());
+            referencePainter.end();
+            QCOMPARE(painted, reference);
+        }
     }
 };
 
