@@ -39,6 +39,17 @@ void paintCard(QPainter &painter, const QRectF &rect,
     painter.restore();
 }
 
+void paintOverCard(QPainter &painter, const QRectF &rect,
+                   const std::function<void(QPainter &, const QSizeF &)> &content)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(rect.topLeft());
+    content(painter, rect.size());
+    painter.restore();
+}
+
 void drawTextCentred(QPainter &painter, const QPointF &centre, const QString &text,
                      const QFont &font, const QColor &color)
 {

@@ -22,6 +22,11 @@ constexpr qreal cardOutlineOpacity = 0.2;
 void paintCard(QPainter &painter, const QRectF &rect,
                const std::function<void(QPainter &, const QSizeF &)> &content);
 
+// Runs `content` as paintCard does, for content kept clear of the card's corners and edge
+// over a card painted before: neither the card nor its clip is drawn again.
+void paintOverCard(QPainter &painter, const QRectF &rect,
+                   const std::function<void(QPainter &, const QSizeF &)> &content);
+
 // Draws `text` as one line whose centre lies on `centre`.
 void drawTextCentred(QPainter &painter, const QPointF &centre, const QString &text,
                      const QFont &font, const QColor &color);

@@ -28,21 +28,26 @@ qreal dayLevel(qreal height, qreal days)
     return plotBottom(height) - days / daysFillingPlot * (height - plotTop - plotBottomMargin);
 }
 
-void paintDayGrid(QPainter &painter, const QSizeF &size)
+void paintDayLines(QPainter &painter, const QSizeF &size)
 {
     // Butt ends: the toolkit's default square caps would lengthen every dash and shift the
     // pattern half a pixel to the left of the plot's edge.
     QPen dashed(ChartCanvas::gray(gridOpacity), 1.0, Qt::SolidLine, Qt::FlatCap);
     dashed.setDashPattern({2.0, 2.0});
+    painter.setPen(dashed);
+    for (int d = dayStep; d <= highestDayLevel; d += dayStep) {
+        const qreal y = dayLevel(size.height(), d);
+        painter.drawLine(QPointF(plotLeft, y), QPointF(plotRight(size.width()), y));
+    }
+}
+
+// Left of the plot, clear of the lines.
+void paintDayLabels(QPainter &painter, const QSizeF &size)
+{
     const QFont font = Theme::canvasFont(labelPointSize);
     for (int d = 0; d <= highestDayLevel; d += dayStep) {
-        const qreal y = dayLevel(size.height(), d);
-        if (d != 0) {
-            painter.setPen(dashed);
-            painter.drawLine(QPointF(plotLeft, y), QPointF(plotRight(size.width()), y));
-        }
-        ChartCanvas::drawTextCentred(painter, QPointF(dayLabelX, y), ChartCanvas::dayLabel(d), font,
-                                     ChartCanvas::labelColor());
+        ChartCanvas::drawTextCentred(painter, QPointF(dayLabelX, dayLevel(size.height(), d)),
+                                     ChartCanvas::dayLabel(d), font, ChartCanvas::labelColor());
     }
 }
 
@@ -67,6 +72,13 @@ void paintMonth(QPainter &painter, const QSizeF &size, int month, const QList<in
         y -= h;
         painter.fillRect(QRectF(c - b / 2, y, b, h), colors.value(k));
     }
+}
+
+void paintMonths(QPainter &painter, const QSizeF &size, const WindDistribution &distribution)
+{
+    const QList<QString> &months = CalculationEngine::months();
+    for (int i = 0; i < months.size(); ++i)
+        paintMonth(painter, size, i, distribution.value(months.at(i)));
 }
 
 } // namespace
@@ -96,10 +108,22 @@ qreal barWidth(qreal width)
 void paint(QPainter &painter, const QRectF &rect, const WindDistribution &distribution)
 {
     ChartCanvas::paintCard(painter, rect, [&](QPainter &p, const QSizeF &size) {
-        paintDayGrid(p, size);
-        const QList<QString> &months = CalculationEngine::months();
-        for (int i = 0; i < months.size(); ++i)
-            paintMonth(p, size, i, distribution.value(months.at(i)));
+        paintDayLines(p, size);
+        paintDayLabels(p, size);
+        paintMonths(p, size, distribution);
+    });
+}
+
+void paintBackground(QPainter &painter, const QRectF &rect)
+{
+    ChartCanvas::paintCard(painter, rect, paintDayLines);
+}
+
+void paintForeground(QPainter &painter, const QRectF &rect, const WindDistribution &distribution)
+{
+    ChartCanvas::paintOverCard(painter, rect, [&](QPainter &p, const QSizeF &size) {
+        paintDayLabels(p, size);
+        paintMonths(p, size, distribution);
     });
 }
 

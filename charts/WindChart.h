@@ -24,4 +24,10 @@ qreal barWidth(qreal width);
 // Draws the chart on its card filling `rect`.
 void paint(QPainter &painter, const QRectF &rect, const WindDistribution &distribution);
 
+// The same in two layers, for a view that keeps the first: the card with its grid lines, which
+// depend only on the size, and the labels and bars over it. Nothing of the second reaches the
+// card's edge, so both together draw what paint() draws.
+void paintBackground(QPainter &painter, const QRectF &rect);
+void paintForeground(QPainter &painter, const QRectF &rect, const WindDistribution &distribution);
+
 } // namespace WindChart

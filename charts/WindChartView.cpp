@@ -63,5 +63,13 @@ QSize WindChartView::minimumSizeHint() const
 void WindChartView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    WindChart::paint(painter, rect(), m_distribution);
+    m_background.draw(painter, *this, 0, WindChart::paintBackground);
+    WindChart::paintForeground(painter, rect(), m_distribution);
+}
+
+void WindChartView::changeEvent(QEvent *event)
+{
+    if (ChartLayerCache::invalidates(*event))
+        m_background.clear();
+    QWidget::changeEvent(event);
 }

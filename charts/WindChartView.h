@@ -1,5 +1,6 @@
 #pragma once
 
+#include "charts/ChartLayerCache.h"
 #include "charts/WindChart.h"
 #include "engine/WindData.h"
 
@@ -23,9 +24,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void describe();
+
+    ChartLayerCache m_background;
 
     WindDistribution m_distribution;
 };

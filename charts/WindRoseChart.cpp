@@ -129,6 +129,23 @@ void paintWedge(QPainter &painter, const QPointF &c, qreal r, const Scale &scale
     }
 }
 
+void paintRingsAndSpokes(QPainter &painter, const QSizeF &size, const Scale &scale)
+{
+    paintRings(painter, centre(size), radius(size), scale);
+    paintSpokes(painter, centre(size), radius(size));
+}
+
+void paintWedgesAndLabels(QPainter &painter, const QSizeF &size, const Scale &scale,
+                          const WindRoseData &roseData)
+{
+    const QPointF c = centre(size);
+    const qreal r = radius(size);
+    for (int sector = 0; sector < sectorCount; ++sector)
+        paintWedge(painter, c, r, scale, sector, roseData.value(sector));
+    // Over the wedges, so that a long northern wedge never hides the ring values.
+    paintLabels(painter, size, scale);
+}
+
 } // namespace
 
 Scale scaleFor(const WindRoseData &roseData)
@@ -189,15 +206,23 @@ qreal sectorAngle(int sector)
 void paint(QPainter &painter, const QRectF &rect, const WindRoseData &roseData)
 {
     ChartCanvas::paintCard(painter, rect, [&](QPainter &p, const QSizeF &size) {
-        const QPointF c = centre(size);
-        const qreal r = radius(size);
         const Scale scale = scaleFor(roseData);
-        paintRings(p, c, r, scale);
-        paintSpokes(p, c, r);
-        for (int sector = 0; sector < sectorCount; ++sector)
-            paintWedge(p, c, r, scale, sector, roseData.value(sector));
-        // Over the wedges, so that a long northern wedge never hides the ring values.
-        paintLabels(p, size, scale);
+        paintRingsAndSpokes(p, size, scale);
+        paintWedgesAndLabels(p, size, scale, roseData);
+    });
+}
+
+void paintBackground(QPainter &painter, const QRectF &rect, const Scale &scale)
+{
+    ChartCanvas::paintCard(painter, rect, [&](QPainter &p, const QSizeF &size) {
+        paintRingsAndSpokes(p, size, scale);
+    });
+}
+
+void paintForeground(QPainter &painter, const QRectF &rect, const WindRoseData &roseData)
+{
+    ChartCanvas::paintOverCard(painter, rect, [&](QPainter &p, const QSizeF &size) {
+        paintWedgesAndLabels(p, size, scaleFor(roseData), roseData);
     });
 }
 

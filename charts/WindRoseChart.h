@@ -41,4 +41,10 @@ qreal sectorAngle(int sector);
 // Draws the rose on its card filling `rect`.
 void paint(QPainter &painter, const QRectF &rect, const WindRoseData &roseData);
 
+// The same in two layers, for a view that keeps the first: the card with the rings and spokes
+// of `scale`, and the wedges and labels over it (inside the radius and the label room, clear
+// of the card's edge), so that both together draw what paint() draws.
+void paintBackground(QPainter &painter, const QRectF &rect, const Scale &scale);
+void paintForeground(QPainter &painter, const QRectF &rect, const WindRoseData &roseData);
+
 } // namespace WindRoseChart

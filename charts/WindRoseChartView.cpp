@@ -68,5 +68,17 @@ QSize WindRoseChartView::minimumSizeHint() const
 void WindRoseChartView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    WindRoseChart::paint(painter, rect(), m_roseData);
+    // The rings follow the scale, a handful of values.
+    const WindRoseChart::Scale scale = WindRoseChart::scaleFor(m_roseData);
+    m_background.draw(painter, *this, scale.fullRadiusValue, [&](QPainter &p, const QRectF &r) {
+        WindRoseChart::paintBackground(p, r, scale);
+    });
+    WindRoseChart::paintForeground(painter, rect(), m_roseData);
+}
+
+void WindRoseChartView::changeEvent(QEvent *event)
+{
+    if (ChartLayerCache::invalidates(*event))
+        m_background.clear();
+    QWidget::changeEvent(event);
 }

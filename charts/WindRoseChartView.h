@@ -1,5 +1,6 @@
 #pragma once
 
+#include "charts/ChartLayerCache.h"
 #include "charts/WindRoseChart.h"
 #include "engine/WindData.h"
 
@@ -26,9 +27,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void describe();
+
+    ChartLayerCache m_background;
 
     WindRoseData m_roseData;
 };

@@ -78,6 +78,32 @@ private:
     QList<Pending> m_pending;
 };
 
+// The view as shown, and its painter drawn straight onto the same background.
+bool drawsLikeThePainter(QWidget &view,
+                         const std::function<void(QPainter &, const QRectF &)> &paint)
+{
+    const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage expected(shown.size(), QImage::Format_ARGB32);
+    expected.fill(view.palette().color(QPalette::Window));
+    {
+        QPainter painter(&expected);
+        paint(painter, QRectF(view.rect()));
+    }
+    // The kept layer's anti-aliased corners are blended once more, a unit or two apart.
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                std::abs(qBlue(a) - qBlue(b)) > 2) {
+                qWarning("pixel %d,%d differs: %08x shown, %08x painted", x, y, a, b);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 class TestChartViews : public QObject
@@ -99,6 +125,9 @@ private Q_SLOTS:
     void arrangementFollowsWidth();
     void dataChangesUpdateInPlace();
     void physicalTab();
+
+    void keptLayerDrawsWhatThePainterDraws_data();
+    void keptLayerDrawsWhatThePainterDraws();
 };
 
 void TestChartViews::copyText_data()
@@ -368,6 +397,53 @@ void TestChartViews::dataChangesUpdateInPlace()
     QVERIFY(labelTexts(view).contains(u"Produzione Solare Lorda: 1 kWh/anno"_qs));
     view.setPvDetailsText(u"Stima produzione solare"_qs);
     QVERIFY(labelTexts(view).contains(u"Stima produzione solare"_qs));
+}
+
+// The wind charts keep the part that does not follow the data as an image; after any change
+// they still show what their painter draws in one pass.
+void TestChartViews::keptLayerDrawsWhatThePainterDraws_data()
+{
+    QTest::addColumn<bool>("newData");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("first paint") << false << QSize(317, 160);
+    QTest::newRow("new data") << true << QSize(317, 160);
+    QTest::newRow("other size") << false << QSize(260, 150);
+}
+
+void TestChartViews::keptLayerDrawsWhatThePainterDraws()
+{
+    QFETCH(bool, newData);
+    QFETCH(QSize, size);
+
+    WindDistribution distribution =
+        CalculationEngine::calculateMonthlyWindDistribution(2800, 41.9, 12.5, u"Lazio"_qs);
+    WindRoseData rose =
+        CalculationEngine::calculateWindRoseData(u"Roma (RM)"_qs, 2800, 41.9, 12.5, u"Lazio"_qs);
+    WindChartView windChart(distribution);
+    WindRoseChartView windRose(rose);
+    for (QWidget *view : {static_cast<QWidget *>(&windChart), static_cast<QWidget *>(&windRose)})
+        view->resize(317, 160);
+    // Painted once before the change, so that a stale layer would show.
+    windChart.grab();
+    windRose.grab();
+
+    windChart.resize(size);
+    windRose.resize(size);
+    if (newData) {
+        distribution =
+            CalculationEngine::calculateMonthlyWindDistribution(900, 45.5, 9.2, u"Lombardia"_qs);
+        // Onto other rings as well.
+        const int total = WindRoseChart::scaleFor(rose).fullRadiusValue == 400 ? 1200 : 300;
+        rose.clear();
+        for (int sector = 0; sector < 16; ++sector)
+            rose.insert(sector, {total / 2 - sector * 5, total / 4, total / 8, sector * 5});
+        windChart.setDistribution(distribution);
+        windRose.setRoseData(rose);
+    }
+    QVERIFY(drawsLikeThePainter(
+        windChart, [&](QPainter &p, const QRectF &r) { WindChart::paint(p, r, distribution); }));
+    QVERIFY(drawsLikeThePainter(
+        windRose, [&](QPainter &p, const QRectF &r) { WindRoseChart::paint(p, r, rose); }));
 }
 
 // The physical tab builds the window's settings afresh with its content, and takes new details

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+
+#include <functional>
+
+class QEvent;
+class QPainter;
+class QWidget;
+
+// The part of a chart view's drawing that does not follow its data (the card, the grid, the
+// rings), kept as an image at the view's size and pixel ratio. Drawing that part means many
+// anti-aliased strokes through the card's rounded clip, which the raster engine hands to its
+// worker threads one by one; a view repainted for new data draws the kept image instead.
+class ChartLayerCache
+{
+public:
+    using Paint = std::function<void(QPainter &, const QRectF &)>;
+
+    // Draws the layer over the whole of `view`, painting it anew first when the view's size or
+    // pixel ratio or `key` (what else the layer depends on) changed since the last time.
+    void draw(QPainter &painter, const QWidget &view, int key, const Paint &paintLayer);
+
+    // Forgets the layer, after a change of palette, font or style that it drew with.
+    void clear();
+
+    // True for the events after which the layer has to be painted anew.
+    static bool invalidates(const QEvent &event);
+
+private:
+    QImage m_image;
+    int m_key = 0;
+};
