@@ -586,7 +586,7 @@ void EstimateController::showInitialPlace()
 {
     setFilteredLocationNames(countryLocationNames());
     if (!m_filteredLocationNames.isEmpty())
-        setSelectedLocationLabel(m_filteredLocationNames.first());
+        setSelectedLocationLabel(m_filteredLocationNames.constFirst());
     loadGeoMapsForCountry(m_selectedCountry);
     calculate();
 }
@@ -632,7 +632,7 @@ void EstimateController::onCountryChanged(CountryId id)
     } else {
         setFilteredLocationNames(m_placeIndex.labels(CountryCatalogue::country(id)));
         if (!m_filteredLocationNames.isEmpty())
-            setSelectedLocationLabel(m_filteredLocationNames.first());
+            setSelectedLocationLabel(m_filteredLocationNames.constFirst());
     }
     loadGeoMapsForCountry(id);
     calculate();

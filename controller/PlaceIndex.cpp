@@ -34,6 +34,9 @@ PlaceIndex::PlaceIndex(const LocationMap &table)
     for (Keyed &k : keyed)
         m_entries.append(std::move(k.entry));
 
+    for (const Country &country : CountryCatalogue::all())
+        m_countryLabels.append({country.id, matching(country, QString())});
+
     // The maximum does not depend on the order of the records.
     for (const Location &location : table) {
         if (!location.kwh1kw)
@@ -45,6 +48,10 @@ PlaceIndex::PlaceIndex(const LocationMap &table)
 
 QStringList PlaceIndex::labels(const Country &country) const
 {
+    for (const auto &[id, labels] : m_countryLabels) {
+        if (id == country.id)
+            return labels;
+    }
     return matching(country, QString());
 }
 

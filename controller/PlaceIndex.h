@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 using LocationMap = QMap<QString, Location>;
 using ProvinceWindMap = QMap<QString, double>;
 
@@ -20,7 +22,9 @@ public:
     PlaceIndex() = default;
     explicit PlaceIndex(const LocationMap &table);
 
-    // The labels of a country's rows, in label order.
+    // The labels of a country's rows, in label order. Those of every country in the
+    // catalogue are listed once with the index, so choosing a country costs no pass over
+    // the table.
     QStringList labels(const Country &country) const;
 
     // The same, keeping those whose search form contains the query's (every label for a
@@ -41,5 +45,6 @@ private:
     QList<Entry> m_entries;
     // Each region once: a country's filter is asked per region, not per row.
     QStringList m_regions;
+    QList<std::pair<CountryId, QStringList>> m_countryLabels;
     ProvinceWindMap m_provinceWindMap;
 };
