@@ -5,25 +5,20 @@
 
 #include <QFile>
 
-#include <array>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <span>
+#include <type_traits>
 
 namespace OutlineFile {
 namespace {
 
-constexpr char magic[] = {'V', 'O', 'L', '2'};
-constexpr int maxDigits = 9;
-constexpr std::uint8_t doubleScale = 255;
-
-constexpr std::array<double, maxDigits + 1> powersOfTen{1e0, 1e1, 1e2, 1e3, 1e4,
-                                                        1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr char magic[] = {'V', 'O', 'L', '3'};
 
 static_assert(std::endian::native == std::endian::little, "the file is read in place");
+// A position of the file is copied as it is into the model's array.
+static_assert(sizeof(QPointF) == 2 * sizeof(double) && std::is_trivially_copyable_v<QPointF>);
 
 struct DecodeError
 {
@@ -104,39 +99,18 @@ QList<qsizetype> partEnds(Reader &in, qsizetype count, qsizetype total, const ch
 
 QList<QPointF> positions(Reader &in, qsizetype count)
 {
-    const std::uint8_t scale = in.take<std::uint8_t>();
-    if (scale > maxDigits && scale != doubleScale)
-        Reader::fail(u"a scale of %1"_qs.arg(scale));
-    const bool fixedPoint = scale != doubleScale;
-    const qsizetype valueSize = fixedPoint ? sizeof(std::int32_t) : sizeof(double);
-    const char *values = in.bytesFor(count * 2 * valueSize);
-    QList<QPointF> points;
-    points.resize(count);
-    QPointF *out = points.data();
-    if (!fixedPoint) {
-        for (qsizetype i = 0; i < count; ++i) {
-            double pair[2];
-            std::memcpy(pair, values + i * qsizetype(sizeof pair), sizeof pair);
-            out[i] = QPointF(pair[0], pair[1]);
-        }
-        return points;
-    }
-    // Division, not a multiplication by the inverse: only it gives the nearest double.
-    const double divisor = powersOfTen[scale];
-    for (qsizetype i = 0; i < count; ++i) {
-        std::int32_t pair[2];
-        std::memcpy(pair, values + i * qsizetype(sizeof pair), sizeof pair);
-        out[i] = QPointF(pair[0] / divisor, pair[1] / divisor);
-    }
-    return points;
+    // One copy of the bytes as they are. The cast pointer only marks the range for the
+    // list's memcpy, so the bytes need not be aligned.
+    const auto *first = reinterpret_cast<const QPointF *>(in.bytesFor(count * sizeof(QPointF)));
+    return QList<QPointF>(first, first + count);
 }
 
 GeoOutlines outlines(Reader &in)
 {
-    // Every polygon, ring and position takes at least four bytes further on.
+    // Every polygon and ring takes four bytes further on, every position sixteen.
     const qsizetype polygonCount = in.count(sizeof(std::uint32_t));
     const qsizetype ringCount = in.count(sizeof(std::uint32_t));
-    const qsizetype positionCount = in.count(2 * sizeof(std::int32_t));
+    const qsizetype positionCount = in.count(sizeof(QPointF));
     QList<qsizetype> polygonEnds = partEnds(in, polygonCount, ringCount, u"polygon");
     QList<qsizetype> ringEnds = partEnds(in, ringCount, positionCount, u"ring");
     return GeoOutlines::fromParts(positions(in, positionCount), std::move(ringEnds),
@@ -158,45 +132,6 @@ void putText(QByteArray &out, const QString &text)
     out.append(utf8);
 }
 
-bool exactAt(double value, int digits)
-{
-    const double scaled = std::round(value * powersOfTen[std::size_t(digits)]);
-    return std::fabs(scaled) <= double(std::numeric_limits<std::int32_t>::max()) &&
-           scaled / powersOfTen[std::size_t(digits)] == value;
-}
-
-// The fewest decimal digits d with value = round(value * 10^d) / 10^d exactly, in range.
-std::optional<int> digitsFor(double value)
-{
-    if (value == 0.0 && std::signbit(value))
-        return std::nullopt;
-    for (int d = 0; d <= maxDigits; ++d) {
-        if (exactAt(value, d))
-            return d;
-    }
-    return std::nullopt;
-}
-
-// The scale that holds every position exactly: the most digits any number needs, if every
-// number is still exact there, or doubles.
-std::uint8_t scaleFor(std::span<const QPointF> points)
-{
-    int digits = 0;
-    for (const QPointF &point : points) {
-        for (const double value : {point.x(), point.y()}) {
-            const std::optional<int> d = digitsFor(value);
-            if (!d)
-                return doubleScale;
-            digits = std::max(digits, *d);
-        }
-    }
-    for (const QPointF &point : points) {
-        if (!exactAt(point.x(), digits) || !exactAt(point.y(), digits))
-            return doubleScale;
-    }
-    return std::uint8_t(digits);
-}
-
 void putOutlines(QByteArray &out, const GeoOutlines &outlines)
 {
     put(out, std::uint32_t(outlines.polygonCount()));
@@ -208,18 +143,9 @@ void putOutlines(QByteArray &out, const GeoOutlines &outlines)
     }
     for (qsizetype r = 0; r < outlines.ringCount(); ++r)
         put(out, std::uint32_t(outlines.ring(r).size()));
-    const std::span<const QPointF> points = outlines.positions();
-    const std::uint8_t scale = scaleFor(points);
-    put(out, scale);
-    for (const QPointF &point : points) {
-        if (scale == doubleScale) {
-            put(out, point.x());
-            put(out, point.y());
-        } else {
-            const double factor = powersOfTen[scale];
-            put(out, std::int32_t(std::round(point.x() * factor)));
-            put(out, std::int32_t(std::round(point.y() * factor)));
-        }
+    for (const QPointF &point : outlines.positions()) {
+        put(out, point.x());
+        put(out, point.y());
     }
 }
 
@@ -232,8 +158,8 @@ std::optional<GeoMapData> decode(QByteArrayView bytes, QString *error)
         if (std::memcmp(in.bytesFor(sizeof magic), magic, sizeof magic) != 0)
             Reader::fail(u"not a compact outline file"_qs);
         GeoMapData data;
-        // A feature takes at least its five counts, the geometry type's length and the scale.
-        const qsizetype features = in.count(5 * sizeof(std::uint32_t) + 1);
+        // A feature takes at least its five counts and the geometry type's length.
+        const qsizetype features = in.count(5 * sizeof(std::uint32_t));
         data.features.reserve(features);
         for (qsizetype f = 0; f < features; ++f) {
             GeoFeature feature;

@@ -167,9 +167,7 @@ def write_text(path, text):
 
 
 # The compact outline form (geodata/OutlineFile.h): the document's model without JSON.
-OUTLINE_MAGIC = b"VOL2"
-OUTLINE_MAX_DIGITS = 9
-OUTLINE_DOUBLES = 255
+OUTLINE_MAGIC = b"VOL3"
 
 
 def outline_text(text):
@@ -215,21 +213,6 @@ def outline_polygons(coordinates):
     return polygons
 
 
-def outline_scale(positions):
-    """The decimal digits that hold every position of a feature exactly, or OUTLINE_DOUBLES."""
-    digits = 0
-    for value in (v for position in positions for v in position):
-        if value.is_zero() and value.is_signed():
-            return OUTLINE_DOUBLES
-        digits = max(digits, -value.as_tuple().exponent)
-    if digits > OUTLINE_MAX_DIGITS:
-        return OUTLINE_DOUBLES
-    for value in (v for position in positions for v in position):
-        if abs(value.scaleb(digits)) > 2 ** 31 - 1:
-            return OUTLINE_DOUBLES
-    return digits
-
-
 def outline_geometry(coordinates):
     polygons = outline_polygons(coordinates)
     rings = [ring for polygon in polygons for ring in polygon]
@@ -237,19 +220,14 @@ def outline_geometry(coordinates):
     out = [struct.pack("<III", len(polygons), len(rings), len(positions))]
     out.extend(struct.pack("<I", len(polygon)) for polygon in polygons)
     out.extend(struct.pack("<I", len(ring)) for ring in rings)
-    scale = outline_scale(positions)
-    out.append(struct.pack("<B", scale))
-    if scale == OUTLINE_DOUBLES:
-        out.extend(struct.pack("<dd", float(x), float(y)) for x, y in positions)
-    else:
-        out.extend(struct.pack("<ii", int(x.scaleb(scale)), int(y.scaleb(scale)))
-                   for x, y in positions)
+    # float() of a decimal is the nearest double, as a JSON reader gives for the same text.
+    out.extend(struct.pack("<dd", float(x), float(y)) for x, y in positions)
     return b"".join(out)
 
 
 def compact_outlines(geojson):
-    """The compact form of a GeoJSON text, read back exactly as written: numbers as decimals,
-    which x / 10^d turns into the double a JSON reader gives for the same text."""
+    """The compact form of a GeoJSON text, read back exactly as written (numbers are read as
+    decimals and turned into doubles once)."""
     document = json.loads(geojson, parse_float=decimal.Decimal, parse_int=decimal.Decimal)
     out = [OUTLINE_MAGIC, struct.pack("<I", len(document["features"]))]
     for feature in document["features"]:

@@ -37,7 +37,7 @@ GeoFeature feature(QMap<QString, StringAnyDecodable> properties, const QString &
 // A little-endian writer for hand-made files.
 struct Bytes
 {
-    QByteArray data{"VOL2"};
+    QByteArray data{"VOL3"};
 
     template <typename T>
     Bytes &put(T value)
@@ -53,7 +53,7 @@ struct Bytes
     }
 };
 
-// One Polygon feature {"sigla": "RM"} with one ring of two positions at two decimals.
+// One Polygon feature {"sigla": "RM"} with one ring of two positions.
 QByteArray oneRing()
 {
     return Bytes()
@@ -67,11 +67,10 @@ QByteArray oneRing()
         .put(std::uint32_t(2)) // positions
         .put(std::uint32_t(1)) // rings of the polygon, at offset 50
         .put(std::uint32_t(2)) // positions of the ring, at offset 54
-        .put(std::uint8_t(2))  // scale, at offset 58
-        .put(std::int32_t(1250))
-        .put(std::int32_t(4190))
-        .put(std::int32_t(-5))
-        .put(std::int32_t(0))
+        .put(12.5)
+        .put(41.9)
+        .put(-0.05)
+        .put(0.0)
         .data;
 }
 
@@ -112,20 +111,15 @@ private Q_SLOTS:
         QTest::newRow("texts beyond ASCII, no properties") << GeoMapData{
             {feature({{u"provincia"_qs, {u"Forlì-Cesena"_qs}}, {u"x"_qs, {}}}, u"MultiPolygon"_qs),
              feature({}, u"Point"_qs)}};
-        QTest::newRow("polygons, holes, features of their own scale")
+        QTest::newRow("polygons, holes, several features")
             << GeoMapData{{feature({}, u"MultiPolygon"_qs,
                                    {{{{1.5, 2.0}, {3.0, 4.0}}, {{5.0, 6.0}}}, {{{7.0, 8.25}}}}),
                            feature({}, u"Polygon"_qs, {{{{-12.5, 40.0}}}})}};
-        // Positions that no fixed point holds: too many decimals, too large, a negative zero,
-        // the extremes of doubles; one of them puts its whole feature in doubles.
-        QTest::newRow("numbers as doubles") << GeoMapData{
-            {feature({}, u"Polygon"_qs,
-                     {{{{0.1 + 0.2, 1.0}, {3e10, 2.0}}, {{-0.0, 1.0}}},
-                      {{{1e-300, std::numeric_limits<double>::max()}, {1.5, 2.5}}}})}};
-        QTest::newRow("nine decimals")
-            << GeoMapData{{feature({}, u"Polygon"_qs, {{{{1.000000001, -2.147483647}}}})}};
-        QTest::newRow("the largest whole values")
-            << GeoMapData{{feature({}, u"Polygon"_qs, {{{{2147483647.0, -2147483647.0}}}})}};
+        // Doubles as they are: a negative zero, the smallest and largest magnitudes.
+        QTest::newRow("any double")
+            << GeoMapData{{feature({}, u"Polygon"_qs,
+                                   {{{{0.1 + 0.2, -0.0}, {3e10, 2.0}}},
+                                    {{{4.9e-324, std::numeric_limits<double>::max()}}}})}};
     }
 
     void roundTrip()
@@ -164,7 +158,6 @@ private Q_SLOTS:
             << withByte(valid, 50, 2) << u"polygon sizes that do not add up"_qs;
         QTest::newRow("an empty ring") << withByte(valid, 54, 0) << u"an empty ring"_qs;
         QTest::newRow("an empty polygon") << withByte(valid, 50, 0) << u"an empty polygon"_qs;
-        QTest::newRow("ten digits") << withByte(valid, 58, 10) << u"a scale of 10"_qs;
     }
 
     void damagedFiles()
