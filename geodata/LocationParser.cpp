@@ -8,14 +8,16 @@
 #include "geodata/TablePlaceLabel.h"
 
 #include <QHash>
+#include <QResource>
 #include <QSet>
 #include <QStringDecoder>
-#include <QStringMatcher>
 #include <QVarLengthArray>
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <span>
+#include <string_view>
 // newlocale and strtod_l: numbers are read with a locale of their own, never the process's.
 #include <locale.h>
 #include <stdlib.h>
@@ -167,24 +169,8 @@ QMap<QString, Location> parseLocationTable(QStringView text,
     std::optional<qsizetype> referenceColumn, altitudeColumn;
     Fields fields;
 
-    // A row's line holds its city, which the label starts with, up to " (" (or a part of it).
-    const qsizetype cityEnd = onlyLabel ? onlyLabel->indexOf(u" (") : -1;
-    const QStringView labelCity = !onlyLabel    ? QStringView()
-                                  : cityEnd < 0 ? *onlyLabel
-                                                : onlyLabel->first(cityEnd);
-    const QStringMatcher cityMatcher(labelCity);
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        // Looking for one label, the search skips to the next line that can hold its row.
-        if (onlyLabel && headerDone && i == lineStart && !labelCity.isEmpty()) {
-            const qsizetype found = cityMatcher.indexIn(text, i);
-            if (found < 0)
-                break;
-            qsizetype start = found;
-            while (start > i && !isLineBreak(text[start - 1].unicode()))
-                --start;
-            i = lineStart = start;
-        }
         if (i < text.size() && !isLineBreak(text[i].unicode()))
             continue;
         const QStringView line = text.sliced(lineStart, i - lineStart);
@@ -275,29 +261,124 @@ QMap<QString, Location> parseLocationTable(QStringView text,
     return locations;
 }
 
-// The table's text, or nothing after a diagnostic.
-std::optional<QString> readTableText()
+void logTableProblem(const QString &problem)
+{
+    logGeodataProblem(u"Error loading comuni_italia.csv: "_qs + problem);
+}
+
+// The table's bytes, or nothing after a diagnostic. The embedded table, stored uncompressed, is
+// used where it lies in the program.
+std::optional<QByteArray> readTableBytes()
 {
     const std::optional<QString> path = ResourceLocator::path(u"comuni_italia"_qs, u"csv"_qs);
     if (!path) {
         logGeodataProblem(u"comuni_italia.csv not found in bundle!"_qs);
         return std::nullopt;
     }
-    QString error;
-    const std::optional<QByteArray> bytes =
-        SafeFileRead::read(*path, DataFileLimits::table, &error);
-    if (!bytes) {
-        logGeodataProblem(u"Error loading comuni_italia.csv: "_qs + error);
-        return std::nullopt;
+    if (path->startsWith(u':')) {
+        const QResource resource(*path);
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression &&
+            resource.size() <= DataFileLimits::table)
+            return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                           qsizetype(resource.size()));
     }
+    QString error;
+    std::optional<QByteArray> bytes = SafeFileRead::read(*path, DataFileLimits::table, &error);
+    if (!bytes)
+        logTableProblem(error);
+    return bytes;
+}
+
+// The table's text, or nothing after a diagnostic.
+std::optional<QString> decodeTable(QByteArrayView bytes)
+{
     // Stateless: a sequence cut short at the end of the file is an error, not pending input.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decoder(*bytes);
+    QString text = decoder(bytes);
     if (decoder.hasError()) {
-        logGeodataProblem(u"Error loading comuni_italia.csv: the file is not valid UTF-8 text"_qs);
+        logTableProblem(u"the file is not valid UTF-8 text"_qs);
         return std::nullopt;
     }
     return text;
+}
+
+// Whether the bytes are UTF-8, checking only the runs of non-ASCII bytes: a sequence holds no
+// ASCII byte, so the text is valid when each run is.
+bool isUtf8(QByteArrayView bytes)
+{
+    constexpr quint64 highBits = 0x8080808080808080u;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        quint64 word = 0;
+        if (i + qsizetype(sizeof word) <= bytes.size()) {
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if ((word & highBits) == 0) {
+                i += sizeof word;
+                continue;
+            }
+        }
+        if (quint8(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < bytes.size() && quint8(bytes[end]) >= 0x80)
+            ++end;
+        if (!bytes.sliced(i, end - i).isValidUtf8())
+            return false;
+        i = end;
+    }
+    return true;
+}
+
+// The length of the parser's line break (isLineBreak) that starts at `at` of valid UTF-8, or 0.
+qsizetype lineBreakAt(QByteArrayView bytes, qsizetype at)
+{
+    const auto byte = [&bytes](qsizetype i) { return quint8(bytes[i]); };
+    if (byte(at) >= 0x0A && byte(at) <= 0x0D)
+        return 1;
+    if (byte(at) == 0xC2 && at + 1 < bytes.size() && byte(at + 1) == 0x85)
+        return 2;
+    if (byte(at) == 0xE2 && at + 2 < bytes.size() && byte(at + 1) == 0x80 &&
+        (byte(at + 2) == 0xA8 || byte(at + 2) == 0xA9))
+        return 3;
+    return 0;
+}
+
+bool lineBreakEndsAt(QByteArrayView bytes, qsizetype end)
+{
+    for (const qsizetype length : {1, 2, 3}) {
+        if (end >= length && lineBreakAt(bytes, end - length) == length)
+            return true;
+    }
+    return false;
+}
+
+// Of valid UTF-8 text, the first line and every line that holds `needle`, in order, each ended
+// by a line feed: all the lines that can give a row of a place whose city holds it.
+QByteArray linesHolding(QByteArrayView bytes, QByteArrayView needle)
+{
+    QByteArray lines;
+    qsizetype end = 0;
+    while (end < bytes.size() && lineBreakAt(bytes, end) == 0)
+        ++end;
+    lines.append(bytes.first(end));
+    lines += '\n';
+    const std::string_view text(bytes.data(), std::size_t(bytes.size()));
+    const std::string_view wanted(needle.data(), std::size_t(needle.size()));
+    for (std::size_t at = text.find(wanted, std::size_t(end)); at != std::string_view::npos;
+         at = text.find(wanted, std::size_t(end))) {
+        const qsizetype found = qsizetype(at);
+        qsizetype start = found;
+        while (start > end && !lineBreakEndsAt(bytes, start))
+            --start;
+        end = found + needle.size();
+        while (end < bytes.size() && lineBreakAt(bytes, end) == 0)
+            ++end;
+        lines.append(bytes.sliced(start, end - start));
+        lines += '\n';
+    }
+    return lines;
 }
 
 void processRing(std::span<const QPointF> ring, QList<GeoRing> &result)
@@ -328,7 +409,8 @@ LocationParser &LocationParser::shared()
 
 QMap<QString, Location> LocationParser::loadLocations()
 {
-    const std::optional<QString> text = readTableText();
+    const std::optional<QByteArray> bytes = readTableBytes();
+    const std::optional<QString> text = bytes ? decodeTable(*bytes) : std::nullopt;
     if (!text)
         return {};
     m_placeReferences.clear();
@@ -337,7 +419,19 @@ QMap<QString, Location> LocationParser::loadLocations()
 
 std::optional<Location> LocationParser::loadLocation(const QString &label)
 {
-    const std::optional<QString> text = readTableText();
+    const std::optional<QByteArray> bytes = readTableBytes();
+    if (!bytes)
+        return std::nullopt;
+    if (!isUtf8(*bytes)) {
+        logTableProblem(u"the file is not valid UTF-8 text"_qs);
+        return std::nullopt;
+    }
+    // Only the lines holding the label's city, its text up to " (" (or a part of it), are
+    // decoded and read: a row's line holds its city.
+    const qsizetype cityEnd = label.indexOf(u" (");
+    const QByteArray city = (cityEnd < 0 ? label : label.first(cityEnd)).toUtf8();
+    const std::optional<QString> text =
+        decodeTable(city.isEmpty() ? QByteArrayView(*bytes) : linesHolding(*bytes, city));
     if (!text)
         return std::nullopt;
     m_placeReferences.clear();

@@ -378,6 +378,14 @@ void TestLocationTable::oneRowByLabel_data()
         << header + "Pisa;PI;Toscana;nan;2;3;43.7;10.4;A (111-1);4\n"
                     "Pisa;PI;Toscana;1;2;3;43.7;10.4;B (222-2);5\n"
         << u"Pisa (PI) - B"_qs;
+    QTest::newRow("not UTF-8") << header + "Roma;RM;Lazio;1;2;3;41.9;12.5;;\n\xff\n"
+                               << u"Roma (RM)"_qs;
+    QTest::newRow("line breaks of every kind")
+        << "\xef\xbb\xbf" + header +
+               "Roma;RM;Lazio;1;2;3;41.9;12.5;;\r\nRoma;RM;Lazio;4;5;6;41.9;12.5;;\xe2\x80\xa8"
+               "Roma;RM;Lazio;7;8;9;41.9;12.5;E (555-5);30\xc2\x85Roma\xe2\x80\xa9"
+               "Roma;RM;Lazio;1;2;3;41.9;12.5;;\v\xef\xbb\xbfRoma;RM;Lazio;1;2;3;41.9;12.5;;\f"
+        << u"Roma (RM) - E"_qs;
     QTest::newRow("cities that begin alike")
         << header + "Romano;BG;Lombardia;5;6;7;45.5;9.7;C (333-3);120\n"
                     " Roma ;RM;Lazio;1;2;3;41.9;12.5;D (444-4);20\n"
@@ -392,15 +400,20 @@ void TestLocationTable::oneRowByLabel()
     ScratchResources resources;
     QVERIFY(resources.write(kTableFile, table));
     LocationParser whole;
+    LogCapture wholeLog;
     const QMap<QString, Location> locations = whole.loadLocations();
-    QVERIFY(!locations.isEmpty());
+    const QString wholePrinted = wholeLog.finishText();
     for (auto it = locations.cbegin(); it != locations.cend(); ++it) {
         LocationParser one;
         QCOMPARE(one.loadLocation(it.key()), std::optional(it.value()));
         QCOMPARE(one.placeReferences().value(it.key()), whole.placeReferences().value(it.key()));
     }
     LocationParser one;
+    LogCapture oneLog;
     QCOMPARE(one.loadLocation(absent), std::nullopt);
+    // A file refused whole is refused for one row alike.
+    if (locations.isEmpty())
+        QCOMPARE(oneLog.finishText(), wholePrinted);
 }
 
 void TestLocationTable::skippedRows_data()
