@@ -9,10 +9,11 @@ class QEvent;
 class QPainter;
 class QWidget;
 
-// The part of a chart view's drawing that does not follow its data (the card, the grid, the
-// rings), kept as an image at the view's size and pixel ratio. Drawing that part means many
-// anti-aliased strokes through the card's rounded clip, which the raster engine hands to its
-// worker threads one by one; a view repainted for new data draws the kept image instead.
+// The part of a view's drawing that does not follow its data (a chart's card, grid and rings,
+// a panel's rounded fill), kept as an image at the view's size and pixel ratio. The raster
+// engine hands every anti-aliased stroke or fill spanning many lines to its worker threads,
+// which costs more than the pixels for these small views; a view repainted for new data draws
+// the kept image instead.
 class ChartLayerCache
 {
 public:

@@ -10,8 +10,10 @@ RoundedPanel::RoundedPanel(QColor fill, qreal cornerRadius, QWidget *parent)
 void RoundedPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_fill);
-    painter.drawRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+    m_background.draw(painter, *this, 0, [this](QPainter &p, const QRectF &r) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_fill);
+        p.drawRoundedRect(r, m_cornerRadius, m_cornerRadius);
+    });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "charts/ChartLayerCache.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -20,4 +22,6 @@ protected:
 private:
     QColor m_fill;
     qreal m_cornerRadius;
+    // The panel is repainted behind every change of its children.
+    ChartLayerCache m_background;
 };

@@ -18,11 +18,16 @@ TintedTextBox::TintedTextBox(Theme::ColorName tint, qreal opacity, QWidget *pare
 void TintedTextBox::paintEvent(QPaintEvent *event)
 {
     {
+        // Kept as an image: an anti-aliased fill of the whole box is handed to the raster
+        // engine's worker threads, and the box is repainted with every new text.
+        const QColor tint = Theme::color(m_tint, m_opacity);
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 6.0, 6.0);
-        painter.fillPath(box, Theme::color(m_tint, m_opacity));
+        m_box.draw(painter, *this, int(tint.rgba()), [&](QPainter &p, const QRectF &r) {
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath box;
+            box.addRoundedRect(r, 6.0, 6.0);
+            p.fillPath(box, tint);
+        });
     }
     WrappingLabel::paintEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "charts/ChartLayerCache.h"
 #include "engine/Theme.h"
 
 #include "mainwindow/WrappingLabel.h"
@@ -19,4 +20,5 @@ protected:
 private:
     Theme::ColorName m_tint;
     qreal m_opacity;
+    ChartLayerCache m_box;
 };

@@ -337,6 +337,36 @@ private Q_SLOTS:
                      Theme::color(Theme::ColorName::GreenText));
     }
 
+    // The result boxes keep their tinted fill as an image: the tint alone, over whatever
+    // window colour the palette has.
+    void resultBoxTintOverTheWindow()
+    {
+        auto *box = child<QLabel>(*m_sidebar, "resultBox");
+        const auto tintShown = [box] {
+            const QImage image = box->grab().toImage();
+            const QColor tint = Theme::color(Theme::ColorName::Green, Theme::cardTintOpacity);
+            const QColor window = box->palette().color(QPalette::Window);
+            const auto near = [&](int shown, qreal top, qreal bottom) {
+                const qreal a = tint.alphaF();
+                return std::abs(shown - (top * a + bottom * (1 - a)) * 255) <= 2.5;
+            };
+            // Inside the rounded corner, clear of the text's margins.
+            const QColor shown = image.pixelColor(image.width() - 3, 3);
+            return near(shown.red(), tint.redF(), window.redF()) &&
+                   near(shown.green(), tint.greenF(), window.greenF()) &&
+                   near(shown.blue(), tint.blueF(), window.blueF());
+        };
+        QVERIFY(tintShown());
+        const QPalette light = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(light); });
+        QPalette dark = light;
+        dark.setColor(QPalette::Window, QColor(30, 30, 30));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        QApplication::setPalette(dark);
+        QVERIFY(Theme::isDarkPalette());
+        QVERIFY(tintShown());
+    }
+
     void symbolsDrawnAtEveryScale_data()
     {
         QTest::addColumn<int>("symbol");
