@@ -8,6 +8,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +118,20 @@ const QList<QList<GlobeVector>> &graticuleLines()
         return result;
     }();
     return lines;
+}
+
+// The graticule's first lines are its parallels.
+constexpr qsizetype parallelCount = 5;
+
+// A parallel sampled at the same longitudes from the centre of view whatever that is, so that
+// a turn about the poles shows it unchanged.
+QList<GlobeVector> parallelFromView(int lat, double centerLonRad)
+{
+    QList<GlobeVector> parallel;
+    const double centerLon = qRadiansToDegrees(centerLonRad);
+    for (int lon = -180; lon <= 180; lon += 5)
+        parallel.append(GlobeVector::fromDegrees(lat, centerLon + lon));
+    return parallel;
 }
 
 QList<QList<GlobeVector>> vectorsOf(const QList<GeoRing> &rings)
@@ -371,9 +386,16 @@ void GlobePainter::paint(QPainter &painter, QSizeF size, const GlobeInputs &inpu
     const bool fallback = countryRings.isEmpty();
     const double landWidth = fallback ? 1.5 : 1.2;
     if (GlobeRaster::suits(painter)) {
-        m_raster.begin(painter, frame, paintDisc);
+        const bool newDisc = m_raster.begin(painter, frame, paintDisc);
         m_raster.setLayer(GlobeRaster::graticuleLayer, colours.graticule, 1.0);
-        for (const QList<GlobeVector> &line : graticuleLines())
+        if (newDisc) {
+            // The parallels stay where they are while the globe turns on its own.
+            for (int lat = -60; lat <= 60; lat += 30)
+                rasterPolyline(m_raster, GlobeRaster::graticuleLayer, frame,
+                               parallelFromView(lat, frame.lon0));
+            m_raster.bakeIntoDisc();
+        }
+        for (const QList<GlobeVector> &line : graticuleLines().sliced(parallelCount))
             rasterPolyline(m_raster, GlobeRaster::graticuleLayer, frame, line);
         m_raster.setLayer(GlobeRaster::landLayer, colours.land, landWidth);
         const GlobeOutlines &land = fallback ? fallbackOutlines() : outlinesFor(countryRings);

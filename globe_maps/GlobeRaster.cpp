@@ -33,7 +33,7 @@ bool GlobeRaster::suits(const QPainter &painter)
            painter.worldTransform().type() <= QTransform::TxTranslate;
 }
 
-void GlobeRaster::begin(const QPainter &painter, const OrthographicFrame &frame,
+bool GlobeRaster::begin(const QPainter &painter, const OrthographicFrame &frame,
                         DiscPainter paintDisc)
 {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
@@ -45,8 +45,8 @@ void GlobeRaster::begin(const QPainter &painter, const OrthographicFrame &frame,
                         int(std::floor((frame.centre.y() - reach) * scale)));
     const int side = int(std::ceil(2.0 * reach * scale)) + 2;
     if (!m_disc.isNull() && m_origin == origin && m_scale == scale && m_radius == frame.radius &&
-        m_side == side)
-        return;
+        m_side == side && m_lat == frame.lat0)
+        return false;
 
     m_disc = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
     m_disc.fill(Qt::transparent);
@@ -62,11 +62,35 @@ void GlobeRaster::begin(const QPainter &painter, const OrthographicFrame &frame,
     m_origin = origin;
     m_scale = scale;
     m_radius = frame.radius;
+    m_lat = frame.lat0;
     m_side = side;
     m_cover.assign(std::size_t(side) * std::size_t(side) * 2, 0);
     m_blocksPerRow = (side + blockWidth - 1) / blockWidth;
     m_touched.assign(std::size_t(m_blocksPerRow) * std::size_t(side), 0);
     m_drawn.assign(m_touched.size(), 0);
+    return true;
+}
+
+void GlobeRaster::bakeIntoDisc()
+{
+    const LayerLook &graticule = m_layers[graticuleLayer];
+    const LayerLook &land = m_layers[landLayer];
+    auto *disc = reinterpret_cast<quint32 *>(m_disc.bits());
+    const qsizetype discStride = m_disc.bytesPerLine() / qsizetype(sizeof(quint32));
+    for (int y = 0; y < m_side; ++y) {
+        quint32 *row = disc + qsizetype(y) * discStride;
+        quint8 *cover = m_cover.data() + qsizetype(y) * 2 * m_side;
+        for (int x = 0; x < m_side; ++x, cover += 2) {
+            if (cover[0])
+                row[x] = graticule.colour[cover[0]] + byteMul(row[x], graticule.below[cover[0]]);
+            if (cover[1])
+                row[x] = land.colour[cover[1]] + byteMul(row[x], land.below[cover[1]]);
+            cover[0] = 0;
+            cover[1] = 0;
+        }
+    }
+    std::fill(m_touched.begin(), m_touched.end(), quint8(0));
+    m_frame = m_disc.copy();
 }
 
 void GlobeRaster::setLayer(Layer layer, const QColor &colour, double width)

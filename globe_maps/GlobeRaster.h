@@ -29,8 +29,11 @@ public:
     static bool suits(const QPainter &painter);
 
     // Starts a frame of the disc of `frame` for `painter`, which suits(); `paintDisc` draws the
-    // disc when its image is out of date.
-    void begin(const QPainter &painter, const OrthographicFrame &frame, DiscPainter paintDisc);
+    // disc when its image is out of date, which the result tells: the image holds one view's
+    // latitude, so that lines a turn about the poles leaves in place can join it.
+    bool begin(const QPainter &painter, const OrthographicFrame &frame, DiscPainter paintDisc);
+    // Moves the segments added so far into the disc's image, for the frames to come.
+    void bakeIntoDisc();
     // The colour and width in points of a layer's lines, for the segments added after it.
     void setLayer(Layer layer, const QColor &colour, double width);
     // One straight segment, in the painter's coordinates.
@@ -70,6 +73,7 @@ private:
     QPoint m_origin;
     double m_scale = 0.0;
     double m_radius = -1.0;
+    double m_lat = 0.0;
     int m_side = 0;
     // The disc's colour inside its edge, premultiplied.
     quint32 m_interior = 0;
