@@ -15,12 +15,17 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input = FuzzSupport::bytes(data, size);
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     const QString text = decoder(input);
     // The loader refuses text that is not UTF-8 before parsing it.
     if (decoder.hasError())
         return 0;
     const QMap<QString, Location> table = LocationParser::parseLocations(text);
+    // A run asking for one place reads only the lines that can hold its row, from the bytes.
+    qsizetype asked = 0;
+    for (auto it = table.cbegin(); it != table.cend() && asked < 8; ++it, ++asked)
+        FuzzSupport::check(LocationParser::parseLocation(input, it.key()) == *it,
+                           "one row read alone is the row the whole table keeps");
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
         FuzzSupport::check(it.key() == it->label, "a row is stored under its own label");
         FuzzSupport::check(it->label.startsWith(it->city + u" ("_qs),

@@ -381,6 +381,29 @@ QByteArray linesHolding(QByteArrayView bytes, QByteArrayView needle)
     return lines;
 }
 
+// The row of `label` in the table's bytes, reading only the lines that can hold it; with
+// `references`, also its reference station and altitude.
+std::optional<Location> parseTableRow(QByteArrayView bytes, const QString &label,
+                                      QHash<QString, PlaceClimateReference> *references)
+{
+    if (!isUtf8(bytes)) {
+        logTableProblem(u"the file is not valid UTF-8 text"_qs);
+        return std::nullopt;
+    }
+    // Only the lines holding the label's city, its text up to " (" (or a part of it), are
+    // decoded and read: a row's line holds its city.
+    const qsizetype cityEnd = label.indexOf(u" (");
+    const QByteArray city = (cityEnd < 0 ? label : label.first(cityEnd)).toUtf8();
+    const std::optional<QString> text =
+        decodeTable(city.isEmpty() ? bytes : QByteArrayView(linesHolding(bytes, city)));
+    if (!text)
+        return std::nullopt;
+    const QMap<QString, Location> found = parseLocationTable(*text, references, label);
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
 void processRing(std::span<const QPointF> ring, QList<GeoRing> &result)
 {
     const qsizetype count = qsizetype(ring.size());
@@ -422,23 +445,13 @@ std::optional<Location> LocationParser::loadLocation(const QString &label)
     const std::optional<QByteArray> bytes = readTableBytes();
     if (!bytes)
         return std::nullopt;
-    if (!isUtf8(*bytes)) {
-        logTableProblem(u"the file is not valid UTF-8 text"_qs);
-        return std::nullopt;
-    }
-    // Only the lines holding the label's city, its text up to " (" (or a part of it), are
-    // decoded and read: a row's line holds its city.
-    const qsizetype cityEnd = label.indexOf(u" (");
-    const QByteArray city = (cityEnd < 0 ? label : label.first(cityEnd)).toUtf8();
-    const std::optional<QString> text =
-        decodeTable(city.isEmpty() ? QByteArrayView(*bytes) : linesHolding(*bytes, city));
-    if (!text)
-        return std::nullopt;
     m_placeReferences.clear();
-    const QMap<QString, Location> found = parseLocationTable(*text, &m_placeReferences, label);
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.first();
+    return parseTableRow(*bytes, label, &m_placeReferences);
+}
+
+std::optional<Location> LocationParser::parseLocation(QByteArrayView bytes, const QString &label)
+{
+    return parseTableRow(bytes, label, nullptr);
 }
 
 QMap<QString, Location> LocationParser::parseLocations(QStringView text)

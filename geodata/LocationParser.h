@@ -4,6 +4,7 @@
 #include "geodata/GeoJson.h"
 #include "geodata/PlaceClimateTable.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -49,6 +50,11 @@ public:
     // yield that is negative or not finite, or a position off the globe, is skipped, and of
     // rows sharing a label the first is kept; each is said on standard output.
     static QMap<QString, Location> parseLocations(QStringView text);
+
+    // The row of that label in the bytes of a municipality table, as parseLocations() keeps it
+    // from their text, reading only the lines that can hold it. Nothing when there is none or
+    // the bytes are not UTF-8.
+    static std::optional<Location> parseLocation(QByteArrayView bytes, const QString &label);
 
     // One GeoJSON document by resource name ("regioni.json" or "regioni"), from its compact
     // form ("regioni.outlines") where there is one.
