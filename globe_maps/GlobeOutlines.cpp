@@ -1,8 +1,7 @@
 #include "globe_maps/GlobeOutlines.h"
 
-#include <QSet>
-
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -35,10 +34,49 @@ EdgeKey edgeKey(const GeoPoint &p, const GeoPoint &q)
     return precedes(p, q) ? EdgeKey{p, q} : EdgeKey{q, p};
 }
 
-size_t qHash(const EdgeKey &key, size_t seed = 0)
+// The segments met so far: open addressing over a table of twice the outlines' segments, which
+// costs a small part of what a hash set allocating node by node does on the globe's first frame.
+class EdgeSet
 {
-    return qHashMulti(seed, key.a.lat, key.a.lon, key.b.lat, key.b.lon);
-}
+public:
+    explicit EdgeSet(qsizetype edges)
+    {
+        std::size_t size = 64;
+        while (size < std::size_t(edges) * 2)
+            size *= 2;
+        m_mask = size - 1;
+        m_keys.resize(size);
+        m_used.assign(size, 0);
+    }
+
+    // Adds the segment; false when it was there already.
+    bool insert(const EdgeKey &key)
+    {
+        std::size_t slot = hash(key) & m_mask;
+        while (m_used[slot]) {
+            if (m_keys[slot] == key)
+                return false;
+            slot = (slot + 1) & m_mask;
+        }
+        m_used[slot] = 1;
+        m_keys[slot] = key;
+        return true;
+    }
+
+private:
+    static std::size_t hash(const EdgeKey &key)
+    {
+        // Adding 0.0 makes -0.0 into 0.0, which compares equal to it.
+        quint64 h = 0;
+        for (const double value : {key.a.lat, key.a.lon, key.b.lat, key.b.lon})
+            h = (h ^ std::bit_cast<quint64>(value + 0.0)) * 0x9e3779b97f4a7c15ull;
+        return std::size_t(h ^ (h >> 29));
+    }
+
+    std::size_t m_mask = 0;
+    std::vector<EdgeKey> m_keys;
+    std::vector<quint8> m_used;
+};
 
 double dot(const GlobeVector &a, const GlobeVector &b)
 {
@@ -85,7 +123,13 @@ void rankPoints(std::span<const GlobeVector> points, double *keepBelow, qsizetyp
 
 GlobeOutlines::GlobeOutlines(const QList<GeoRing> &rings)
 {
-    QSet<EdgeKey> seen;
+    qsizetype total = 0;
+    for (const GeoRing &ring : rings)
+        total += ring.size();
+    // Runs share their ends, hence some room over the rings' points.
+    m_points.reserve(total + total / 8 + 2 * rings.size());
+    m_keepBelow.reserve(m_points.capacity());
+    EdgeSet seen(total);
     QList<GlobeVector> line;
     const auto flush = [&] {
         for (qsizetype start = 0; start + 1 < line.size(); start += maxRunPoints - 1) {
@@ -106,13 +150,11 @@ GlobeOutlines::GlobeOutlines(const QList<GeoRing> &rings)
             if (point == previous)
                 continue;
             // A border drawn already by a neighbour breaks the line here.
-            const EdgeKey key = edgeKey(previous, point);
-            if (seen.contains(key)) {
+            if (!seen.insert(edgeKey(previous, point))) {
                 flush();
                 line.append(vector);
                 continue;
             }
-            seen.insert(key);
             line.append(vector);
         }
         flush();
@@ -134,10 +176,10 @@ void GlobeOutlines::addRun(std::span<const GlobeVector> points)
     const double length = std::sqrt(dot(sum, sum));
     run.centre = length > 1e-6 ? GlobeVector{sum.x / length, sum.y / length, sum.z / length}
                                : points.front();
-    double radius = 0.0;
+    double nearest = 1.0;
     for (const GlobeVector &point : points)
-        radius = std::max(radius, std::acos(std::clamp(dot(point, run.centre), -1.0, 1.0)));
-    radius += capMargin;
+        nearest = std::min(nearest, dot(point, run.centre));
+    const double radius = std::acos(std::clamp(nearest, -1.0, 1.0)) + capMargin;
     // The angle from the centre of view at which a line point is still drawn.
     const double reach = std::acos(lineVisibilityCosine);
     if (reach + radius < std::numbers::pi)
@@ -145,12 +187,11 @@ void GlobeOutlines::addRun(std::span<const GlobeVector> points)
     if (radius < reach)
         run.wholeFrom = std::cos(reach - radius) + capMargin;
 
-    for (const GlobeVector &point : points)
+    for (const GlobeVector &point : points) {
         m_points.append(point);
-    m_keepBelow.resize(m_points.size(), 0.0);
+        m_keepBelow.append(std::numeric_limits<double>::infinity());
+    }
     double *keepBelow = m_keepBelow.data() + run.first;
-    keepBelow[0] = std::numeric_limits<double>::infinity();
-    keepBelow[run.count - 1] = std::numeric_limits<double>::infinity();
     rankPoints(points, keepBelow, 0, run.count - 1, std::numeric_limits<double>::infinity());
     m_runs.append(run);
 }
