@@ -10,19 +10,30 @@
 #include <charconv>
 #include <cmath>
 
+std::span<const QPointF> GeoOutlines::positions() const
+{
+    if (m_sharedCount > 0) {
+        // The decoder checked the alignment; the bytes were written as these doubles.
+        return {reinterpret_cast<const QPointF *>(m_shared.constData() + m_sharedOffset),
+                std::size_t(m_sharedCount)};
+    }
+    return {m_positions.constData(), std::size_t(m_positions.size())};
+}
+
 std::span<const QPointF> GeoOutlines::ring(qsizetype index) const
 {
     const qsizetype begin = index == 0 ? 0 : m_ringEnds[index - 1];
-    return {m_positions.constData() + begin, std::size_t(m_ringEnds[index] - begin)};
+    return positions().subspan(std::size_t(begin), std::size_t(m_ringEnds[index] - begin));
 }
 
 bool operator==(const GeoOutlines &a, const GeoOutlines &b)
 {
+    const std::span<const QPointF> p = a.positions();
+    const std::span<const QPointF> q = b.positions();
     return a.m_ringEnds == b.m_ringEnds && a.m_polygonEnds == b.m_polygonEnds &&
-           std::equal(a.m_positions.cbegin(), a.m_positions.cend(), b.m_positions.cbegin(),
-                      b.m_positions.cend(), [](const QPointF &p, const QPointF &q) {
-                          return p.x() == q.x() && p.y() == q.y();
-                      });
+           std::equal(
+               p.begin(), p.end(), q.begin(), q.end(),
+               [](const QPointF &x, const QPointF &y) { return x.x() == y.x() && x.y() == y.y(); });
 }
 
 void GeoOutlines::reserve(qsizetype positions, qsizetype rings, qsizetype polygons)
@@ -32,10 +43,21 @@ void GeoOutlines::reserve(qsizetype positions, qsizetype rings, qsizetype polygo
     m_polygonEnds.reserve(polygons);
 }
 
+void GeoOutlines::appendPosition(QPointF lonLat)
+{
+    if (m_sharedCount > 0) {
+        const std::span<const QPointF> shared = positions();
+        m_positions = QList<QPointF>(shared.begin(), shared.end());
+        m_shared.clear();
+        m_sharedCount = 0;
+    }
+    m_positions.append(lonLat);
+}
+
 void GeoOutlines::closeRing()
 {
-    if (m_positions.size() > (m_ringEnds.isEmpty() ? 0 : m_ringEnds.last()))
-        m_ringEnds.append(m_positions.size());
+    if (positionCount() > (m_ringEnds.isEmpty() ? 0 : m_ringEnds.last()))
+        m_ringEnds.append(positionCount());
 }
 
 void GeoOutlines::closePolygon()
@@ -47,19 +69,27 @@ void GeoOutlines::closePolygon()
 void GeoOutlines::appendPolygon(const QList<QList<QPointF>> &rings)
 {
     for (const QList<QPointF> &ring : rings) {
-        m_positions.append(ring);
+        for (const QPointF &position : ring)
+            appendPosition(position);
         closeRing();
     }
     closePolygon();
 }
 
-GeoOutlines GeoOutlines::fromParts(QList<QPointF> positions, QList<qsizetype> ringEnds,
-                                   QList<qsizetype> polygonEnds)
+GeoOutlines GeoOutlines::fromParts(const QByteArray &bytes, qsizetype offset, qsizetype count,
+                                   QList<qsizetype> ringEnds, QList<qsizetype> polygonEnds)
 {
-    Q_ASSERT(ringEnds.isEmpty() ? positions.isEmpty() : ringEnds.last() == positions.size());
+    Q_ASSERT(offset >= 0 && count >= 0 &&
+             offset + count * qsizetype(sizeof(QPointF)) <= bytes.size());
+    Q_ASSERT(quintptr(bytes.constData() + offset) % alignof(QPointF) == 0);
+    Q_ASSERT(ringEnds.isEmpty() ? count == 0 : ringEnds.last() == count);
     Q_ASSERT(polygonEnds.isEmpty() ? ringEnds.isEmpty() : polygonEnds.last() == ringEnds.size());
     GeoOutlines outlines;
-    outlines.m_positions = std::move(positions);
+    if (count > 0) {
+        outlines.m_shared = bytes;
+        outlines.m_sharedOffset = offset;
+        outlines.m_sharedCount = count;
+    }
     outlines.m_ringEnds = std::move(ringEnds);
     outlines.m_polygonEnds = std::move(polygonEnds);
     return outlines;

@@ -21,11 +21,11 @@ class GeoOutlines
 public:
     qsizetype polygonCount() const { return m_polygonEnds.size(); }
     qsizetype ringCount() const { return m_ringEnds.size(); }
-    qsizetype positionCount() const { return m_positions.size(); }
+    qsizetype positionCount() const { return qsizetype(positions().size()); }
     bool isEmpty() const { return m_ringEnds.isEmpty(); }
 
     // Every position, in ring order.
-    std::span<const QPointF> positions() const { return {m_positions.constData(), spanSize()}; }
+    std::span<const QPointF> positions() const;
     // The positions of ring `index` (0 <= index < ringCount()).
     std::span<const QPointF> ring(qsizetype index) const;
     // The rings of polygon `index` as the range [first, end) of ring indices.
@@ -38,26 +38,30 @@ public:
     // the polygon of the rings closed since the last one. Either does nothing when it would
     // end something empty.
     void reserve(qsizetype positions, qsizetype rings, qsizetype polygons);
-    void appendPosition(QPointF lonLat) { m_positions.append(lonLat); }
+    void appendPosition(QPointF lonLat);
     void closeRing();
     void closePolygon();
     // A polygon of whole rings.
     void appendPolygon(const QList<QList<QPointF>> &rings);
 
     // Outlines whose shape is known beforehand, as the compact decoder reads them: the end of
-    // each ring in `positions` and of each polygon in the rings, both rising strictly from
-    // above zero to the size of what they index.
-    static GeoOutlines fromParts(QList<QPointF> positions, QList<qsizetype> ringEnds,
-                                 QList<qsizetype> polygonEnds);
+    // each ring in the positions and of each polygon in the rings, both rising strictly from
+    // above zero to the size of what they index. The positions are `count` pairs of doubles
+    // that lie in `bytes` from `offset` on, aligned for QPointF, and stay there: the outlines
+    // keep a reference to `bytes`, which every geometry of one file shares.
+    static GeoOutlines fromParts(const QByteArray &bytes, qsizetype offset, qsizetype count,
+                                 QList<qsizetype> ringEnds, QList<qsizetype> polygonEnds);
 
     // Positions compare exactly (QPointF's own == is fuzzy).
     friend bool operator==(const GeoOutlines &a, const GeoOutlines &b);
 
 private:
-    std::size_t spanSize() const { return std::size_t(m_positions.size()); }
-
+    // Built positions; or, while m_sharedCount is above zero, those lying in m_shared.
     QList<QPointF> m_positions;
-    QList<qsizetype> m_ringEnds;    // the end of each ring in m_positions
+    QByteArray m_shared;
+    qsizetype m_sharedOffset = 0;
+    qsizetype m_sharedCount = 0;
+    QList<qsizetype> m_ringEnds;    // the end of each ring in the positions
     QList<qsizetype> m_polygonEnds; // the end of each polygon in m_ringEnds
 };
 

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +15,9 @@
 namespace OutlineFile {
 namespace {
 
-constexpr char magic[] = {'V', 'O', 'L', '3'};
+constexpr char magic[] = {'V', 'O', 'L', '4'};
+// Positions start at a multiple of this from the start of the file.
+constexpr qsizetype positionAlignment = alignof(QPointF);
 
 static_assert(std::endian::native == std::endian::little, "the file is read in place");
 // A position of the file is copied as it is into the model's array.
@@ -28,9 +31,14 @@ struct DecodeError
 class Reader
 {
 public:
-    explicit Reader(QByteArrayView bytes) : m_data(bytes.data()), m_left(bytes.size()) {}
+    explicit Reader(QByteArrayView bytes)
+        : m_start(bytes.data()), m_data(bytes.data()), m_left(bytes.size())
+    {
+    }
 
     bool atEnd() const { return m_left == 0; }
+    qsizetype offset() const { return m_data - m_start; }
+    const char *data() const { return m_data; }
 
     template <typename T>
     T take()
@@ -71,6 +79,7 @@ public:
     }
 
 private:
+    const char *m_start;
     const char *m_data;
     qsizetype m_left;
 };
@@ -97,15 +106,8 @@ QList<qsizetype> partEnds(Reader &in, qsizetype count, qsizetype total, const ch
     return ends;
 }
 
-QList<QPointF> positions(Reader &in, qsizetype count)
-{
-    // One copy of the bytes as they are. The cast pointer only marks the range for the
-    // list's memcpy, so the bytes need not be aligned.
-    const auto *first = reinterpret_cast<const QPointF *>(in.bytesFor(count * sizeof(QPointF)));
-    return QList<QPointF>(first, first + count);
-}
-
-GeoOutlines outlines(Reader &in)
+// `in` reads `file` from byte `start` on.
+GeoOutlines outlines(Reader &in, const QByteArray &file, qsizetype start)
 {
     // Every polygon and ring takes four bytes further on, every position sixteen.
     const qsizetype polygonCount = in.count(sizeof(std::uint32_t));
@@ -113,7 +115,14 @@ GeoOutlines outlines(Reader &in)
     const qsizetype positionCount = in.count(sizeof(QPointF));
     QList<qsizetype> polygonEnds = partEnds(in, polygonCount, ringCount, u"polygon");
     QList<qsizetype> ringEnds = partEnds(in, ringCount, positionCount, u"ring");
-    return GeoOutlines::fromParts(positions(in, positionCount), std::move(ringEnds),
+    const char *padding =
+        in.bytesFor((positionAlignment - in.offset() % positionAlignment) % positionAlignment);
+    if (std::any_of(padding, in.data(), [](char c) { return c != 0; }))
+        Reader::fail(u"padding that is not zero"_qs);
+    const qsizetype offset = in.offset();
+    in.bytesFor(positionCount * qsizetype(sizeof(QPointF)));
+    // The positions stay in the file's bytes.
+    return GeoOutlines::fromParts(file, start + offset, positionCount, std::move(ringEnds),
                                   std::move(polygonEnds));
 }
 
@@ -143,6 +152,7 @@ void putOutlines(QByteArray &out, const GeoOutlines &outlines)
     }
     for (qsizetype r = 0; r < outlines.ringCount(); ++r)
         put(out, std::uint32_t(outlines.ring(r).size()));
+    out.append((positionAlignment - out.size() % positionAlignment) % positionAlignment, '\0');
     for (const QPointF &point : outlines.positions()) {
         put(out, point.x());
         put(out, point.y());
@@ -151,10 +161,23 @@ void putOutlines(QByteArray &out, const GeoOutlines &outlines)
 
 } // namespace
 
-std::optional<GeoMapData> decode(QByteArrayView bytes, QString *error)
+std::optional<GeoMapData> decode(const QByteArray &bytes, QString *error)
 {
+    // The model keeps the positions in these bytes, so they must lie where the doubles are
+    // aligned and be the array's own: a raw-data array (never detached) or one shared with
+    // other arrays (which may be raw data too) is copied once.
+    const bool inPlace = bytes.isEmpty() || (bytes.isDetached() &&
+                                             quintptr(bytes.constData()) % positionAlignment == 0);
+    QByteArray file = bytes;
+    qsizetype start = 0;
+    if (!inPlace) {
+        file = QByteArray(bytes.size() + positionAlignment, Qt::Uninitialized);
+        start = (positionAlignment - qsizetype(quintptr(file.constData()) % positionAlignment)) %
+                positionAlignment;
+        std::memcpy(file.data() + start, bytes.constData(), std::size_t(bytes.size()));
+    }
     try {
-        Reader in(bytes);
+        Reader in(QByteArrayView(file.constData() + start, bytes.size()));
         if (std::memcmp(in.bytesFor(sizeof magic), magic, sizeof magic) != 0)
             Reader::fail(u"not a compact outline file"_qs);
         GeoMapData data;
@@ -169,7 +192,7 @@ std::optional<GeoMapData> decode(QByteArrayView bytes, QString *error)
                 feature.properties.insert(std::move(key), StringAnyDecodable{in.text()});
             }
             feature.geometry.type = in.text();
-            feature.geometry.outlines = outlines(in);
+            feature.geometry.outlines = outlines(in, file, start);
             data.features.append(std::move(feature));
         }
         if (!in.atEnd())

@@ -167,7 +167,10 @@ def write_text(path, text):
 
 
 # The compact outline form (geodata/OutlineFile.h): the document's model without JSON.
-OUTLINE_MAGIC = b"VOL3"
+OUTLINE_MAGIC = b"VOL4"
+# Positions start at a multiple of this from the start of the file (the model reads them in
+# place as doubles).
+OUTLINE_POSITION_ALIGNMENT = 8
 
 
 def outline_text(text):
@@ -213,13 +216,16 @@ def outline_polygons(coordinates):
     return polygons
 
 
-def outline_geometry(coordinates):
+def outline_geometry(coordinates, offset):
+    """The geometry part of a feature that starts `offset` bytes into the file."""
     polygons = outline_polygons(coordinates)
     rings = [ring for polygon in polygons for ring in polygon]
     positions = [position for ring in rings for position in ring]
     out = [struct.pack("<III", len(polygons), len(rings), len(positions))]
     out.extend(struct.pack("<I", len(polygon)) for polygon in polygons)
     out.extend(struct.pack("<I", len(ring)) for ring in rings)
+    size = offset + sum(len(part) for part in out)
+    out.append(b"\0" * (-size % OUTLINE_POSITION_ALIGNMENT))
     # float() of a decimal is the nearest double, as a JSON reader gives for the same text.
     out.extend(struct.pack("<dd", float(x), float(y)) for x, y in positions)
     return b"".join(out)
@@ -239,7 +245,8 @@ def compact_outlines(geojson):
         for key in sorted(properties, key=lambda k: k.encode("utf-16-be")):
             out.append(outline_text(key) + outline_text(properties[key]))
         out.append(outline_text(feature["geometry"]["type"]))
-        out.append(outline_geometry(feature["geometry"]["coordinates"]))
+        out.append(outline_geometry(feature["geometry"]["coordinates"],
+                                    sum(len(part) for part in out)))
     return b"".join(out)
 
 

@@ -37,7 +37,7 @@ GeoFeature feature(QMap<QString, StringAnyDecodable> properties, const QString &
 // A little-endian writer for hand-made files.
 struct Bytes
 {
-    QByteArray data{"VOL3"};
+    QByteArray data{"VOL4"};
 
     template <typename T>
     Bytes &put(T value)
@@ -67,6 +67,8 @@ QByteArray oneRing()
         .put(std::uint32_t(2)) // positions
         .put(std::uint32_t(1)) // rings of the polygon, at offset 50
         .put(std::uint32_t(2)) // positions of the ring, at offset 54
+        .put(std::uint32_t(0)) // padding to offset 64, at offset 58
+        .put(std::uint16_t(0))
         .put(12.5)
         .put(41.9)
         .put(-0.05)
@@ -102,6 +104,28 @@ private Q_SLOTS:
         QCOMPARE(OutlineFile::decode(oneRing(), &error), std::optional(oneRingModel()));
         QCOMPARE(error, QString());
         QCOMPARE(OutlineFile::encode(oneRingModel()), oneRing());
+    }
+
+    // The model keeps its positions in the bytes it read; bytes it does not own, or at an
+    // address where the doubles would be misaligned, are copied first.
+    void readsBytesAtAnyAddress_data()
+    {
+        QTest::addColumn<int>("shift");
+        for (int shift = 0; shift < 8; ++shift)
+            QTest::addRow("%d", shift) << shift;
+    }
+
+    void readsBytesAtAnyAddress()
+    {
+        QFETCH(int, shift);
+        const QByteArray buffer = QByteArray(shift, 'x') + oneRing();
+        std::optional<GeoMapData> decoded = OutlineFile::decode(
+            QByteArray::fromRawData(buffer.constData() + shift, buffer.size() - shift));
+        QCOMPARE(decoded, std::optional(oneRingModel()));
+        // Still the same once the caller's bytes are gone.
+        const QByteArray owned = buffer.sliced(shift);
+        decoded = OutlineFile::decode(owned);
+        QCOMPARE(decoded, std::optional(oneRingModel()));
     }
 
     void roundTrip_data()
@@ -157,6 +181,8 @@ private Q_SLOTS:
         QTest::newRow("polygon sizes beyond the rings")
             << withByte(valid, 50, 2) << u"polygon sizes that do not add up"_qs;
         QTest::newRow("an empty ring") << withByte(valid, 54, 0) << u"an empty ring"_qs;
+        QTest::newRow("padding that is not zero")
+            << withByte(valid, 60, 1) << u"padding that is not zero"_qs;
         QTest::newRow("an empty polygon") << withByte(valid, 50, 0) << u"an empty polygon"_qs;
     }
 
