@@ -212,10 +212,14 @@ void GlobeRaster::rasterise(const Band &band, quint8 *cover)
             for (int minor = low; minor <= high; ++minor, block += blocksPerRow)
                 *block = 1;
         } else {
-            // A band a few pixels wide spans at most two blocks of its row.
             quint8 *row = touched + qsizetype(major) * blocksPerRow;
-            row[low / blockWidth] = 1;
-            row[high / blockWidth] = 1;
+            const int firstBlock = low / blockWidth;
+            const int lastBlock = high / blockWidth;
+            row[firstBlock] = 1;
+            row[lastBlock] = 1;
+            // Only lines wider than a block, at three or more pixels per point, span more.
+            for (int block = firstBlock + 1; block < lastBlock; ++block)
+                row[block] = 1;
         }
     }
 }
