@@ -6,49 +6,72 @@
 #include "controller/ConsoleLog.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 
-#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#if defined(Q_OS_UNIX)
+#include <cerrno>
 #include <cstring>
 #include <unistd.h>
+#endif
 
 namespace {
 
-// Beside this program in the build, in the libexec folder once installed.
-QByteArray fullProgram()
+// Beside this program in the build, in the libexec folder once installed. Found from the
+// program's own location, never from the search path or the environment.
+QString fullProgram()
 {
-    const QFileInfo self(QStringLiteral("/proc/self/exe"));
-    const QString folder = QFileInfo(self.symLinkTarget()).absolutePath();
-    const QString beside = folder + u"/ventoria-estimate-full"_qs;
-    if (QFileInfo::exists(beside))
-        return QFile::encodeName(beside);
-    return QFile::encodeName(folder + u'/' + QStringLiteral(VENTORIA_FULL_ESTIMATOR_FROM_BINDIR));
+    const QDir folder(QCoreApplication::applicationDirPath());
+    const QString beside = folder.filePath(u"ventoria-estimate-full"_qs);
+    if (QFile::exists(beside))
+        return beside;
+    return QDir::cleanPath(folder.filePath(QStringLiteral(VENTORIA_FULL_ESTIMATOR_FROM_BINDIR)));
+}
+
+// Continues the run in the full program with the same arguments, streams and exit code.
+int continueInFullProgram(char *argv[], const QStringList &given)
+{
+    const QString full = fullProgram();
+#if defined(Q_OS_UNIX)
+    Q_UNUSED(given); // execv passes argv on unchanged
+    const QByteArray path = QFile::encodeName(full);
+    argv[0] = const_cast<char *>(path.constData());
+    execv(path.constData(), argv);
+    std::fprintf(stderr, "ventoria-estimate: %s: %s\n", path.constData(), std::strerror(errno));
+    return EXIT_FAILURE;
+#else
+    Q_UNUSED(argv);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    process.start(full, given);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) {
+        std::fprintf(stderr, "ventoria-estimate: %s: %s\n", qPrintable(full),
+                     qPrintable(process.errorString()));
+        return EXIT_FAILURE;
+    }
+    return process.exitCode();
+#endif
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QStringList given;
-    for (int i = 1; i < argc; ++i)
-        given.append(QString::fromLocal8Bit(argv[i]));
-    if (EstimateCommand::needsFullProgram(given)) {
-        const QByteArray full = fullProgram();
-        argv[0] = const_cast<char *>(full.constData());
-        execv(full.constData(), argv);
-        std::fprintf(stderr, "ventoria-estimate: %s: %s\n", full.constData(), std::strerror(errno));
-        return EXIT_FAILURE;
-    }
     QCoreApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    if (EstimateCommand::needsFullProgram(arguments))
+        return continueInFullProgram(argv, arguments);
     QCoreApplication::setApplicationName(QStringLiteral("ventoria-estimate"));
     // Standard output carries only the JSON; the loaders' and flows' lines go to standard error.
     installConsoleLog(stderr);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
     OfflineServices offline;
     const int code = EstimateCommand::run(arguments, out, err, offline, offline, {});
     out.flush();
