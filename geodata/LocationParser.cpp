@@ -168,6 +168,14 @@ QMap<QString, Location> parseLocationTable(QStringView text,
     std::optional<qsizetype> yieldColumns[3], latitudeColumn, longitudeColumn;
     std::optional<qsizetype> referenceColumn, altitudeColumn;
     Fields fields;
+    // Provinces, regions and reference stations repeat on thousands of rows: the rows share one
+    // copy of each.
+    QSet<QString> sharedTexts;
+    const auto shared = [&sharedTexts](QStringView field) {
+        const QString text = field.toString();
+        const auto known = sharedTexts.constFind(text);
+        return known != sharedTexts.cend() ? *known : *sharedTexts.insert(text);
+    };
 
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
@@ -210,8 +218,8 @@ QMap<QString, Location> parseLocationTable(QStringView text,
             continue;
 
         QString city = trimmed(fields[*cityColumn], isBlank).toString();
-        QString province = trimmed(fields[*provinceColumn], isBlank).toString();
-        QString region = trimmed(fields[*regionColumn], isBlank).toString();
+        QString province = shared(trimmed(fields[*provinceColumn], isBlank));
+        QString region = shared(trimmed(fields[*regionColumn], isBlank));
         QString station;
         std::optional<QStringView> namedStation;
         if (stationColumn && *stationColumn < fields.size() && !fields[*stationColumn].isEmpty()) {
@@ -245,7 +253,8 @@ QMap<QString, Location> parseLocationTable(QStringView text,
         if (references && referenceColumn) {
             PlaceClimateReference reference;
             if (*referenceColumn < fields.size())
-                reference.stationId = PlaceClimateTable::stationIdOf(fields[*referenceColumn]);
+                reference.stationId =
+                    shared(PlaceClimateTable::stationIdOf(fields[*referenceColumn]));
             bool ok = false;
             const double altitude = altitudeColumn && *altitudeColumn < fields.size()
                                         ? fields[*altitudeColumn].toDouble(&ok)
