@@ -260,6 +260,11 @@ void GlobeRaster::finish(QPainter &painter)
                 continue;
             const int from = int(block) * blockWidth;
             const int to = std::min(side, from + blockWidth);
+            if (y + 1 < side) {
+                // A line that covers these pixels most likely covers the ones below next.
+                __builtin_prefetch(discRow + discStride + from);
+                __builtin_prefetch(frameRow + frameStride + from, 1);
+            }
             if (!touched[block]) {
                 // Lines left these pixels since the previous frame.
                 std::memcpy(frameRow + from, discRow + from, std::size_t(to - from) * 4);
