@@ -28,58 +28,19 @@
 
 namespace {
 
-// The icon of a PNG file whose size is known from its header: the pixels are decoded when the
-// platform first asks for a pixmap, which the first frame never does, and by Qt's own PNG
-// reader, so that no image-format or icon-engine plug-in is loaded for it.
-class PngFileIconEngine : public QIconEngine
-{
-public:
-    PngFileIconEngine(const QString &path, QSize size) : m_path(path), m_size(size) {}
-
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        decoded().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return decoded().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override
-    {
-        return decoded().pixmap(size, scale, mode, state);
-    }
-    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
-    {
-        return m_size.scaled(size.boundedTo(m_size), Qt::KeepAspectRatio);
-    }
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {m_size}; }
-    QString key() const override { return u"PngFileIconEngine"_qs; }
-    QIconEngine *clone() const override { return new PngFileIconEngine(m_path, m_size); }
-
-private:
-    // Qt's pixmap icon, made of the file's pixels on first use, does the modes and scaling.
-    const QIcon &decoded()
-    {
-        if (!m_decoded) {
-            const std::optional<QImage> image = ImageFile::readPng(m_path);
-            m_decoded = image ? QIcon(QPixmap::fromImage(*image)) : QIcon();
-        }
-        return *m_decoded;
-    }
-
-    QString m_path;
-    QSize m_size;
-    std::optional<QIcon> m_decoded;
-};
-
 // An icon made on its first use. The style makes its own icons from PNG files through an
-// image reader that loads every image-format plug-in to find the one that reads PNG; the
-// icons of buttons the first frame does not show are better made when they first show.
+// image reader that loads every image-format plug-in to find the one that reads PNG, and the
+// window icon's pixels are never needed for the first frame: both are better made when they
+// are first drawn. With `size` known beforehand (from a file's header), asking for the size
+// makes nothing either.
 class DeferredIconEngine : public QIconEngine
 {
 public:
-    explicit DeferredIconEngine(std::function<QIcon()> make) : m_make(std::move(make)) {}
+    explicit DeferredIconEngine(std::function<QIcon()> make,
+                                std::optional<QSize> size = std::nullopt)
+        : m_make(std::move(make)), m_size(size)
+    {
+    }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -96,18 +57,23 @@ public:
     }
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
+        if (m_size)
+            return m_size->scaled(size.boundedTo(*m_size), Qt::KeepAspectRatio);
         return icon().actualSize(size, mode, state);
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
     {
+        if (m_size)
+            return {*m_size};
         return icon().availableSizes(mode, state);
     }
-    bool isNull() override { return icon().isNull(); }
+    bool isNull() override { return !m_size && icon().isNull(); }
     QString key() const override { return u"DeferredIconEngine"_qs; }
     QIconEngine *clone() const override
     {
-        return m_made ? new DeferredIconEngine([made = *m_made] { return made; })
-                      : new DeferredIconEngine(m_make);
+        if (m_made)
+            return new DeferredIconEngine([made = *m_made] { return made; }, m_size);
+        return new DeferredIconEngine(m_make, m_size);
     }
 
 private:
@@ -119,6 +85,7 @@ private:
     }
 
     std::function<QIcon()> m_make;
+    std::optional<QSize> m_size;
     std::optional<QIcon> m_made;
 };
 
@@ -148,7 +115,14 @@ public:
 QIcon iconFromFile(const QString &path)
 {
     if (const QSize size = ImageFile::pngSize(path); size.isValid())
-        return QIcon(new PngFileIconEngine(path, size));
+        // Qt's pixmap icon, made of the file's pixels by Qt's own PNG reader, does the modes
+        // and scaling.
+        return QIcon(new DeferredIconEngine(
+            [path] {
+                const std::optional<QImage> image = ImageFile::readPng(path);
+                return image ? QIcon(QPixmap::fromImage(*image)) : QIcon();
+            },
+            size));
     // Any other format (the icns file) goes through the plug-ins.
     QImageReader reader(path);
     if (!reader.canRead())
