@@ -111,38 +111,16 @@ void GlobeRaster::addSegment(Layer layer, QPointF from, QPointF to)
 {
     if (m_side <= 0)
         return;
-    double ax = from.x() * m_scale - m_origin.x();
-    double ay = from.y() * m_scale - m_origin.y();
-    double bx = to.x() * m_scale - m_origin.x();
-    double by = to.y() * m_scale - m_origin.y();
-    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by))
+    const std::optional<LineBand> line =
+        LineBand::of(from.x() * m_scale - m_origin.x(), from.y() * m_scale - m_origin.y(),
+                     to.x() * m_scale - m_origin.x(), to.y() * m_scale - m_origin.y(),
+                     m_layers[std::size_t(layer)].halfWidth);
+    if (!line)
         return;
-    const double length = std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
-    if (!(length > 0.0) || !std::isfinite(length))
-        return;
-    const bool alongX = std::abs(bx - ax) >= std::abs(by - ay);
-    if (!alongX) {
-        std::swap(ax, ay);
-        std::swap(bx, by);
-    }
-    // From here on a is the major axis (walked one pixel at a time) and b the minor one.
-    if (bx < ax) {
-        std::swap(ax, bx);
-        std::swap(ay, by);
-    }
-    const double halfWidth = m_layers[std::size_t(layer)].halfWidth;
-    const double da = bx - ax;
-    const double slope = (by - ay) / da;
-    // Square ends: the line runs on by half its width past both ends.
-    const double extension = halfWidth * da / length;
-    const double majorFrom = ax - extension;
-    const double majorTo = bx + extension;
-    // The band the line covers on each step across the minor axis.
-    const double halfThickness = halfWidth * length / da;
-    const int first = int(std::clamp(majorFrom, 0.0, double(m_side)));
-    const int last = std::min(m_side - 1, int(std::clamp(majorTo, 0.0, double(m_side))));
-    const Band band{ax, ay, slope, majorFrom, majorTo, halfThickness, first, last};
-    if (alongX)
+    const int first = int(std::clamp(line->majorFrom, 0.0, double(m_side)));
+    const int last = std::min(m_side - 1, int(std::clamp(line->majorTo, 0.0, double(m_side))));
+    const Band band{*line, first, last};
+    if (line->alongX)
         rasterise<true>(band, m_cover.data() + layer);
     else
         rasterise<false>(band, m_cover.data() + layer);
@@ -161,12 +139,12 @@ void GlobeRaster::rasterise(const Band &band, quint8 *cover)
     const qsizetype minorStep = alongX ? rowStep : 2;
     const qsizetype blocksPerRow = m_blocksPerRow;
     quint8 *const touched = m_touched.data();
-    const double ax = band.ax;
-    const double ay = band.ay;
-    const double slope = band.slope;
-    const double majorFrom = band.majorFrom;
-    const double majorTo = band.majorTo;
-    const double halfThickness = band.halfThickness;
+    const double ax = band.line.ax;
+    const double ay = band.line.ay;
+    const double slope = band.line.slope;
+    const double majorFrom = band.line.majorFrom;
+    const double majorTo = band.line.majorTo;
+    const double halfThickness = band.line.halfThickness;
     const int first = band.first;
     const int last = band.last;
     // A band that stays inside the square needs no clamping on the way.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "globe_maps/LineBand.h"
 #include "globe_maps/OrthographicProjection.h"
 
 #include <QColor>
@@ -45,12 +46,8 @@ private:
     // One segment's band along its major axis, in the square's pixels.
     struct Band
     {
-        double ax;
-        double ay;
-        double slope;
-        double majorFrom;
-        double majorTo;
-        double halfThickness;
+        LineBand line;
+        // The major axis' pixels inside the square.
         int first;
         int last;
     };

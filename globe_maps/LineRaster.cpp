@@ -1,5 +1,7 @@
 #include "globe_maps/LineRaster.h"
 
+#include "globe_maps/LineBand.h"
+
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -75,33 +77,19 @@ void LineRaster::addSegment(QPointF from, QPointF to)
     if (!m_pixels)
         return;
     // The mapping only scales and moves (see suits()).
-    double ax = from.x() * m_toPixels.m11() + m_toPixels.dx();
-    double ay = from.y() * m_toPixels.m22() + m_toPixels.dy();
-    double bx = to.x() * m_toPixels.m11() + m_toPixels.dx();
-    double by = to.y() * m_toPixels.m22() + m_toPixels.dy();
-    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by))
+    const std::optional<LineBand> line = LineBand::of(
+        from.x() * m_toPixels.m11() + m_toPixels.dx(), from.y() * m_toPixels.m22() + m_toPixels.dy(),
+        to.x() * m_toPixels.m11() + m_toPixels.dx(), to.y() * m_toPixels.m22() + m_toPixels.dy(),
+        m_halfWidth);
+    if (!line)
         return;
-    const double length = std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
-    if (!(length > 0.0) || !std::isfinite(length))
-        return;
-    const bool alongX = std::abs(bx - ax) >= std::abs(by - ay);
-    if (!alongX) {
-        std::swap(ax, ay);
-        std::swap(bx, by);
-    }
-    // From here on a is the major axis (walked one pixel at a time) and b the minor one.
-    if (bx < ax) {
-        std::swap(ax, bx);
-        std::swap(ay, by);
-    }
-    const double da = bx - ax;
-    const double slope = (by - ay) / da;
-    // Square ends: the line runs on by half its width past both ends.
-    const double extension = m_halfWidth * da / length;
-    const double majorFrom = ax - extension;
-    const double majorTo = bx + extension;
-    // The band the line covers on each step across the minor axis.
-    const double halfThickness = m_halfWidth * length / da;
+    const bool alongX = line->alongX;
+    const double ax = line->ax;
+    const double ay = line->ay;
+    const double slope = line->slope;
+    const double majorFrom = line->majorFrom;
+    const double majorTo = line->majorTo;
+    const double halfThickness = line->halfThickness;
     const int majorLimit = alongX ? m_buffer.width() : m_buffer.height();
     const int minorLimit = alongX ? m_buffer.height() : m_buffer.width();
     const double majorLimitF = double(majorLimit);
