@@ -25,8 +25,7 @@ struct LineBand
 
     // The band of the segment from (ax, ay) to (bx, by) drawn `halfWidth` wide on each side;
     // nothing for a segment of no length or with a coordinate that is not finite.
-    static std::optional<LineBand> of(double ax, double ay, double bx, double by,
-                                      double halfWidth)
+    static std::optional<LineBand> of(double ax, double ay, double bx, double by, double halfWidth)
     {
         if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by))
             return std::nullopt;
@@ -44,7 +43,12 @@ struct LineBand
         }
         const double da = bx - ax;
         const double extension = halfWidth * da / length;
-        return LineBand{alongX,          ax, ay, (by - ay) / da, ax - extension, bx + extension,
+        return LineBand{alongX,
+                        ax,
+                        ay,
+                        (by - ay) / da,
+                        ax - extension,
+                        bx + extension,
                         halfWidth * length / da};
     }
 };

@@ -78,9 +78,9 @@ void LineRaster::addSegment(QPointF from, QPointF to)
         return;
     // The mapping only scales and moves (see suits()).
     const std::optional<LineBand> line = LineBand::of(
-        from.x() * m_toPixels.m11() + m_toPixels.dx(), from.y() * m_toPixels.m22() + m_toPixels.dy(),
-        to.x() * m_toPixels.m11() + m_toPixels.dx(), to.y() * m_toPixels.m22() + m_toPixels.dy(),
-        m_halfWidth);
+        from.x() * m_toPixels.m11() + m_toPixels.dx(),
+        from.y() * m_toPixels.m22() + m_toPixels.dy(), to.x() * m_toPixels.m11() + m_toPixels.dx(),
+        to.y() * m_toPixels.m22() + m_toPixels.dy(), m_halfWidth);
     if (!line)
         return;
     const bool alongX = line->alongX;
