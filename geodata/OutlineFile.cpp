@@ -11,6 +11,7 @@
 #include <cstring>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 namespace OutlineFile {
 namespace {
@@ -57,10 +58,12 @@ public:
         return qsizetype(n);
     }
 
-    QString text()
+    QString text() { return QString::fromUtf8(textBytes()); }
+
+    QByteArrayView textBytes()
     {
         const qsizetype size = count(1);
-        return QString::fromUtf8(bytesFor(size), size);
+        return QByteArrayView(bytesFor(size), size);
     }
 
     const char *bytesFor(qsizetype size)
@@ -82,6 +85,30 @@ private:
     const char *m_start;
     const char *m_data;
     qsizetype m_left;
+};
+
+// Property keys and geometry types repeat from feature to feature: each distinct one is made
+// into a string once, which the features then share.
+class RepeatedTexts
+{
+public:
+    QString take(Reader &in)
+    {
+        const QByteArrayView utf8 = in.textBytes();
+        for (const auto &[bytes, text] : m_seen) {
+            if (bytes == utf8)
+                return text;
+        }
+        QString text = QString::fromUtf8(utf8);
+        // A file of ever new keys is read all the same, only without sharing.
+        if (m_seen.size() < maxSeen)
+            m_seen.append({utf8, text});
+        return text;
+    }
+
+private:
+    static constexpr qsizetype maxSeen = 16;
+    QList<std::pair<QByteArrayView, QString>> m_seen;
 };
 
 // `count` sizes of parts, none zero, as the running ends; they must add up to `total`.
@@ -184,14 +211,15 @@ std::optional<GeoMapData> decode(const QByteArray &bytes, QString *error)
         // A feature takes at least its five counts and the geometry type's length.
         const qsizetype features = in.count(5 * sizeof(std::uint32_t));
         data.features.reserve(features);
+        RepeatedTexts repeated;
         for (qsizetype f = 0; f < features; ++f) {
             GeoFeature feature;
             const qsizetype properties = in.count(2 * sizeof(std::uint32_t));
             for (qsizetype p = 0; p < properties; ++p) {
-                QString key = in.text();
+                QString key = repeated.take(in);
                 feature.properties.insert(std::move(key), StringAnyDecodable{in.text()});
             }
-            feature.geometry.type = in.text();
+            feature.geometry.type = repeated.take(in);
             feature.geometry.outlines = outlines(in, file, start);
             data.features.append(std::move(feature));
         }
