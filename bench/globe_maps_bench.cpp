@@ -116,8 +116,12 @@ void windMapPrebuiltPaths(benchmark::State &state)
         FeatureStyle style;
     };
     QList<Prepared> prepared;
-    for (const MapPainter::FeaturePaths &feature : builder.featurePaths(*inputs.geoData, size))
-        prepared.append(Prepared{feature.paths, featureStyle(inputs, feature.keys)});
+    for (const MapPainter::FeaturePaths &feature : builder.featurePaths(*inputs.geoData, size)) {
+        Prepared entry{{}, featureStyle(inputs, feature.keys)};
+        for (const QPolygonF &points : feature.polygons)
+            entry.paths.append(closedPath(points));
+        prepared.append(std::move(entry));
+    }
     MapViewState view;
 
     QImage image(size, QImage::Format_ARGB32_Premultiplied);

@@ -13,13 +13,21 @@
 
 namespace {
 
-void drawPaths(QPainter &painter, const QList<QPainterPath> &paths, const FeatureStyle &look)
+// Outlines are kept as points only: a painter path per outline, with the fill conversion the
+// toolkit caches on it, would double the memory the map holds.
+void fillPolygon(QPainter &painter, const QPolygonF &points, const QColor &fill)
 {
-    const QPen pen(look.stroke, look.lineWidth);
-    for (const QPainterPath &path : paths) {
-        painter.fillPath(path, look.fill);
-        painter.strokePath(path, pen);
-    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawPolygon(points, Qt::WindingFill);
+}
+
+void drawPolygons(QPainter &painter, const QList<QPolygonF> &polygons, const FeatureStyle &look)
+{
+    painter.setPen(QPen(look.stroke, look.lineWidth));
+    painter.setBrush(look.fill);
+    for (const QPolygonF &points : polygons)
+        painter.drawPolygon(points, Qt::WindingFill);
 }
 
 // Points closer than this to the previous one, in device units, are left out of a vector
@@ -89,16 +97,14 @@ const QList<MapPainter::FeaturePaths> &MapPainter::featurePaths(const GeoMapData
     for (const GeoFeature &feature : data.features) {
         FeaturePaths entry;
         for (QPolygonF &points : projectedRings(feature.geometry.outlines, m_layout)) {
-            if (points.size() >= 3) {
-                entry.paths.append(closedPath(points));
+            if (points.size() >= 3)
                 entry.polygons.append(std::move(points));
-            }
         }
         entry.keys = FeatureKeys::of(feature.properties);
-        for (const QPainterPath &path : entry.paths)
-            entry.bounds = entry.bounds.united(path.boundingRect());
+        for (const QPolygonF &points : entry.polygons)
+            entry.bounds = entry.bounds.united(points.boundingRect());
         // With room for the widest line, and never of zero size (a collapsed outline).
-        if (!entry.paths.isEmpty())
+        if (!entry.polygons.isEmpty())
             entry.bounds.adjust(-2.0, -2.0, 2.0, 2.0);
         m_paths.append(std::move(entry));
     }
@@ -109,9 +115,8 @@ const QList<MapPainter::FeaturePaths> &MapPainter::featurePaths(const GeoMapData
 void MapPainter::drawRastered(QPainter &painter, QSizeF size, const FeaturePaths &feature,
                               const FeatureStyle &look)
 {
-    for (qsizetype i = 0; i < feature.paths.size(); ++i) {
-        painter.fillPath(feature.paths[i], look.fill);
-        const QPolygonF &points = feature.polygons[i];
+    for (const QPolygonF &points : feature.polygons) {
+        fillPolygon(painter, points, look.fill);
         m_lineRaster.begin(painter, size, look.stroke, look.lineWidth);
         for (qsizetype k = 1; k < points.size(); ++k)
             m_lineRaster.addSegment(points[k - 1], points[k]);
@@ -128,14 +133,14 @@ void MapPainter::drawOutlined(QPainter &painter, FeaturePaths &feature, const Fe
     if (outlines == feature.strokeOutlines.end()) {
         const QPainterPathStroker stroker(QPen(look.stroke, look.lineWidth));
         QList<QPainterPath> built;
-        built.reserve(feature.paths.size());
-        for (const QPainterPath &path : feature.paths)
-            built.append(stroker.createStroke(path));
+        built.reserve(feature.polygons.size());
+        for (const QPolygonF &points : feature.polygons)
+            built.append(stroker.createStroke(closedPath(points)));
         feature.strokeOutlines.append({look.lineWidth, std::move(built)});
         outlines = feature.strokeOutlines.end() - 1;
     }
-    for (qsizetype i = 0; i < feature.paths.size(); ++i) {
-        painter.fillPath(feature.paths[i], look.fill);
+    for (qsizetype i = 0; i < feature.polygons.size(); ++i) {
+        fillPolygon(painter, feature.polygons[i], look.fill);
         painter.fillPath(outlines->second[i], look.stroke);
     }
 }
@@ -189,7 +194,7 @@ void MapPainter::paintStaticLayer(QPainter &painter, QSizeF size, const MapInput
         else if (lineWidth > 1.0)
             drawOutlined(painter, feature, look);
         else
-            drawPaths(painter, feature.paths, look);
+            drawPolygons(painter, feature.polygons, look);
     }
     painter.restore();
 }

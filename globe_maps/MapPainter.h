@@ -34,8 +34,7 @@ public:
 
     struct FeaturePaths
     {
-        QList<QPainterPath> paths;
-        QList<QPolygonF> polygons; // the points of each path
+        QList<QPolygonF> polygons; // each closed outline
         QRectF bounds;
         FeatureKeys keys;
         // Stroked outlines by line width, built when first needed.
