@@ -97,6 +97,14 @@ void LineRaster::addSegment(QPointF from, QPointF to)
 
     const int first = int(std::clamp(majorFrom, 0.0, majorLimitF));
     const int last = std::min(majorLimit - 1, int(std::clamp(majorTo, 0.0, majorLimitF)));
+    // Locals, not members: the compiler must assume the pixel stores may alias the members
+    // and would reload them on every store.
+    quint32 *const pixels = m_pixels;
+    const qsizetype stride = m_stride;
+    const quint32 *const colours = m_colours.data();
+    // Strides between neighbours across the band and along it.
+    const qsizetype minorStep = alongX ? stride : 1;
+    const qsizetype majorStep = alongX ? 1 : stride;
     int minorLow = minorLimit;
     int minorHigh = -1;
     for (int major = first; major <= last; ++major) {
@@ -111,19 +119,18 @@ void LineRaster::addSegment(QPointF from, QPointF to)
         const double bottom = std::clamp(centre + halfThickness, 0.0, minorLimitF);
         const int low = int(top);
         const int high = std::min(minorLimit - 1, int(bottom));
-        for (int minor = low; minor <= high; ++minor) {
+        quint32 *pixel = pixels + qsizetype(major) * majorStep + qsizetype(low) * minorStep;
+        for (int minor = low; minor <= high; ++minor, pixel += minorStep) {
             // Box-filtered coverage: the share of the pixel under the band.
             const double cover =
                 (std::min(bottom, double(minor + 1)) - std::max(top, double(minor))) * span;
             const int level = std::min(255, int(cover * 255.0 + 0.5));
             if (level <= 0)
                 continue;
-            const int x = alongX ? major : minor;
-            const int y = alongX ? minor : major;
-            quint32 &pixel = m_pixels[qsizetype(y) * m_stride + x];
             // Premultiplied values of one colour grow with their coverage.
-            if (m_colours[std::size_t(level)] > pixel)
-                pixel = m_colours[std::size_t(level)];
+            const quint32 colour = colours[std::size_t(level)];
+            if (colour > *pixel)
+                *pixel = colour;
         }
         if (low <= high) {
             minorLow = std::min(minorLow, low);
