@@ -217,7 +217,9 @@ std::optional<GeoMapData> decode(const QByteArray &bytes, QString *error)
             const qsizetype properties = in.count(2 * sizeof(std::uint32_t));
             for (qsizetype p = 0; p < properties; ++p) {
                 QString key = repeated.take(in);
-                feature.properties.insert(std::move(key), StringAnyDecodable{in.text()});
+                // The writer puts the keys in order: each usually goes last.
+                feature.properties.insert(feature.properties.cend(), std::move(key),
+                                          StringAnyDecodable{in.text()});
             }
             feature.geometry.type = repeated.take(in);
             feature.geometry.outlines = outlines(in, file, start);
@@ -253,13 +255,12 @@ QByteArray encode(const GeoMapData &data)
 std::optional<GeoMapData> load(const QString &name)
 {
     const QString fileName = name + u'.' + QStringView(extension);
-    const std::optional<QString> path = ResourceLocator::path(name, QString::fromUtf16(extension));
-    if (!path)
-        return std::nullopt;
-    QFile file(*path);
+    QFile file(ResourceLocator::candidate(name, QString::fromUtf16(extension)));
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
+    else if (!file.exists())
+        return std::nullopt;
     QString error;
     std::optional<GeoMapData> data;
     if (file.error() != QFileDevice::NoError)

@@ -11,6 +11,9 @@ namespace ResourceLocator {
 
 // The path of "name.extension", or nothing when there is no such resource.
 std::optional<QString> path(const QString &name, const QString &extension);
+// Where "name.extension" would be, found or not: for a caller that opens it anyway and asks
+// whether it exists only when the opening fails, which saves looking it up twice.
+QString candidate(const QString &name, const QString &extension);
 
 // Looks resources up in `directory` instead of the embedded ones; an empty text restores
 // the embedded resources.
