@@ -132,6 +132,8 @@ ClimateStations load()
         return {};
     QString error;
     std::optional<ClimateStations> stations = parse(*bytes, &error);
+    // Checking every record touched every page; a look-up later reads back only its own.
+    ResourceFile::releasePages(*bytes);
     if (!stations) {
         logGeodataProblem(u"Error loading climate_stations.bin: "_qs + error);
         return {};

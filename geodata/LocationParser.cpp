@@ -3,6 +3,7 @@
 #include "geodata/GeodataLog.h"
 #include "geodata/OutlineFile.h"
 #include "geodata/PlaceClimateTable.h"
+#include "geodata/ResourceFile.h"
 #include "geodata/ResourceLocator.h"
 #include "geodata/SafeFileRead.h"
 #include "geodata/TablePlaceLabel.h"
@@ -443,6 +444,9 @@ QMap<QString, Location> LocationParser::loadLocations()
 {
     const std::optional<QByteArray> bytes = readTableBytes();
     const std::optional<QString> text = bytes ? decodeTable(*bytes) : std::nullopt;
+    // The text is read from its decoded copy; the embedded bytes are not needed again.
+    if (bytes)
+        ResourceFile::releasePages(*bytes);
     if (!text)
         return {};
     m_placeReferences.clear();

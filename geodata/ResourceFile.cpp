@@ -6,6 +6,12 @@
 #include <QFile>
 #include <QResource>
 
+#ifdef Q_OS_LINUX
+#include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace ResourceFile {
 
 std::optional<QByteArray> read(const QString &name, const QString &extension)
@@ -37,6 +43,46 @@ std::optional<QByteArray> readInPlace(const QString &name, const QString &extens
                                            qsizetype(resource.size()));
     }
     return read(name, extension);
+}
+
+void releasePages(QByteArrayView bytes)
+{
+#ifdef Q_OS_LINUX
+    const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    const auto begin = quintptr(bytes.data());
+    const quintptr first = (begin + page - 1) / page * page;
+    const quintptr last = (begin + quintptr(bytes.size())) / page * page;
+    if (bytes.isEmpty() || first >= last)
+        return;
+    // Only a read-only segment of a loaded program or library is given back: its pages are
+    // the file's, unchanged, so dropping them loses nothing. The same call would clear heap
+    // memory.
+    struct Range
+    {
+        quintptr begin, end;
+        bool readOnly = false;
+    } range{begin, begin + quintptr(bytes.size())};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            auto *wanted = static_cast<Range *>(data);
+            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr) &segment = info->dlpi_phdr[i];
+                if (segment.p_type != PT_LOAD)
+                    continue;
+                const quintptr start = quintptr(info->dlpi_addr + segment.p_vaddr);
+                if (wanted->begin >= start && wanted->end <= start + segment.p_filesz) {
+                    wanted->readOnly = (segment.p_flags & PF_W) == 0;
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        &range);
+    if (range.readOnly)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+#else
+    Q_UNUSED(bytes);
+#endif
 }
 
 } // namespace ResourceFile

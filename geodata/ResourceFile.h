@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <atomic>
@@ -18,6 +19,11 @@ std::optional<QByteArray> read(const QString &name, const QString &extension);
 // The same, except that an embedded file stored uncompressed is not copied: the bytes are the
 // program's own, which stay for as long as it runs (and end without a NUL).
 std::optional<QByteArray> readInPlace(const QString &name, const QString &extension);
+
+// Hands back to the system the memory pages that `bytes`, read where they lie in the program
+// (readInPlace), took when they were read; reading them again brings them back from the file.
+// Bytes anywhere else, such as on the heap, are left as they are.
+void releasePages(QByteArrayView bytes);
 
 } // namespace ResourceFile
 

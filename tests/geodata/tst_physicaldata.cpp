@@ -284,6 +284,30 @@ private Q_SLOTS:
         QCOMPARE(embedded.station(rome), m_data.stations().station(rome));
     }
 
+    // Pages given back after a read come back with the file's bytes; the same call on bytes
+    // that are not the program's own (here a heap copy) must leave them untouched.
+    void releasedPagesKeepTheirBytes_data()
+    {
+        QTest::addColumn<bool>("embedded");
+        QTest::newRow("embedded in the program") << true;
+        QTest::newRow("copied to the heap") << false;
+    }
+
+    void releasedPagesKeepTheirBytes()
+    {
+        QFETCH(bool, embedded);
+        ResourceLocator::setDirectory(QString());
+        const std::optional<QByteArray> bytes =
+            embedded ? ResourceFile::readInPlace(u"climate_stations"_qs, u"bin"_qs)
+                     : ResourceFile::read(u"climate_stations"_qs, u"bin"_qs);
+        ResourceLocator::setDirectory(kResources);
+        QVERIFY(bytes);
+        QCOMPARE(bytes->isDetached(), !embedded);
+        const QByteArray before(bytes->constData(), bytes->size());
+        ResourceFile::releasePages(*bytes);
+        QVERIFY(*bytes == before);
+    }
+
     void shippedClimateStations()
     {
         const ClimateStations &stations = m_data.stations();
