@@ -104,13 +104,20 @@ MeteoblueScraper &MeteoblueScraper::shared()
     return *instance;
 }
 
-MeteoblueScraper::MeteoblueScraper(ScraperSettings settings)
-    : m_settings(std::move(settings)), m_session(std::make_unique<QNetworkAccessManager>())
+MeteoblueScraper::MeteoblueScraper(ScraperSettings settings) : m_settings(std::move(settings)) {}
+
+QNetworkAccessManager &MeteoblueScraper::session()
 {
-    BoundedDownload::secureSession(*m_session);
-    // Every exchange runs on the application's thread, whichever thread made the instance.
-    if (const QCoreApplication *app = QCoreApplication::instance())
-        m_session->moveToThread(app->thread());
+    // Made for the first exchange: a session sets up the network stack, which a run that never
+    // goes online does not need in memory.
+    std::call_once(m_sessionMade, [this] {
+        m_session = std::make_unique<QNetworkAccessManager>();
+        BoundedDownload::secureSession(*m_session);
+        // Every exchange runs on the application's thread, whichever thread made the session.
+        if (const QCoreApplication *app = QCoreApplication::instance())
+            m_session->moveToThread(app->thread());
+    });
+    return *m_session;
 }
 
 MeteoblueScraper::~MeteoblueScraper() = default;
@@ -143,7 +150,7 @@ QNetworkRequest MeteoblueScraper::geocoderRequest(const QUrl &url) const
 QCoro::Task<ServiceResult<QByteArray>>
 MeteoblueScraper::fetchBody(QNetworkRequest request, RequestLimits limits, CancelToken cancel)
 {
-    return BoundedDownload::get(*m_session, std::move(request), limits, std::move(cancel));
+    return BoundedDownload::get(session(), std::move(request), limits, std::move(cancel));
 }
 
 QCoro::Task<ServiceResult<QJsonObject>> MeteoblueScraper::fetchJSON(QString urlString,

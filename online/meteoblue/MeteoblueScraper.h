@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -92,6 +93,9 @@ private:
     QNetworkRequest weatherRequest(const QUrl &url) const;
     QNetworkRequest geocoderRequest(const QUrl &url) const;
 
+    QNetworkAccessManager &session();
+
     ScraperSettings m_settings;
+    std::once_flag m_sessionMade;
     std::unique_ptr<QNetworkAccessManager> m_session;
 };
