@@ -1,6 +1,7 @@
 #include "charts/ChartLayerCache.h"
 
 #include <QEvent>
+#include <QHideEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -23,6 +24,12 @@ void ChartLayerCache::draw(QPainter &painter, const QWidget &view, int key, cons
 void ChartLayerCache::clear()
 {
     m_image = QImage();
+}
+
+void ChartLayerCache::releaseOnHide(const QHideEvent &event, ChartLayerCache &cache)
+{
+    if (!event.spontaneous())
+        cache.clear();
 }
 
 bool ChartLayerCache::invalidates(const QEvent &event)

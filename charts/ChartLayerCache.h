@@ -6,6 +6,7 @@
 #include <functional>
 
 class QEvent;
+class QHideEvent;
 class QPainter;
 class QWidget;
 
@@ -25,6 +26,10 @@ public:
 
     // Forgets the layer, after a change of palette, font or style that it drew with.
     void clear();
+
+    // A view taken off screen (another tab shown, not the window minimised) keeps no picture;
+    // it is painted anew when the view is shown again.
+    static void releaseOnHide(const QHideEvent &event, ChartLayerCache &cache);
 
     // True for the events after which the layer has to be painted anew.
     static bool invalidates(const QEvent &event);

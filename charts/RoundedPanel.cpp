@@ -1,5 +1,6 @@
 #include "charts/RoundedPanel.h"
 
+#include <QHideEvent>
 #include <QPainter>
 
 RoundedPanel::RoundedPanel(QColor fill, qreal cornerRadius, QWidget *parent)
@@ -16,4 +17,10 @@ void RoundedPanel::paintEvent(QPaintEvent *)
         p.setBrush(m_fill);
         p.drawRoundedRect(r, m_cornerRadius, m_cornerRadius);
     });
+}
+
+void RoundedPanel::hideEvent(QHideEvent *event)
+{
+    ChartLayerCache::releaseOnHide(*event, m_background);
+    QWidget::hideEvent(event);
 }

@@ -6,6 +6,7 @@
 #include "engine/Theme.h"
 #include "engine/WindRange.h"
 
+#include <QHideEvent>
 #include <QLocale>
 #include <QPainter>
 
@@ -72,4 +73,10 @@ void WindChartView::changeEvent(QEvent *event)
     if (ChartLayerCache::invalidates(*event))
         m_background.clear();
     QWidget::changeEvent(event);
+}
+
+void WindChartView::hideEvent(QHideEvent *event)
+{
+    ChartLayerCache::releaseOnHide(*event, m_background);
+    QWidget::hideEvent(event);
 }

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QHideEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -81,4 +82,10 @@ void WindRoseChartView::changeEvent(QEvent *event)
     if (ChartLayerCache::invalidates(*event))
         m_background.clear();
     QWidget::changeEvent(event);
+}
+
+void WindRoseChartView::hideEvent(QHideEvent *event)
+{
+    ChartLayerCache::releaseOnHide(*event, m_background);
+    QWidget::hideEvent(event);
 }

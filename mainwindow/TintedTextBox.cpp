@@ -1,5 +1,6 @@
 #include "mainwindow/TintedTextBox.h"
 
+#include <QHideEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -30,4 +31,10 @@ void TintedTextBox::paintEvent(QPaintEvent *event)
         });
     }
     WrappingLabel::paintEvent(event);
+}
+
+void TintedTextBox::hideEvent(QHideEvent *event)
+{
+    ChartLayerCache::releaseOnHide(*event, m_box);
+    WrappingLabel::hideEvent(event);
 }

@@ -1,3 +1,4 @@
+#include "charts/ChartLayerCache.h"
 #include "charts/DetailsNotebookView.h"
 #include "charts/PhysicalDetailsView.h"
 #include "charts/SolarChartView.h"
@@ -9,12 +10,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHideEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 
 #include <algorithm>
@@ -128,6 +131,8 @@ private Q_SLOTS:
 
     void keptLayerDrawsWhatThePainterDraws_data();
     void keptLayerDrawsWhatThePainterDraws();
+    void keptLayerIsDroppedWhenTakenOffScreen_data();
+    void keptLayerIsDroppedWhenTakenOffScreen();
 };
 
 void TestChartViews::copyText_data()
@@ -408,6 +413,7 @@ void TestChartViews::keptLayerDrawsWhatThePainterDraws_data()
     QTest::newRow("first paint") << false << QSize(317, 160);
     QTest::newRow("new data") << true << QSize(317, 160);
     QTest::newRow("other size") << false << QSize(260, 150);
+    QTest::newRow("hidden and shown again") << false << QSize();
 }
 
 void TestChartViews::keptLayerDrawsWhatThePainterDraws()
@@ -427,8 +433,19 @@ void TestChartViews::keptLayerDrawsWhatThePainterDraws()
     windChart.grab();
     windRose.grab();
 
-    windChart.resize(size);
-    windRose.resize(size);
+    if (size.isEmpty()) {
+        // Taken off screen, as by another tab: the kept layer goes and comes back the same.
+        for (QWidget *view :
+             {static_cast<QWidget *>(&windChart), static_cast<QWidget *>(&windRose)}) {
+            view->show();
+            view->grab();
+            view->hide();
+            view->show();
+        }
+    } else {
+        windChart.resize(size);
+        windRose.resize(size);
+    }
     if (newData) {
         distribution =
             CalculationEngine::calculateMonthlyWindDistribution(900, 45.5, 9.2, u"Lombardia"_qs);
@@ -444,6 +461,43 @@ void TestChartViews::keptLayerDrawsWhatThePainterDraws()
         windChart, [&](QPainter &p, const QRectF &r) { WindChart::paint(p, r, distribution); }));
     QVERIFY(drawsLikeThePainter(
         windRose, [&](QPainter &p, const QRectF &r) { WindRoseChart::paint(p, r, rose); }));
+}
+
+// A view taken off screen by the program keeps no layer; one merely minimised keeps it.
+void TestChartViews::keptLayerIsDroppedWhenTakenOffScreen_data()
+{
+    QTest::addColumn<bool>("spontaneous");
+    QTest::addColumn<int>("paintsAfterShowing");
+    QTest::newRow("another tab shown") << false << 2;
+    QTest::newRow("window minimised") << true << 1;
+}
+
+void TestChartViews::keptLayerIsDroppedWhenTakenOffScreen()
+{
+    QFETCH(bool, spontaneous);
+    QFETCH(int, paintsAfterShowing);
+    QWidget view;
+    view.resize(40, 30);
+    QImage target(view.size(), QImage::Format_ARGB32_Premultiplied);
+    ChartLayerCache cache;
+    int paints = 0;
+    const auto drawOnce = [&] {
+        QPainter painter(&target);
+        cache.draw(painter, view, 0, [&](QPainter &layer, const QRectF &area) {
+            ++paints;
+            layer.fillRect(area, Qt::red);
+        });
+    };
+    drawOnce();
+    drawOnce();
+    QCOMPARE(paints, 1);
+    QHideEvent hide;
+    if (spontaneous)
+        QSpontaneKeyEvent::setSpontaneous(&hide);
+    ChartLayerCache::releaseOnHide(hide, cache);
+    drawOnce();
+    QCOMPARE(paints, paintsAfterShowing);
+    QCOMPARE(target.pixel(20, 15), QColor(Qt::red).rgba());
 }
 
 // The physical tab builds the window's settings afresh with its content, and takes new details
