@@ -676,36 +676,45 @@ void TestGlobeView::turningLeavesNoTrace_data()
 {
     QTest::addColumn<qreal>("devicePixelRatio");
     QTest::addColumn<bool>("withRings");
+    // The earlier frames at other latitudes: the disc and its baked parallels made anew.
+    QTest::addColumn<bool>("tilting");
 
-    QTest::newRow("outlines") << qreal(1.0) << true;
-    QTest::newRow("fallback, two pixels per point") << qreal(2.0) << false;
+    QTest::newRow("outlines") << qreal(1.0) << true << false;
+    QTest::newRow("fallback, two pixels per point") << qreal(2.0) << false << false;
+    QTest::newRow("outlines, tilting") << qreal(1.0) << true << true;
+    QTest::newRow("fallback, tilting, two pixels per point") << qreal(2.0) << false << true;
 }
 
 void TestGlobeView::turningLeavesNoTrace()
 {
     QFETCH(qreal, devicePixelRatio);
     QFETCH(bool, withRings);
+    QFETCH(bool, tilting);
 
     // A painter that drew other frames before must draw the same picture as a new one: the
     // lines of the earlier frames are gone from the disc it keeps between frames.
     const QList<GeoRing> rings = withRings ? cellRings() : QList<GeoRing>();
     const QSize size(260, 220);
-    const auto frameAt = [&](GlobePainter &globe, double lon) {
+    const auto frameAt = [&](GlobePainter &globe, double lat, double lon) {
         QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(devicePixelRatio);
         image.fill(Qt::black);
         GlobeInputs inputs;
-        inputs.centerLat = 0.4;
+        inputs.centerLat = lat;
         inputs.centerLon = lon;
         QPainter painter(&image);
         globe.paint(painter, size, inputs, rings);
         return image;
     };
     GlobePainter turning;
-    for (const double lon : {0.0, 0.3, 0.31, 2.0})
-        frameAt(turning, lon);
+    double lat = tilting ? -0.9 : 0.4;
+    for (const double lon : {0.0, 0.3, 0.31, 2.0}) {
+        frameAt(turning, lat, lon);
+        if (tilting)
+            lat += 0.35;
+    }
     GlobePainter fresh;
-    QCOMPARE(frameAt(turning, 2.5), frameAt(fresh, 2.5));
+    QCOMPARE(frameAt(turning, 0.4, 2.5), frameAt(fresh, 0.4, 2.5));
 }
 
 void TestGlobeView::outlinesKeepEveryVisibleSegment_data()
