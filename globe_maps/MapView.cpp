@@ -14,6 +14,8 @@ namespace {
 
 // Wheel zoom per notch (120 units of angle).
 constexpr double wheelZoomPerNotch = 1.2;
+// The marker's outer radius with half its ring's pen, in map points (as MapPainter draws it).
+constexpr double markerRadius = 7.75;
 
 } // namespace
 
@@ -27,44 +29,92 @@ MapView::MapView(QWidget *parent) : QWidget(parent)
 
 void MapView::setMapType(MapType mapType)
 {
+    if (m_inputs.mapType == mapType)
+        return;
     m_inputs.mapType = mapType;
     update();
 }
 
 void MapView::setGeoData(std::optional<GeoMapData> geoData)
 {
+    if (m_inputs.geoData == geoData)
+        return;
     m_inputs.geoData = std::move(geoData);
     update();
 }
 
 void MapView::setSelectedRegion(std::optional<QString> region)
 {
+    if (m_inputs.selectedRegion == region)
+        return;
     m_inputs.selectedRegion = std::move(region);
     update();
 }
 
 void MapView::setSelectedProvince(std::optional<QString> province)
 {
+    if (m_inputs.selectedProvince == province)
+        return;
     m_inputs.selectedProvince = std::move(province);
     update();
 }
 
 void MapView::setProvinceWindMap(QMap<QString, double> provinceWindMap)
 {
+    if (m_inputs.provinceWindMap == provinceWindMap)
+        return;
     m_inputs.provinceWindMap = std::move(provinceWindMap);
     update();
 }
 
 void MapView::setTargetLat(std::optional<double> degrees)
 {
+    if (m_inputs.targetLat == degrees)
+        return;
+    const std::optional<QRect> before = markerArea();
     m_inputs.targetLat = degrees;
-    update();
+    updateMarker(before);
 }
 
 void MapView::setTargetLon(std::optional<double> degrees)
 {
+    if (m_inputs.targetLon == degrees)
+        return;
+    const std::optional<QRect> before = markerArea();
     m_inputs.targetLon = degrees;
-    update();
+    updateMarker(before);
+}
+
+std::optional<QRect> MapView::markerArea() const
+{
+    if (!m_inputs.geoData || !m_inputs.targetLat || !m_inputs.targetLon)
+        return std::nullopt;
+    const QList<GeoFeature> &features = m_inputs.geoData->features;
+    const QSizeF area = size();
+    if (!m_markerLayout || m_markerLayoutSize != area ||
+        m_markerLayoutFeatures.constData() != features.constData() ||
+        m_markerLayoutFeatures.size() != features.size()) {
+        m_markerLayout = MapLayout::make(calculateBounds(features), area);
+        m_markerLayoutSize = area;
+        m_markerLayoutFeatures = features;
+    }
+    const QTransform zoom = m_view.transform(area);
+    const QPointF centre =
+        zoom.map(m_markerLayout->project(*m_inputs.targetLon, *m_inputs.targetLat));
+    // The marker's 7-point disc and its 1.5-point ring, scaled by the zoom, with a pixel more
+    // on each side for the anti-aliased edge.
+    const double radius = markerRadius * std::max(std::abs(zoom.m11()), std::abs(zoom.m22())) + 2.0;
+    return QRectF(centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius)
+        .toAlignedRect();
+}
+
+void MapView::updateMarker(const std::optional<QRect> &before)
+{
+    // Only the marker moves: the rest of the picture stays as it is on screen.
+    if (before)
+        update(*before);
+    if (const std::optional<QRect> after = markerArea())
+        update(*after);
 }
 
 void MapView::resetViewState()

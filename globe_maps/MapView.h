@@ -1,6 +1,7 @@
 #pragma once
 
 #include "globe_maps/MapInputs.h"
+#include "globe_maps/MapLayout.h"
 #include "globe_maps/MapPainter.h"
 #include "globe_maps/MapViewState.h"
 
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointF>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -25,7 +27,8 @@ class MapView : public QWidget
 public:
     explicit MapView(QWidget *parent = nullptr);
 
-    // Inputs may change at any time; they leave zoom and pan as they are.
+    // Inputs may change at any time; they leave zoom and pan as they are. The view owner sets
+    // every input again on each change of any, so an unchanged value repaints nothing.
     void setMapType(MapType mapType);
     void setGeoData(std::optional<GeoMapData> geoData);
     void setSelectedRegion(std::optional<QString> region);
@@ -49,6 +52,10 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // Where the marker covers the widget, if it is drawn.
+    std::optional<QRect> markerArea() const;
+    // Repaints where the marker was and where it is now.
+    void updateMarker(const std::optional<QRect> &before);
     bool acceptsGestures() const { return m_inputs.geoData.has_value(); }
     void gestureEvent(QGestureEvent *event);
 
@@ -76,6 +83,10 @@ private:
     MapInputs m_inputs;
     MapViewState m_view;
     MapPainter m_painter;
+    // The fit of the document to the widget, for finding the marker.
+    mutable std::optional<MapLayout> m_markerLayout;
+    mutable QSizeF m_markerLayoutSize;
+    mutable QList<GeoFeature> m_markerLayoutFeatures;
     QImage m_staticLayer;
     StaticLayerKey m_staticLayerKey;
 

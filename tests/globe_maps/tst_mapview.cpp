@@ -9,12 +9,15 @@
 
 #include <QImage>
 #include <QNativeGestureEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPicture>
+#include <QRegion>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 
 Q_DECLARE_METATYPE(MapBounds)
 Q_DECLARE_METATYPE(MapInputs)
@@ -23,6 +26,21 @@ Q_DECLARE_METATYPE(FeatureStyle)
 namespace {
 
 using Properties = QMap<QString, StringAnyDecodable>;
+using InputChange = std::function<void(MapView &)>;
+
+struct PaintCounter : QObject
+{
+    int count = 0;
+    QRegion region;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+            region += static_cast<QPaintEvent *>(event)->region();
+        }
+        return false;
+    }
+};
 using Ring = QList<QPointF>;
 using Polygon = QList<Ring>;
 
@@ -165,6 +183,10 @@ private Q_SLOTS:
 
     void widgetDragNeedsTenPoints();
     void widgetWheelAndInputsKeepViewState();
+    void widgetRepaintsOnlyForChangedInputs_data();
+    void widgetRepaintsOnlyForChangedInputs();
+    void widgetRepaintsMovedMarkerOnly_data();
+    void widgetRepaintsMovedMarkerOnly();
     void widgetIgnoresGesturesWhileLoading();
     void widgetTouchPadPinchZooms();
     void widgetKeptPictureMatchesFreshPaint_data();
@@ -646,6 +668,108 @@ void TestMapView::widgetDragNeedsTenPoints()
     QCOMPARE(view.viewState().offset(), QPointF(30, -10));
     drag(view, QPointF(200, 200), QPointF(190, 240));
     QCOMPARE(view.viewState().offset(), QPointF(20, 30));
+}
+
+void TestMapView::widgetRepaintsOnlyForChangedInputs_data()
+{
+    QTest::addColumn<InputChange>("same");
+    QTest::addColumn<InputChange>("changed");
+    QTest::newRow("map type") << InputChange([](MapView &v) { v.setMapType(MapType::wind); })
+                              << InputChange([](MapView &v) { v.setMapType(MapType::region); });
+    // An equal document built afresh counts as the same.
+    QTest::newRow("document") << InputChange([](MapView &v) { v.setGeoData(twoProvinces()); })
+                              << InputChange([](MapView &v) { v.setGeoData(std::nullopt); });
+    QTest::newRow("region") << InputChange([](MapView &v) { v.setSelectedRegion(std::nullopt); })
+                            << InputChange([](MapView &v) { v.setSelectedRegion(u"Lazio"_qs); });
+    QTest::newRow("province") << InputChange([](MapView &v) { v.setSelectedProvince(u"RM"_qs); })
+                              << InputChange([](MapView &v) { v.setSelectedProvince(u"LT"_qs); });
+    QTest::newRow("wind map") << InputChange([](MapView &v) {
+        v.setProvinceWindMap({{u"RM"_qs, 4000.0}});
+    }) << InputChange([](MapView &v) {
+        v.setProvinceWindMap({{u"RM"_qs, 4100.0}});
+    });
+    QTest::newRow("latitude") << InputChange([](MapView &v) { v.setTargetLat(41.0); })
+                              << InputChange([](MapView &v) { v.setTargetLat(41.5); });
+    QTest::newRow("longitude") << InputChange([](MapView &v) { v.setTargetLon(11.0); })
+                               << InputChange([](MapView &v) { v.setTargetLon(std::nullopt); });
+}
+
+void TestMapView::widgetRepaintsOnlyForChangedInputs()
+{
+    QFETCH(InputChange, same);
+    QFETCH(InputChange, changed);
+
+    MapView view;
+    view.resize(400, 300);
+    view.setMapType(MapType::wind);
+    view.setGeoData(twoProvinces());
+    view.setSelectedProvince(u"RM"_qs);
+    view.setProvinceWindMap({{u"RM"_qs, 4000.0}});
+    view.setTargetLat(41.0);
+    view.setTargetLon(11.0);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    PaintCounter paints;
+    view.installEventFilter(&paints);
+
+    same(view);
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.count, 0);
+    changed(view);
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.count, 1);
+}
+
+void TestMapView::widgetRepaintsMovedMarkerOnly_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<std::optional<double>>("lat");
+    QTest::addColumn<std::optional<double>>("lon");
+    QTest::newRow("moved") << 1.0 << std::optional(40.5) << std::optional(13.5);
+    QTest::newRow("moved, zoomed in") << 2.4 << std::optional(41.2) << std::optional(11.6);
+    QTest::newRow("removed") << 1.0 << std::optional(41.0) << std::optional<double>();
+}
+
+// Every pixel that differs between the two drawings lies in the repainted area, and the
+// rest of the map is not repainted.
+void TestMapView::widgetRepaintsMovedMarkerOnly()
+{
+    QFETCH(double, zoom);
+    QFETCH(std::optional<double>, lat);
+    QFETCH(std::optional<double>, lon);
+
+    MapView view;
+    const QSize size(400, 300);
+    view.resize(size);
+    view.setMapType(MapType::province);
+    view.setGeoData(twoProvinces());
+    view.setTargetLat(41.0);
+    view.setTargetLon(11.0);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    if (zoom != 1.0)
+        wheel(view, QPointF(180, 140), int(std::round(std::log(zoom) / std::log(1.2) * 120.0)));
+    QCoreApplication::processEvents();
+    const QImage before = render(view.inputs(), size, view.viewState());
+    PaintCounter paints;
+    view.installEventFilter(&paints);
+
+    view.setTargetLat(lat);
+    view.setTargetLon(lon);
+    QCoreApplication::processEvents();
+    const QImage after = render(view.inputs(), size, view.viewState());
+    QCOMPARE(paints.count, 1);
+    QRegion changed;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed += QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(!changed.isEmpty());
+    QVERIFY(changed.subtracted(paints.region).isEmpty());
+    QVERIFY(!QRegion(QRect(QPoint(0, 0), size)).subtracted(paints.region).isEmpty());
 }
 
 void TestMapView::widgetWheelAndInputsKeepViewState()
