@@ -4,6 +4,7 @@
 #include "geodata/ResourceLocator.h"
 
 #include <QFile>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <bit>
@@ -111,12 +112,11 @@ private:
     QList<std::pair<QByteArrayView, QString>> m_seen;
 };
 
-// `count` sizes of parts, none zero, as the running ends; they must add up to `total`.
-QList<qsizetype> partEnds(Reader &in, qsizetype count, qsizetype total, const char16_t *part)
+// `count` sizes of parts, none zero, as the running ends into `out`; they must add up to
+// `total`.
+void readPartEnds(Reader &in, qsizetype count, qsizetype total, const char16_t *part,
+                  qsizetype *out)
 {
-    QList<qsizetype> ends;
-    ends.resize(count);
-    qsizetype *out = ends.data();
     const char *sizes = in.bytesFor(count * qsizetype(sizeof(std::uint32_t)));
     qsizetype end = 0;
     for (qsizetype i = 0; i < count; ++i) {
@@ -130,17 +130,49 @@ QList<qsizetype> partEnds(Reader &in, qsizetype count, qsizetype total, const ch
     }
     if (end != total)
         Reader::fail(QStringView(part) + u" sizes that do not add up"_qs);
+}
+
+QList<qsizetype> partEnds(Reader &in, qsizetype count, qsizetype total, const char16_t *part)
+{
+    QList<qsizetype> ends;
+    ends.resize(count);
+    readPartEnds(in, count, total, part, ends.data());
     return ends;
 }
 
+// How the rings group into polygons repeats from feature to feature (most are one polygon
+// of one ring): each distinct grouping is made into a list once, which the features share.
+class RepeatedPolygonEnds
+{
+public:
+    QList<qsizetype> take(Reader &in, qsizetype count, qsizetype total)
+    {
+        QVarLengthArray<qsizetype, 16> ends(count);
+        readPartEnds(in, count, total, u"polygon", ends.data());
+        for (const QList<qsizetype> &seen : std::as_const(m_seen)) {
+            if (std::equal(seen.cbegin(), seen.cend(), ends.cbegin(), ends.cend()))
+                return seen;
+        }
+        QList<qsizetype> list(ends.cbegin(), ends.cend());
+        if (m_seen.size() < maxSeen)
+            m_seen.append(list);
+        return list;
+    }
+
+private:
+    static constexpr qsizetype maxSeen = 16;
+    QList<QList<qsizetype>> m_seen;
+};
+
 // `in` reads `file` from byte `start` on.
-GeoOutlines outlines(Reader &in, const QByteArray &file, qsizetype start)
+GeoOutlines outlines(Reader &in, const QByteArray &file, qsizetype start,
+                     RepeatedPolygonEnds &repeatedPolygonEnds)
 {
     // Every polygon and ring takes four bytes further on, every position sixteen.
     const qsizetype polygonCount = in.count(sizeof(std::uint32_t));
     const qsizetype ringCount = in.count(sizeof(std::uint32_t));
     const qsizetype positionCount = in.count(sizeof(QPointF));
-    QList<qsizetype> polygonEnds = partEnds(in, polygonCount, ringCount, u"polygon");
+    QList<qsizetype> polygonEnds = repeatedPolygonEnds.take(in, polygonCount, ringCount);
     QList<qsizetype> ringEnds = partEnds(in, ringCount, positionCount, u"ring");
     const char *padding =
         in.bytesFor((positionAlignment - in.offset() % positionAlignment) % positionAlignment);
@@ -212,17 +244,16 @@ std::optional<GeoMapData> decode(const QByteArray &bytes, QString *error)
         const qsizetype features = in.count(5 * sizeof(std::uint32_t));
         data.features.reserve(features);
         RepeatedTexts repeated;
+        RepeatedPolygonEnds repeatedPolygonEnds;
         for (qsizetype f = 0; f < features; ++f) {
             GeoFeature feature;
             const qsizetype properties = in.count(2 * sizeof(std::uint32_t));
             for (qsizetype p = 0; p < properties; ++p) {
                 QString key = repeated.take(in);
-                // The writer puts the keys in order: each usually goes last.
-                feature.properties.insert(feature.properties.cend(), std::move(key),
-                                          StringAnyDecodable{in.text()});
+                feature.properties.insert(std::move(key), StringAnyDecodable{in.text()});
             }
             feature.geometry.type = repeated.take(in);
-            feature.geometry.outlines = outlines(in, file, start);
+            feature.geometry.outlines = outlines(in, file, start, repeatedPolygonEnds);
             data.features.append(std::move(feature));
         }
         if (!in.atEnd())
