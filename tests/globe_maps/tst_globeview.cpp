@@ -503,11 +503,16 @@ void TestGlobeView::turnRepaintsWhenThePictureMoves()
     // globe the same way.
     for (int i = 0; i < 40; ++i) {
         view.tick();
+        const double turned = view.centerLon();
         QCoreApplication::processEvents();
         if (GlobeMotion::rotationPerTick >= turnShown) {
-            // Every tick moves the picture by half a pixel or more: it follows each one.
+            // Every tick moves the picture by half a pixel or more: it follows each one (an own
+            // tick after the paint may have turned the centre on since).
             QVERIFY(!painted.longitudes.isEmpty());
-            QCOMPARE(painted.longitudes.last(), view.centerLon());
+            QVERIFY2(
+                painted.longitudes.last() >= turned - 1e-12,
+                qPrintable(
+                    u"painted %1, turned to %2"_qs.arg(painted.longitudes.last()).arg(turned)));
         }
     }
     // The centre turns on every tick; the picture is painted again once it moved enough.
