@@ -4,6 +4,7 @@
 #include "geodata/LocationParser.h"
 #include "geodata/ResourceLocator.h"
 #include "geodata/SafeFileRead.h"
+#include "support/OutlineFeatures.h"
 #include "support/PeakMemory.h"
 
 #include <QDir>
@@ -13,26 +14,7 @@
 #include <QJsonObject>
 #include <QTest>
 
-Q_DECLARE_METATYPE(GeoMapData)
-
-inline char *toString(const GeoMapData &data)
-{
-    return qstrdup(data.encode().constData());
-}
-
 namespace {
-
-using Ring = QList<QPointF>;
-using Polygon = QList<Ring>;
-
-GeoFeature feature(QMap<QString, StringAnyDecodable> properties, const QString &type,
-                   const QList<Polygon> &polygons = {})
-{
-    GeoFeature result{std::move(properties), GeoGeometry{type, {}}};
-    for (const Polygon &polygon : polygons)
-        result.geometry.outlines.appendPolygon(polygon);
-    return result;
-}
 
 // A feature collection of one feature with these properties and geometry, in JSON.
 QByteArray oneFeature(const char *geometry)

@@ -6,6 +6,7 @@
 #include "geodata/GeoJson.h"
 #include "geodata/LocationParser.h"
 #include "geodata/OutlineFile.h"
+#include "support/OutlineFeatures.h"
 
 #include <QTest>
 
@@ -13,26 +14,7 @@
 #include <cstdint>
 #include <limits>
 
-Q_DECLARE_METATYPE(GeoMapData)
-
-inline char *toString(const GeoMapData &data)
-{
-    return qstrdup(data.encode().constData());
-}
-
 namespace {
-
-using Ring = QList<QPointF>;
-using Polygon = QList<Ring>;
-
-GeoFeature feature(QMap<QString, StringAnyDecodable> properties, const QString &type,
-                   const QList<Polygon> &polygons = {})
-{
-    GeoFeature result{std::move(properties), GeoGeometry{type, {}}};
-    for (const Polygon &polygon : polygons)
-        result.geometry.outlines.appendPolygon(polygon);
-    return result;
-}
 
 // A little-endian writer for hand-made files.
 struct Bytes

@@ -6,6 +6,7 @@
 #include "globe_maps/MapPainter.h"
 #include "globe_maps/MapView.h"
 #include "globe_maps/MapViewState.h"
+#include "support/OutlineFeatures.h"
 
 #include <QImage>
 #include <QNativeGestureEvent>
@@ -41,24 +42,10 @@ struct PaintCounter : QObject
         return false;
     }
 };
-using Ring = QList<QPointF>;
-using Polygon = QList<Ring>;
-
 // A closed square ring with its south-west corner at (lon, lat).
 Ring square(double lon, double lat, double side)
 {
     return {{lon, lat}, {lon + side, lat}, {lon + side, lat + side}, {lon, lat + side}, {lon, lat}};
-}
-
-GeoFeature feature(const Properties &properties, const QString &type,
-                   const QList<Polygon> &polygons)
-{
-    GeoFeature result;
-    result.properties = properties;
-    result.geometry.type = type;
-    for (const Polygon &polygon : polygons)
-        result.geometry.outlines.appendPolygon(polygon);
-    return result;
 }
 
 Properties props(std::initializer_list<std::pair<QString, QString>> values)
