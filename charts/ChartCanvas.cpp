@@ -1,6 +1,6 @@
 #include "charts/ChartCanvas.h"
 
-#include "engine/Theme.h"
+#include "style/Theme.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>

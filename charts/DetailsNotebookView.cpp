@@ -5,7 +5,7 @@
 #include "charts/WindChartView.h"
 #include "charts/WindRoseChartView.h"
 #include "charts/WindTableView.h"
-#include "engine/Theme.h"
+#include "style/Theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

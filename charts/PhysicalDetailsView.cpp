@@ -1,6 +1,6 @@
 #include "charts/PhysicalDetailsView.h"
 
-#include "engine/Theme.h"
+#include "style/Theme.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "charts/PowerCurveChart.h"
 
 #include "charts/ChartCanvas.h"
-#include "engine/Theme.h"
+#include "style/Theme.h"
 
 #include <QCoreApplication>
 #include <QPainter>

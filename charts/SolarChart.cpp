@@ -2,7 +2,7 @@
 
 #include "charts/ChartCanvas.h"
 #include "engine/CalculationEngine.h"
-#include "engine/Theme.h"
+#include "style/Theme.h"
 
 #include <QLocale>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "charts/AccessibleChart.h"
 #include "charts/ChartCanvas.h"
 #include "engine/CalculationEngine.h"
-#include "engine/Theme.h"
+#include "style/Theme.h"
 
 #include <QLocale>
 #include <QPainter>

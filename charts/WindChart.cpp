@@ -2,8 +2,9 @@
 
 #include "charts/ChartCanvas.h"
 #include "engine/CalculationEngine.h"
-#include "engine/Theme.h"
 #include "engine/WindRange.h"
+#include "style/Theme.h"
+#include "style/WindColors.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -61,7 +62,7 @@ void paintMonth(QPainter &painter, const QSizeF &size, int month, const QList<in
 
     const qreal b = barWidth(size.width());
     const qreal plotHeight = bottom - plotTop;
-    const QList<QColor> &colors = WindRange::colors();
+    const QList<QColor> &colors = WindColors::classes();
     qreal y = bottom;
     // The strongest class stands on the bottom line, the calmest one on top.
     for (int k = WindRange::classCount - 1; k >= 0; --k) {

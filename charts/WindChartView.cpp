@@ -3,8 +3,8 @@
 #include "charts/AccessibleChart.h"
 #include "charts/ChartCanvas.h"
 #include "engine/CalculationEngine.h"
-#include "engine/Theme.h"
 #include "engine/WindRange.h"
+#include "style/Theme.h"
 
 #include <QHideEvent>
 #include <QLocale>

@@ -1,8 +1,9 @@
 #include "charts/WindRoseChart.h"
 
 #include "charts/ChartCanvas.h"
-#include "engine/Theme.h"
 #include "engine/WindRange.h"
+#include "style/Theme.h"
+#include "style/WindColors.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -109,7 +110,7 @@ void paintWedge(QPainter &painter, const QPointF &c, qreal r, const Scale &scale
                 const QList<int> &counts)
 {
     const qreal axis = sectorAngle(sector);
-    const QList<QColor> &colors = WindRange::colors();
+    const QList<QColor> &colors = WindColors::classes();
     painter.setPen(Qt::NoPen);
     // The widest slice (every class) first, each calmer cumulative slice over it.
     for (int k = WindRange::classCount - 1; k >= 0; --k) {

@@ -2,8 +2,8 @@
 
 #include "charts/AccessibleChart.h"
 #include "charts/ChartCanvas.h"
-#include "engine/Theme.h"
 #include "engine/WindRange.h"
+#include "style/Theme.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>

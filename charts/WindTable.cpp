@@ -2,8 +2,9 @@
 
 #include "charts/ChartCanvas.h"
 #include "engine/CalculationEngine.h"
-#include "engine/Theme.h"
 #include "engine/WindRange.h"
+#include "style/Theme.h"
+#include "style/WindColors.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -176,7 +177,7 @@ void paintLabelPart(QPainter &painter, const QPointF &origin, const GridMetrics 
 
     painter.setFont(cellFont());
     const QList<QString> &labels = WindRange::labels();
-    const QList<QColor> &colors = WindRange::colors();
+    const QList<QColor> &colors = WindColors::classes();
     qreal y = origin.y() + firstRowTop(metrics);
     for (int k = 0; k < WindRange::classCount; ++k) {
         const qreal dotTop = y + (metrics.rowHeight - dotSize) / 2;

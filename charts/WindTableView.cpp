@@ -4,8 +4,8 @@
 #include "charts/ChartCanvas.h"
 #include "charts/RoundedPanel.h"
 #include "engine/CalculationEngine.h"
-#include "engine/Theme.h"
 #include "engine/WindRange.h"
+#include "style/Theme.h"
 
 #include <QApplication>
 #include <QClipboard>

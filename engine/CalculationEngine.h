@@ -3,7 +3,6 @@
 #include "engine/SolarData.h"
 #include "engine/WindData.h"
 
-#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -49,9 +48,6 @@ double calculateProductionFromDistribution(const WindDistribution &dist, int kw)
 // The 1 kW yields that the mean wind speed and the map's colours span.
 constexpr double yieldOffset = 2800.0;
 constexpr double yieldSpan = 3100.0;
-
-// In WindColor.cpp, as the only part of the estimate that needs Qt Gui.
-QColor windColor(double kwh);
 
 // ---- Solar estimation and number formatting ----
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -11,8 +10,5 @@ constexpr int classCount = 7;
 
 // "< 2 km/h" .. "40-50 km/h", in class order.
 const QList<QString> &labels();
-
-// The class colours, in class order.
-const QList<QColor> &colors();
 
 } // namespace WindRange

@@ -2,6 +2,7 @@
 
 #include "engine/CalculationEngine.h"
 #include "globe_maps/MapStyle.h"
+#include "style/WindColors.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ FeatureStyle featureStyle(const MapInputs &inputs, const FeatureKeys &keys)
     if (inputs.mapType == MapType::wind) {
         const auto found = inputs.provinceWindMap.constFind(keys.upperCode);
         const double kwh = found == inputs.provinceWindMap.cend() ? windFallbackKWh : found.value();
-        return FeatureStyle{CalculationEngine::windColor(kwh), colours.windStroke, 1.0};
+        return FeatureStyle{WindColors::forYield(kwh), colours.windStroke, 1.0};
     }
 
     bool selected = false;

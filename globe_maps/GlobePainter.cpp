@@ -1,7 +1,7 @@
 #include "globe_maps/GlobePainter.h"
 
-#include "engine/Color.h"
-#include "engine/Theme.h"
+#include "style/Color.h"
+#include "style/Theme.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>

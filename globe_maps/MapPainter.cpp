@@ -1,7 +1,7 @@
 #include "globe_maps/MapPainter.h"
 
-#include "engine/Theme.h"
 #include "globe_maps/MapStyle.h"
+#include "style/Theme.h"
 
 #include <QCoreApplication>
 #include <QPaintEngine>

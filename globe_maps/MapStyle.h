@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Color.h"
 #include "globe_maps/FeatureStyle.h"
+#include "style/Color.h"
 
 #include <QColor>
 

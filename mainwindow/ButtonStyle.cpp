@@ -1,6 +1,6 @@
 #include "mainwindow/ButtonStyle.h"
 
-#include "engine/Theme.h"
+#include "style/Theme.h"
 
 #include <QPushButton>
 

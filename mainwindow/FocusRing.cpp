@@ -1,6 +1,6 @@
 #include "mainwindow/FocusRing.h"
 
-#include "engine/Theme.h"
+#include "style/Theme.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #include "mainwindow/LogoView.h"
 
-#include "engine/Theme.h"
 #include "mainwindow/Symbols.h"
+#include "style/Theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -3,7 +3,6 @@
 #include "charts/DetailsNotebookView.h"
 #include "controller/EstimateController.h"
 #include "controller/PhysicalResultText.h"
-#include "engine/Theme.h"
 #include "mainwindow/FocusRing.h"
 #include "mainwindow/MapAreaView.h"
 #include "mainwindow/PhysicalSettingsPanel.h"
@@ -11,6 +10,7 @@
 #include "mainwindow/SidebarView.h"
 #include "mainwindow/Symbols.h"
 #include "mainwindow/WindowCommands.h"
+#include "style/Theme.h"
 
 #include <QApplication>
 #include <QFrame>

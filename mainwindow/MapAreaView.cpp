@@ -1,11 +1,11 @@
 #include "mainwindow/MapAreaView.h"
 
 #include "controller/EstimateController.h"
-#include "engine/Color.h"
 #include "globe_maps/GlobeView.h"
 #include "globe_maps/MapInputs.h"
 #include "globe_maps/MapView.h"
 #include "mainwindow/SegmentedControl.h"
+#include "style/Color.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

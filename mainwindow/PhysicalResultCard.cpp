@@ -2,8 +2,8 @@
 
 #include "controller/EstimateController.h"
 #include "controller/PhysicalResultText.h"
-#include "engine/Theme.h"
 #include "mainwindow/TintedTextBox.h"
+#include "style/Theme.h"
 
 #include <QEvent>
 #include <QVBoxLayout>

@@ -3,8 +3,8 @@
 #include "controller/EstimateController.h"
 #include "controller/PhysicalResultText.h"
 #include "engine/PhysicalSolar.h"
-#include "engine/Theme.h"
 #include "mainwindow/ElidingComboBox.h"
+#include "style/Theme.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>

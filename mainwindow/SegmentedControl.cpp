@@ -1,6 +1,6 @@
 #include "mainwindow/SegmentedControl.h"
 
-#include "engine/Theme.h"
+#include "style/Theme.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

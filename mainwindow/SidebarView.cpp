@@ -1,7 +1,6 @@
 #include "mainwindow/SidebarView.h"
 
 #include "controller/EstimateController.h"
-#include "engine/Theme.h"
 #include "mainwindow/BusyIndicator.h"
 #include "mainwindow/ButtonStyle.h"
 #include "mainwindow/ElidingComboBox.h"
@@ -12,6 +11,7 @@
 #include "mainwindow/Symbols.h"
 #include "mainwindow/TintedTextBox.h"
 #include "mainwindow/WrappingLabel.h"
+#include "style/Theme.h"
 
 #include <QClipboard>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Theme.h"
 #include "mainwindow/ButtonStyle.h"
 #include "mainwindow/Symbols.h"
+#include "style/Theme.h"
 
 #include <QLabel>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "charts/ChartLayerCache.h"
-#include "engine/Theme.h"
+#include "style/Theme.h"
 
 #include "mainwindow/WrappingLabel.h"
 

@@ -7,8 +7,8 @@
 #include "charts/WindRoseChart.h"
 #include "charts/WindTable.h"
 #include "engine/CalculationEngine.h"
-#include "engine/Theme.h"
 #include "engine/WindRange.h"
+#include "style/Theme.h"
 
 #include <QFontMetricsF>
 #include <QIODevice>

@@ -1,9 +1,9 @@
 #include "shell/InfoSheetView.h"
 
-#include "engine/Theme.h"
 #include "mainwindow/ButtonStyle.h"
 #include "shell/BuildSettings.h"
 #include "shell/WebsiteLink.h"
+#include "style/Theme.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -4,9 +4,10 @@
 #include "charts/WindChartView.h"
 #include "charts/WindRoseChartView.h"
 #include "engine/CalculationEngine.h"
-#include "engine/Color.h"
-#include "engine/Theme.h"
 #include "engine/WindRange.h"
+#include "style/Color.h"
+#include "style/Theme.h"
+#include "style/WindColors.h"
 
 #include <QImage>
 #include <QPainter>
@@ -167,7 +168,7 @@ void TestChartPainters::windBarStacksClassesFromStrongestUp()
         WindChart::paint(p, r, distribution);
     });
     const qreal julyCentre = 6 * 50 + 35 + 25;
-    const QColor expected = WindRange::colors().at(speedClass);
+    const QColor expected = WindColors::classes().at(speedClass);
     const qreal middle = (levelOf(fromDays) + levelOf(toDays)) / 2;
     QVERIFY(near(pixel(image, julyCentre, middle), expected));
     QVERIFY(near(pixel(image, julyCentre - 14, middle), expected));
@@ -175,11 +176,11 @@ void TestChartPainters::windBarStacksClassesFromStrongestUp()
     QVERIFY(!near(pixel(image, julyCentre - 16, middle), expected));
     QVERIFY(!near(pixel(image, julyCentre + 16, middle), expected));
     // The full month ends exactly at the plot's top.
-    QVERIFY(near(pixel(image, julyCentre, 20.5), WindRange::colors().at(0)));
-    QVERIFY(!near(pixel(image, julyCentre, 19.2), WindRange::colors().at(0)));
+    QVERIFY(near(pixel(image, julyCentre, 20.5), WindColors::classes().at(0)));
+    QVERIFY(!near(pixel(image, julyCentre, 19.2), WindColors::classes().at(0)));
     // Classes with no days draw nothing; other months are empty.
-    QVERIFY(!contains(image, WindRange::colors().at(1)));
-    QVERIFY(!contains(image, WindRange::colors().at(5)));
+    QVERIFY(!contains(image, WindColors::classes().at(1)));
+    QVERIFY(!contains(image, WindColors::classes().at(5)));
     QVERIFY(!contains(image, expected, QRect(0, 0, 330, chartHeight)));
 }
 
@@ -203,7 +204,7 @@ void TestChartPainters::windBarWidthAndMinimum()
     const qreal slot = (width - 50) / 12.0;
     const qreal centre = 35 + slot / 2;
     QCOMPARE(WindChart::slotCentre(width, 0), centre);
-    const QColor colour = WindRange::colors().at(3);
+    const QColor colour = WindColors::classes().at(3);
     QVERIFY(near(pixel(image, centre - barWidth / 2 + 0.5, 100), colour));
     QVERIFY(near(pixel(image, centre + barWidth / 2 - 1.5, 100), colour));
     QVERIFY(!near(pixel(image, centre - barWidth / 2 - 1.5, 100), colour));
@@ -213,7 +214,7 @@ void TestChartPainters::windEmptyDistributionDrawsGridAndLabelsOnly()
 {
     const QImage image = render({chartWidth, chartHeight},
                                 [](QPainter &p, const QRectF &r) { WindChart::paint(p, r, {}); });
-    for (const QColor &colour : WindRange::colors())
+    for (const QColor &colour : WindColors::classes())
         QVERIFY(!contains(image, colour));
     for (int d = 0; d <= 30; d += 5) {
         QVERIFY2(hasInk(image, around(23, levelOf(d), 6, 3)), qPrintable(QString::number(d)));
@@ -236,12 +237,12 @@ void TestChartPainters::windShortListsAndMissingMonths()
         WindChart::paint(p, r, distribution);
     });
     QVERIFY(near(pixel(image, WindChart::slotCentre(chartWidth, 0), levelOf(5)),
-                 WindRange::colors().at(0)));
+                 WindColors::classes().at(0)));
     QVERIFY(near(pixel(image, WindChart::slotCentre(chartWidth, 2), levelOf(3)),
-                 WindRange::colors().at(6)));
+                 WindColors::classes().at(6)));
     // 40 days draw above the plot's top, clipped by the card.
     QVERIFY(
-        near(pixel(image, WindChart::slotCentre(chartWidth, 3), 10), WindRange::colors().at(6)));
+        near(pixel(image, WindChart::slotCentre(chartWidth, 3), 10), WindColors::classes().at(6)));
 }
 
 void TestChartPainters::roseScale_data()
@@ -295,7 +296,7 @@ void TestChartPainters::roseSectorDirections()
         render({400, 300}, [&](QPainter &p, const QRectF &r) { WindRoseChart::paint(p, r, rose); });
     QCOMPARE(WindRoseChart::centre(QSizeF(400, 300)), QPointF(200, 150));
     QCOMPARE(WindRoseChart::radius(QSizeF(400, 300)), 130.0);
-    const QColor calm = WindRange::colors().at(0);
+    const QColor calm = WindColors::classes().at(0);
     const QPointF c(200, 150);
     // The wedge reaches 800 / 1000 of the radius (104) in its direction, and nowhere else.
     for (qreal r : {30.0, 70.0, 100.0})
@@ -355,19 +356,19 @@ void TestChartPainters::roseBandsStackOutward()
         const qreal r = value / 1000 * 130;
         return pixel(image, c.x() + r * std::cos(a), c.y() - r * std::sin(a));
     };
-    QVERIFY(near(at(50), WindRange::colors().at(0)));
-    QVERIFY(near(at(200), WindRange::colors().at(3)));
-    QVERIFY(near(at(600), WindRange::colors().at(6)));
-    QVERIFY(!near(at(830), WindRange::colors().at(6)));
+    QVERIFY(near(at(50), WindColors::classes().at(0)));
+    QVERIFY(near(at(200), WindColors::classes().at(3)));
+    QVERIFY(near(at(600), WindColors::classes().at(6)));
+    QVERIFY(!near(at(830), WindColors::classes().at(6)));
     for (int k : {1, 2, 4, 5})
-        QVERIFY(!contains(image, WindRange::colors().at(k)));
+        QVERIFY(!contains(image, WindColors::classes().at(k)));
 }
 
 void TestChartPainters::roseEmptyDrawsRingsOfScale1000()
 {
     const QImage image =
         render({400, 300}, [](QPainter &p, const QRectF &r) { WindRoseChart::paint(p, r, {}); });
-    for (const QColor &colour : WindRange::colors())
+    for (const QColor &colour : WindColors::classes())
         QVERIFY(!contains(image, colour));
     const QPointF c(200, 150);
     // Between two spokes (at 22.5 degrees): ink on the rings at 65 and 130, none between.
@@ -394,7 +395,7 @@ void TestChartPainters::roseOddDataDoesNotStop()
     // Sector 3's 5000 on the scale 2000 reaches past the radius, cut by the card.
     const qreal a = WindRoseChart::sectorAngle(3) * std::numbers::pi / 180;
     QVERIFY(near(pixel(image, 200 + 135 * std::cos(a), 150 - 135 * std::sin(a)),
-                 WindRange::colors().at(0)));
+                 WindColors::classes().at(0)));
 }
 
 void TestChartPainters::solarStacksAndRainLine_data()

@@ -7,6 +7,7 @@
 #include "charts/WindTableView.h"
 #include "engine/CalculationEngine.h"
 #include "engine/WindRange.h"
+#include "style/WindColors.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -193,7 +194,7 @@ void TestChartViews::gridRowsFollowClassOrder()
     const int dotCentreX = 8 + 4;
     for (int y = 0; y < image.height(); ++y) {
         const QColor c = image.pixelColor(dotCentreX, y);
-        const int k = WindRange::colors().indexOf(c);
+        const int k = WindColors::classes().indexOf(c);
         if (k >= 0 && (order.isEmpty() || order.last() != k))
             order.append(k);
     }

@@ -1,5 +1,4 @@
 #include "engine/CalculationEngine.h"
-#include "engine/Color.h"
 #include "engine/Location.h"
 #include "engine/WindRange.h"
 
@@ -14,60 +13,11 @@ class TestRecords : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void colorFromHex_data();
-    void colorFromHex();
     void windRangeTables();
     void monthTables();
     void locationEqualityCoversEveryField();
     void locationHashAgreesWithEquality();
 };
-
-void TestRecords::colorFromHex_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("red");
-    QTest::addColumn<int>("green");
-    QTest::addColumn<int>("blue");
-    QTest::addColumn<int>("alpha");
-
-    QTest::newRow("six digits") << u"#ffd600"_qs << 255 << 214 << 0 << 255;
-    QTest::newRow("without sign") << u"2f80ed"_qs << 47 << 128 << 237 << 255;
-    QTest::newRow("with sign") << u"#2f80ed"_qs << 47 << 128 << 237 << 255;
-    QTest::newRow("three digits doubled") << u"#abc"_qs << 170 << 187 << 204 << 255;
-    QTest::newRow("blanks around") << u"  #abc  "_qs << 170 << 187 << 204 << 255;
-    QTest::newRow("eight digits alpha first") << u"#80ff0000"_qs << 255 << 0 << 0 << 128;
-    QTest::newRow("upper case") << u"#FFD600"_qs << 255 << 214 << 0 << 255;
-    QTest::newRow("five digits") << u"#12345"_qs << 1 << 1 << 0 << 1;
-    QTest::newRow("empty") << QString() << 1 << 1 << 0 << 1;
-    QTest::newRow("lone sign") << u"#"_qs << 1 << 1 << 0 << 1;
-    QTest::newRow("inner blank") << u"#ff d600"_qs << 1 << 1 << 0 << 1;
-    QTest::newRow("0x prefix, five characters") << u"0xABC"_qs << 1 << 1 << 0 << 1;
-    QTest::newRow("0x prefix, eight characters") << u"0xFFFFFF"_qs << 255 << 255 << 255 << 0;
-    QTest::newRow("no digit read") << u"#ggg"_qs << 0 << 0 << 0 << 255;
-    QTest::newRow("digits up to a non-digit") << u"#12zz56"_qs << 0 << 0 << 0x12 << 255;
-    QTest::newRow("symbol outside the BMP trimmed")
-        << (u"#abc"_qs + QString::fromUcs4(U"\U0001F600")) << 170 << 187 << 204 << 255;
-    QTest::newRow("leading symbol outside the BMP")
-        << (QString::fromUcs4(U"\U0001F600") + u"ffd600"_qs) << 255 << 214 << 0 << 255;
-    QTest::newRow("combining mark kept, counted with its letter")
-        << u"#abc\u0301"_qs << 170 << 187 << 204 << 255;
-}
-
-void TestRecords::colorFromHex()
-{
-    QFETCH(QString, text);
-    QFETCH(int, red);
-    QFETCH(int, green);
-    QFETCH(int, blue);
-    QFETCH(int, alpha);
-
-    const QColor color = Color(text);
-    QCOMPARE(color, color.toRgb()); // held as an sRGB colour
-    QCOMPARE(color.red(), red);
-    QCOMPARE(color.green(), green);
-    QCOMPARE(color.blue(), blue);
-    QCOMPARE(color.alpha(), alpha);
-}
 
 void TestRecords::windRangeTables()
 {
@@ -75,13 +25,6 @@ void TestRecords::windRangeTables()
                                 u"10-20 km/h"_qs, u"20-30 km/h"_qs, u"30-40 km/h"_qs,
                                 u"40-50 km/h"_qs};
     QCOMPARE(WindRange::labels(), labels);
-
-    const QList<QRgb> colors{qRgb(0xcb, 0xd5, 0xe1), qRgb(0xd1, 0xf7, 0xec), qRgb(0xa3, 0xf7, 0xbf),
-                             qRgb(0x2e, 0xd1, 0x58), qRgb(0x00, 0x8d, 0x5e), qRgb(0xa4, 0xc6, 0x39),
-                             qRgb(0xff, 0xd6, 0x00)};
-    QCOMPARE(WindRange::colors().size(), WindRange::classCount);
-    for (int i = 0; i < WindRange::classCount; ++i)
-        QCOMPARE(WindRange::colors()[i].rgba(), colors[i]);
 }
 
 void TestRecords::monthTables()

@@ -55,8 +55,6 @@ private Q_SLOTS:
     void roseShapeForAnyYield();
     void productionRule_data();
     void productionRule();
-    void windColor_data();
-    void windColor();
 };
 
 void TestWind::monthlyFactors_data()
@@ -404,42 +402,6 @@ void TestWind::productionRule()
     QFETCH(double, production);
 
     QCOMPARE(calculateProductionFromDistribution(dist, kw), production);
-}
-
-void TestWind::windColor_data()
-{
-    QTest::addColumn<double>("kwh");
-    QTest::addColumn<double>("red");
-    QTest::addColumn<double>("green");
-    QTest::addColumn<double>("blue");
-
-    QTest::newRow("first stop") << 2800.0 << 180.0 << 220.0 << 255.0;
-    QTest::newRow("second stop") << 3575.0 << 130.0 << 240.0 << 210.0;
-    QTest::newRow("third stop") << 4350.0 << 190.0 << 240.0 << 100.0;
-    QTest::newRow("fourth stop") << 5125.0 << 255.0 << 150.0 << 30.0;
-    QTest::newRow("last stop") << 5900.0 << 255.0 << 30.0 << 15.0;
-    QTest::newRow("weak place") << 1000.0 << 180.0 << 220.0 << 255.0;
-    QTest::newRow("strong place") << 10000.0 << 255.0 << 30.0 << 15.0;
-    QTest::newRow("halfway into the first quarter") << 3187.5 << 155.0 << 230.0 << 232.5;
-    QTest::newRow("NaN") << notANumber << 255.0 << 30.0 << 15.0;
-    QTest::newRow("minus infinity") << -inf << 180.0 << 220.0 << 255.0;
-}
-
-void TestWind::windColor()
-{
-    QFETCH(double, kwh);
-    QFETCH(double, red);
-    QFETCH(double, green);
-    QFETCH(double, blue);
-
-    const QColor color = CalculationEngine::windColor(kwh);
-    QCOMPARE(color, color.toRgb()); // held as an sRGB colour
-    // Channels are held in 16 bits.
-    const double tolerance = 0.5 / 65535.0;
-    QVERIFY(std::abs(color.redF() - red / 255.0) <= tolerance);
-    QVERIFY(std::abs(color.greenF() - green / 255.0) <= tolerance);
-    QVERIFY(std::abs(color.blueF() - blue / 255.0) <= tolerance);
-    QCOMPARE(color.alpha(), 255);
 }
 
 QTEST_GUILESS_MAIN(TestWind)

@@ -1,11 +1,12 @@
 #include "engine/CalculationEngine.h"
-#include "engine/Color.h"
 #include "globe_maps/FeatureStyle.h"
 #include "globe_maps/MapInputs.h"
 #include "globe_maps/MapLayout.h"
 #include "globe_maps/MapPainter.h"
 #include "globe_maps/MapView.h"
 #include "globe_maps/MapViewState.h"
+#include "style/Color.h"
+#include "style/WindColors.h"
 #include "support/OutlineFeatures.h"
 
 #include <QImage>
@@ -340,13 +341,12 @@ void TestMapView::styles_data()
     inputs.provinceWindMap = {{u"RM"_qs, 5000.0}};
     inputs.selectedProvince = u"RM"_qs;
     QTest::newRow("wind by upper-case code, no highlight")
-        << inputs << roma << FeatureStyle{CalculationEngine::windColor(5000.0), windStroke, 1.0};
+        << inputs << roma << FeatureStyle{WindColors::forYield(5000.0), windStroke, 1.0};
     QTest::newRow("wind code missing")
         << inputs << props({{u"sigla"_qs, u"LT"_qs}})
-        << FeatureStyle{CalculationEngine::windColor(3200.0), windStroke, 1.0};
+        << FeatureStyle{WindColors::forYield(3200.0), windStroke, 1.0};
     QTest::newRow("wind without code")
-        << inputs << props({})
-        << FeatureStyle{CalculationEngine::windColor(3200.0), windStroke, 1.0};
+        << inputs << props({}) << FeatureStyle{WindColors::forYield(3200.0), windStroke, 1.0};
 }
 
 void TestMapView::styles()
@@ -431,8 +431,8 @@ void TestMapView::paintsFillsByMapType_data()
 
     QTest::newRow("region") << int(MapType::region) << Color(u"#3a9ad9") << Color(u"#e2ebf0");
     QTest::newRow("province") << int(MapType::province) << Color(u"#fca311") << Color(u"#e8eff2");
-    QTest::newRow("wind") << int(MapType::wind) << CalculationEngine::windColor(5600.0)
-                          << CalculationEngine::windColor(3200.0);
+    QTest::newRow("wind") << int(MapType::wind) << WindColors::forYield(5600.0)
+                          << WindColors::forYield(3200.0);
 }
 
 void TestMapView::paintsFillsByMapType()

@@ -2,10 +2,10 @@
 #include "charts/WindTableView.h"
 #include "controller/EstimateController.h"
 #include "engine/CalculationEngine.h"
-#include "engine/Theme.h"
 #include "geodata/ResourceLocator.h"
 #include "mainwindow/FocusRing.h"
 #include "mainwindow/MainWindow.h"
+#include "style/Theme.h"
 #include "support/OfflineServices.h"
 #include "support/WidgetLookup.h"
 

@@ -1,10 +1,10 @@
 #include "controller/EstimateController.h"
-#include "engine/Theme.h"
 #include "geodata/ResourceLocator.h"
 #include "mainwindow/LogoView.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
 #include "mainwindow/Symbols.h"
+#include "style/Theme.h"
 #include "support/OfflineServices.h"
 #include "support/WidgetLookup.h"
 

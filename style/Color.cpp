@@ -1,4 +1,4 @@
-#include "engine/Color.h"
+#include "style/Color.h"
 
 #include <QTextBoundaryFinder>
 

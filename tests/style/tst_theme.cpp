@@ -1,5 +1,5 @@
-#include "engine/Color.h"
-#include "engine/Theme.h"
+#include "style/Color.h"
+#include "style/Theme.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,6 +1,6 @@
-#include "engine/Theme.h"
+#include "style/Theme.h"
 
-#include "engine/Color.h"
+#include "style/Color.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,12 +1,23 @@
+#include "style/WindColors.h"
+
 #include "engine/CalculationEngine.h"
+#include "style/Color.h"
 
 #include <algorithm>
 
-namespace CalculationEngine {
+namespace WindColors {
 
-QColor windColor(double kwh)
+const QList<QColor> &classes()
 {
-    const double t = (kwh - yieldOffset) / yieldSpan;
+    static const QList<QColor> table{Color(u"#cbd5e1"), Color(u"#d1f7ec"), Color(u"#a3f7bf"),
+                                     Color(u"#2ed158"), Color(u"#008d5e"), Color(u"#a4c639"),
+                                     Color(u"#ffd600")};
+    return table;
+}
+
+QColor forYield(double kwh)
+{
+    const double t = (kwh - CalculationEngine::yieldOffset) / CalculationEngine::yieldSpan;
     double red = 255.0;
     double green = 30.0;
     double blue = 15.0;
@@ -35,4 +46,4 @@ QColor windColor(double kwh)
                             static_cast<float>(blue / 255.0), 1.0f);
 }
 
-} // namespace CalculationEngine
+} // namespace WindColors
