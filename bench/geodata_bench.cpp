@@ -1,5 +1,5 @@
-#include "geodata/LocationParser.h"
-#include "geodata/ResourceLocator.h"
+#include "datafiles/OfflineDataStore.h"
+#include "datafiles/ResourceLocator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +23,7 @@ void loadLocations(benchmark::State &state)
 {
     qsizetype rows = 0;
     for (auto _ : state) {
-        const QMap<QString, Location> locations = LocationParser::shared().loadLocations();
+        const QMap<QString, Location> locations = OfflineDataStore::shared().loadLocations();
         rows = locations.size();
         benchmark::DoNotOptimize(rows);
     }
@@ -49,7 +49,7 @@ void loadGeoJSON(benchmark::State &state, const QString &name)
 {
     qsizetype features = 0;
     for (auto _ : state) {
-        const std::optional<GeoMapData> data = LocationParser::shared().loadGeoJSON(name);
+        const std::optional<GeoMapData> data = OfflineDataStore::shared().loadGeoJSON(name);
         features = data ? data->features.size() : 0;
         benchmark::DoNotOptimize(features);
     }
@@ -77,7 +77,7 @@ void loadWorldCountryRings(benchmark::State &state)
 {
     qsizetype rings = 0;
     for (auto _ : state) {
-        rings = LocationParser().loadWorldCountryRings().size();
+        rings = OfflineDataStore().loadWorldCountryRings().size();
         benchmark::DoNotOptimize(rings);
     }
     state.counters["rings"] = static_cast<double>(rings);

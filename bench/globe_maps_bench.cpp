@@ -1,4 +1,4 @@
-#include "geodata/LocationParser.h"
+#include "datafiles/OfflineDataStore.h"
 #include "globe_maps/FeatureStyle.h"
 #include "globe_maps/GlobeMotion.h"
 #include "globe_maps/GlobePainter.h"
@@ -21,7 +21,7 @@ MapInputs provinceWindInputs()
 {
     MapInputs inputs;
     inputs.mapType = MapType::wind;
-    inputs.geoData = LocationParser::shared().loadGeoJSON(u"province.json"_qs);
+    inputs.geoData = OfflineDataStore::shared().loadGeoJSON(u"province.json"_qs);
     if (inputs.geoData) {
         int index = 0;
         for (const GeoFeature &feature : inputs.geoData->features) {
@@ -37,7 +37,7 @@ MapInputs provinceWindInputs()
 // One frame of the turning globe with the world's outlines.
 void globeFrame(benchmark::State &state)
 {
-    const QList<GeoRing> rings = LocationParser::shared().loadWorldCountryRings();
+    const QList<GeoRing> rings = OfflineDataStore::shared().loadWorldCountryRings();
     if (rings.isEmpty()) {
         state.SkipWithError("world_countries.json not available");
         return;
@@ -54,7 +54,7 @@ void globeFrame(benchmark::State &state)
         image.fill(Qt::black);
         QPainter painter(&image);
         globe.paint(painter, image.size(), inputs,
-                    LocationParser::shared().loadWorldCountryRings());
+                    OfflineDataStore::shared().loadWorldCountryRings());
     }
     state.counters["rings"] = double(rings.size());
 }

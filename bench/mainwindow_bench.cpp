@@ -5,10 +5,10 @@
 #include "charts/PhysicalDetailsView.h"
 #include "controller/EstimateController.h"
 #include "controller/TextOrder.h"
+#include "datafiles/OfflineDataStore.h"
+#include "datafiles/PhysicalData.h"
+#include "datafiles/ResourceLocator.h"
 #include "geodata/GeoJson.h"
-#include "geodata/LocationParser.h"
-#include "geodata/PhysicalData.h"
-#include "geodata/ResourceLocator.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PhysicalResultCard.h"
 
@@ -40,7 +40,7 @@ QByteArray readResource(const QString &name, const QString &extension)
 std::unique_ptr<EstimateController> startedController()
 {
     auto controller =
-        std::make_unique<EstimateController>(ControllerServices{&LocationParser::shared()});
+        std::make_unique<EstimateController>(ControllerServices{&OfflineDataStore::shared()});
     controller->initializeDatabase();
     return controller;
 }
@@ -93,7 +93,7 @@ void openWindow(benchmark::State &state)
 {
     for (auto _ : state) {
         auto window = std::make_unique<MainWindow>(
-            new EstimateController(ControllerServices{&LocationParser::shared()}));
+            new EstimateController(ControllerServices{&OfflineDataStore::shared()}));
         window->show();
         window->repaint();
         state.PauseTiming();
@@ -291,7 +291,7 @@ BENCHMARK(keystrokeInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 void physicalSettingsInWindow(benchmark::State &state)
 {
     auto controller = std::make_unique<EstimateController>(
-        ControllerServices{&LocationParser::shared(), nullptr, nullptr, &PhysicalData::shared()});
+        ControllerServices{&OfflineDataStore::shared(), nullptr, nullptr, &PhysicalData::shared()});
     controller->initializeDatabase();
     controller->setSelectedCountry(italy);
     const std::unique_ptr<MainWindow> window = shownWindow(std::move(controller));

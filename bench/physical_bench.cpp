@@ -1,11 +1,11 @@
 // The physically based estimate on the embedded data, each figure beside a floor measured in
 // the same run: every iteration times the path and then its floor, so that both see the same
 // machine load (interleaved pairs). Times are thread CPU time.
+#include "datafiles/ClimateStationTable.h"
+#include "datafiles/PhysicalData.h"
+#include "datafiles/ResourceFile.h"
+#include "datafiles/TurbineLibrary.h"
 #include "engine/PhysicalEstimate.h"
-#include "geodata/ClimateStationTable.h"
-#include "geodata/PhysicalData.h"
-#include "geodata/ResourceFile.h"
-#include "geodata/TurbineLibrary.h"
 
 #include "BenchSupport.h"
 #include "RuleEstimate.h"

@@ -1,8 +1,8 @@
 // The estimate's report: one PDF of Roma's estimate written to a file, against the floor of an
 // empty two-page A4 PDF written the same way, in interleaved pairs (thread CPU time).
 #include "controller/EstimateController.h"
-#include "geodata/LocationParser.h"
-#include "geodata/PhysicalData.h"
+#include "datafiles/OfflineDataStore.h"
+#include "datafiles/PhysicalData.h"
 #include "report/ReportFiles.h"
 #include "report/ReportModel.h"
 #include "report/ReportPainter.h"
@@ -23,7 +23,7 @@ namespace {
 // Roma's estimate as the window shows it, on the embedded data.
 std::optional<ReportModel> romaReport()
 {
-    static LocationParser offlineData;
+    static OfflineDataStore offlineData;
     static PhysicalData physicalData;
     EstimateController controller({&offlineData, nullptr, nullptr, &physicalData});
     controller.initializeDatabase();

@@ -2,10 +2,10 @@
 
 #include "cli/PhysicalJson.h"
 #include "controller/EstimateController.h"
+#include "datafiles/OfflineDataStore.h"
+#include "datafiles/PhysicalData.h"
+#include "datafiles/ResourceLocator.h"
 #include "engine/CalculationEngine.h"
-#include "geodata/LocationParser.h"
-#include "geodata/PhysicalData.h"
-#include "geodata/ResourceLocator.h"
 #include "report/ReportModel.h"
 #include "translations/Translations.h"
 
@@ -607,7 +607,7 @@ int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateServic
     if (options.mode == Mode::ListTurbines)
         return runListTurbines(physicalData, out);
 
-    LocationParser offlineData;
+    OfflineDataStore offlineData;
     EstimateController view({&offlineData, &climate, &geocoder, &physicalData});
     if (options.mode != Mode::Place)
         view.initializeDatabase();

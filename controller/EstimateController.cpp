@@ -4,9 +4,9 @@
 #include "controller/PhysicalResultText.h"
 #include "controller/QuantityParsing.h"
 #include "controller/ResultTexts.h"
+#include "datafiles/PhysicalData.h"
+#include "datafiles/ResourceLocator.h"
 #include "engine/CalculationEngine.h"
-#include "geodata/PhysicalData.h"
-#include "geodata/ResourceLocator.h"
 #include "online/ClimateService.h"
 #include "online/ReverseGeocoder.h"
 

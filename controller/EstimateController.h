@@ -3,12 +3,12 @@
 #include "controller/CountryCatalogue.h"
 #include "controller/PhysicalSettings.h"
 #include "controller/PlaceIndex.h"
+#include "datafiles/OfflineDataStore.h"
 #include "engine/Location.h"
 #include "engine/PhysicalEstimate.h"
 #include "engine/SolarData.h"
 #include "engine/WindData.h"
 #include "geodata/GeoJson.h"
-#include "geodata/LocationParser.h"
 #include "online/Cancellation.h"
 #include "online/PlaceSearchHit.h"
 
@@ -40,7 +40,7 @@ using OptionalTurbineSite = std::optional<PhysicalWind::TurbineSite>;
 // physical data there is no physically based estimate.
 struct ControllerServices
 {
-    LocationParser *offlineData = nullptr;
+    OfflineDataStore *offlineData = nullptr;
     ClimateService *climate = nullptr;
     ReverseGeocoder *geocoder = nullptr;
     PhysicalData *physicalData = nullptr;

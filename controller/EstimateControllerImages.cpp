@@ -2,8 +2,8 @@
 // estimator, which shows none, then loads only Qt Core.
 #include "controller/EstimateController.h"
 
-#include "geodata/ImageFile.h"
-#include "geodata/ResourceLocator.h"
+#include "datafiles/ImageFile.h"
+#include "datafiles/ResourceLocator.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "controller/PhysicalSettings.h"
 
-#include "geodata/PhysicalData.h"
+#include "datafiles/PhysicalData.h"
 
 QString PhysicalSettings::problem(PhysicalData &data) const
 {

@@ -1,6 +1,6 @@
 // The station climatology: any bytes a user may put in place of climate_stations.bin.
 #include "FuzzSupport.h"
-#include "geodata/ClimateStationTable.h"
+#include "datafiles/ClimateStationTable.h"
 
 #include <cmath>
 

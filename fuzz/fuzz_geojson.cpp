@@ -1,8 +1,8 @@
 // GeoJSON outlines: decoding, the globe's world rings and the maps' bounds and polygons.
 #include "FuzzSupport.h"
+#include "datafiles/OfflineDataStore.h"
+#include "datafiles/ResourceLocator.h"
 #include "geodata/GeoJson.h"
-#include "geodata/LocationParser.h"
-#include "geodata/ResourceLocator.h"
 #include "globe_maps/MapLayout.h"
 
 #include <QFile>
@@ -27,7 +27,7 @@ void checkWorldRings(const QByteArray &input)
         std::abort();
     file.write(input);
     file.close();
-    const QList<GeoRing> rings = LocationParser().loadWorldCountryRings();
+    const QList<GeoRing> rings = OfflineDataStore().loadWorldCountryRings();
     for (const GeoRing &ring : rings)
         FuzzSupport::check(ring.size() >= 3 && ring.size() <= 79,
                            "a world ring keeps 3 to 79 points");

@@ -1,6 +1,6 @@
 // The municipality table: any bytes a user may put in place of the shipped file.
 #include "FuzzSupport.h"
-#include "geodata/LocationParser.h"
+#include "datafiles/OfflineDataStore.h"
 
 #include <QStringDecoder>
 
@@ -20,11 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The loader refuses text that is not UTF-8 before parsing it.
     if (decoder.hasError())
         return 0;
-    const QMap<QString, Location> table = LocationParser::parseLocations(text);
+    const QMap<QString, Location> table = OfflineDataStore::parseLocations(text);
     // A run asking for one place reads only the lines that can hold its row, from the bytes.
     qsizetype asked = 0;
     for (auto it = table.cbegin(); it != table.cend() && asked < 8; ++it, ++asked)
-        FuzzSupport::check(LocationParser::parseLocation(input, it.key()) == *it,
+        FuzzSupport::check(OfflineDataStore::parseLocation(input, it.key()) == *it,
                            "one row read alone is the row the whole table keeps");
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
         FuzzSupport::check(it.key() == it->label, "a row is stored under its own label");

@@ -1,7 +1,7 @@
 // The turbine library: any bytes a user may put in place of sam_wind_turbines.csv.
 #include "FuzzSupport.h"
+#include "datafiles/TurbineLibrary.h"
 #include "engine/PhysicalWind.h"
-#include "geodata/TurbineLibrary.h"
 
 #include <QSet>
 

@@ -1,9 +1,5 @@
 #include "geodata/OutlineFile.h"
 
-#include "geodata/GeodataLog.h"
-#include "geodata/ResourceLocator.h"
-
-#include <QFile>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -281,26 +277,6 @@ QByteArray encode(const GeoMapData &data)
         putOutlines(out, feature.geometry.outlines);
     }
     return out;
-}
-
-std::optional<GeoMapData> load(const QString &name)
-{
-    const QString fileName = name + u'.' + QStringView(extension);
-    QFile file(ResourceLocator::candidate(name, QString::fromUtf16(extension)));
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    else if (!file.exists())
-        return std::nullopt;
-    QString error;
-    std::optional<GeoMapData> data;
-    if (file.error() != QFileDevice::NoError)
-        error = file.errorString();
-    else
-        data = decode(bytes, &error);
-    if (!data)
-        logGeodataProblem(u"Error reading outlines "_qs + fileName + u": "_qs + error);
-    return data;
 }
 
 } // namespace OutlineFile

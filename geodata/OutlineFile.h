@@ -34,8 +34,4 @@ std::optional<GeoMapData> decode(const QByteArray &bytes, QString *error = nullp
 // The bytes decode() reads back as `data`.
 QByteArray encode(const GeoMapData &data);
 
-// The compact file of resource `name` ("regioni"): nothing when there is none; when it
-// cannot be read or decoded, a logged diagnostic and nothing.
-std::optional<GeoMapData> load(const QString &name);
-
 } // namespace OutlineFile

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geodata/LocationParser.h"
+#include "geodata/GeoRing.h"
 #include "globe_maps/GlobeOutlines.h"
 #include "globe_maps/GlobeRaster.h"
 #include "globe_maps/LineRaster.h"

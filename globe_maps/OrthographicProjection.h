@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geodata/LocationParser.h"
+#include "geodata/GeoRing.h"
 
 #include <QPointF>
 #include <QSizeF>

@@ -5,7 +5,7 @@
 #include "engine/PhysicalEstimate.h"
 #include "engine/SolarData.h"
 #include "engine/WindData.h"
-#include "geodata/LocationParser.h"
+#include "geodata/GeoRing.h"
 #include "globe_maps/GlobePainter.h"
 #include "globe_maps/MapInputs.h"
 

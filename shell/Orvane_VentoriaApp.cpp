@@ -1,10 +1,10 @@
 #include "shell/Orvane_VentoriaApp.h"
 
 #include "controller/EstimateController.h"
-#include "geodata/ImageFile.h"
-#include "geodata/LocationParser.h"
-#include "geodata/PhysicalData.h"
-#include "geodata/ResourceLocator.h"
+#include "datafiles/ImageFile.h"
+#include "datafiles/OfflineDataStore.h"
+#include "datafiles/PhysicalData.h"
+#include "datafiles/ResourceLocator.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowCommands.h"
 #include "online/meteoblue/MeteoblueScraper.h"
@@ -146,7 +146,7 @@ Orvane_VentoriaApp::Orvane_VentoriaApp(ControllerServices services, QObject *par
 ControllerServices Orvane_VentoriaApp::defaultServices()
 {
     MeteoblueScraper &online = MeteoblueScraper::shared();
-    return {&LocationParser::shared(), &online, &online, &PhysicalData::shared()};
+    return {&OfflineDataStore::shared(), &online, &online, &PhysicalData::shared()};
 }
 
 QIcon Orvane_VentoriaApp::findApplicationIcon()

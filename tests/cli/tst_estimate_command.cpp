@@ -1,8 +1,8 @@
 #include "cli/EstimateCommand.h"
 #include "controller/EstimateController.h"
-#include "geodata/LocationParser.h"
-#include "geodata/PhysicalData.h"
-#include "geodata/ResourceLocator.h"
+#include "datafiles/OfflineDataStore.h"
+#include "datafiles/PhysicalData.h"
+#include "datafiles/ResourceLocator.h"
 #include "online/meteoblue/MeteoblueParsing.h"
 #include "online/meteoblue/MeteoblueScraper.h"
 #include "support/LocalScraperSettings.h"
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.code, int(EstimateCommand::Success));
         const QJsonObject json = outcome.json();
 
-        LocationParser offlineData;
+        OfflineDataStore offlineData;
         EstimateController window(ControllerServices{&offlineData});
         window.initializeDatabase();
         window.setSelectedCountry(CountryId::Italy);

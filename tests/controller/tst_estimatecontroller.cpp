@@ -2,10 +2,10 @@
 #include "controller/PhysicalResultText.h"
 #include "controller/QuantityParsing.h"
 #include "controller/TextOrder.h"
+#include "datafiles/OfflineDataStore.h"
+#include "datafiles/PhysicalData.h"
+#include "datafiles/ResourceLocator.h"
 #include "engine/CalculationEngine.h"
-#include "geodata/LocationParser.h"
-#include "geodata/PhysicalData.h"
-#include "geodata/ResourceLocator.h"
 #include "support/LogCapture.h"
 
 #include <QFileInfo>
@@ -64,7 +64,7 @@ class TestEstimateController : public QObject
 
 private:
     // A controller started on the fixture table, as when the window is first shown.
-    LocationParser m_offlineData;
+    OfflineDataStore m_offlineData;
 
     // Offline only: no online service is given.
     std::unique_ptr<EstimateController> fresh()

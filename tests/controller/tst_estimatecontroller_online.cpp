@@ -2,10 +2,10 @@
 
 #include "controller/EstimateController.h"
 #include "controller/PhysicalResultText.h"
+#include "datafiles/OfflineDataStore.h"
+#include "datafiles/PhysicalData.h"
+#include "datafiles/ResourceLocator.h"
 #include "engine/CalculationEngine.h"
-#include "geodata/LocationParser.h"
-#include "geodata/PhysicalData.h"
-#include "geodata/ResourceLocator.h"
 #include "online/meteoblue/MeteoblueScraper.h"
 #include "support/LocalScraperSettings.h"
 #include "support/LogCapture.h"
@@ -111,7 +111,7 @@ private:
         return int(m_server.requestsFor(pagePrefix + slug).size());
     }
 
-    LocationParser m_offlineData;
+    OfflineDataStore m_offlineData;
     std::unique_ptr<MeteoblueScraper> m_online;
     // The shipped climate and turbines, loaded before the test points at its own table.
     PhysicalData m_physicalData;

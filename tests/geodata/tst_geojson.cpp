@@ -1,9 +1,9 @@
-#include "GeodataTestSupport.h"
+#include "support/ScratchResources.h"
 
+#include "datafiles/OfflineDataStore.h"
+#include "datafiles/ResourceLocator.h"
+#include "datafiles/SafeFileRead.h"
 #include "geodata/GeoJson.h"
-#include "geodata/LocationParser.h"
-#include "geodata/ResourceLocator.h"
-#include "geodata/SafeFileRead.h"
 #include "support/OutlineFeatures.h"
 #include "support/PeakMemory.h"
 
@@ -275,7 +275,7 @@ void TestGeoJson::loadByName()
     QFETCH(QString, name);
     ResourceLocator::setDirectory(testData(u"geojson"_qs));
     LogCapture capture;
-    const std::optional<GeoMapData> loaded = LocationParser::shared().loadGeoJSON(name);
+    const std::optional<GeoMapData> loaded = OfflineDataStore::shared().loadGeoJSON(name);
     QCOMPARE(capture.finishText(), QString());
     QVERIFY(loaded);
 
@@ -324,7 +324,7 @@ void TestGeoJson::loadFailures()
 
     const PeakMemory memory;
     LogCapture capture;
-    const std::optional<GeoMapData> loaded = LocationParser::shared().loadGeoJSON(name);
+    const std::optional<GeoMapData> loaded = OfflineDataStore::shared().loadGeoJSON(name);
     const QString printed = capture.finishText();
     QVERIFY2(memory.riseMiB() < 200, qPrintable(u"memory rose by %1 MiB"_qs.arg(memory.riseMiB())));
     QCOMPARE(loaded, std::nullopt);

@@ -1,10 +1,10 @@
 // The compact outline form: its bytes as the resource tool writes them, round trips of every
 // shape the model holds, refusal of damaged files, and the loader's choice between the
 // compact file and the GeoJSON beside it.
-#include "GeodataTestSupport.h"
+#include "support/ScratchResources.h"
 
+#include "datafiles/OfflineDataStore.h"
 #include "geodata/GeoJson.h"
-#include "geodata/LocationParser.h"
 #include "geodata/OutlineFile.h"
 #include "support/OutlineFeatures.h"
 
@@ -206,7 +206,7 @@ private Q_SLOTS:
             QVERIFY(resources.write(u"province.outlines"_qs, compact));
         LogCapture capture;
         const std::optional<GeoMapData> loaded =
-            LocationParser::shared().loadGeoJSON(u"province.json"_qs);
+            OfflineDataStore::shared().loadGeoJSON(u"province.json"_qs);
         QCOMPARE(capture.finishText(), printed);
         QVERIFY(loaded);
         QCOMPARE(loaded->features.size(), features);

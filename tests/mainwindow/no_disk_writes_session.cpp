@@ -3,7 +3,7 @@
 // command line. Run by tst_no_disk_writes in fresh home and temporary folders.
 //   no_disk_writes_session WEATHER_URL GEOCODER_URL CERTIFICATE_PEM
 #include "controller/EstimateController.h"
-#include "geodata/LocationParser.h"
+#include "datafiles/OfflineDataStore.h"
 #include "mainwindow/MainWindow.h"
 #include "online/meteoblue/MeteoblueScraper.h"
 
@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
     settings.geocoderBaseUrl = QUrl(arguments[2]);
     settings.extraTrustedCertificates = QSslCertificate::fromData(pem.readAll());
     MeteoblueScraper online(settings);
-    LocationParser offlineData;
+    OfflineDataStore offlineData;
 
     // The window owns its controller.
     MainWindow window(new EstimateController({&offlineData, &online, &online}));

@@ -1,5 +1,5 @@
 #include "controller/EstimateController.h"
-#include "geodata/ResourceLocator.h"
+#include "datafiles/ResourceLocator.h"
 #include "mainwindow/LogoView.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"

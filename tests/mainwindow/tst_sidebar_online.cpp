@@ -1,8 +1,8 @@
 #include "LocalHttpsServer.h"
 
 #include "controller/EstimateController.h"
-#include "geodata/LocationParser.h"
-#include "geodata/ResourceLocator.h"
+#include "datafiles/OfflineDataStore.h"
+#include "datafiles/ResourceLocator.h"
 #include "mainwindow/SidebarView.h"
 #include "online/meteoblue/MeteoblueScraper.h"
 #include "support/LocalScraperSettings.h"
@@ -39,7 +39,7 @@ class TestSidebarOnline : public QObject
     Q_OBJECT
 
     LocalHttpsServer m_server;
-    LocationParser m_offlineData;
+    OfflineDataStore m_offlineData;
     std::unique_ptr<MeteoblueScraper> m_online;
     std::unique_ptr<EstimateController> m_controller;
     std::unique_ptr<SidebarView> m_sidebar;

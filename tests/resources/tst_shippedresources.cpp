@@ -2,10 +2,10 @@
 // (and its compact form to the same model), the municipality table loads completely, and the
 // embedded copies are the committed files.
 
+#include "datafiles/OfflineDataStore.h"
+#include "datafiles/ResourceLocator.h"
 #include "geodata/GeoJson.h"
-#include "geodata/LocationParser.h"
 #include "geodata/OutlineFile.h"
-#include "geodata/ResourceLocator.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,14 +79,14 @@ private Q_SLOTS:
             OutlineFile::decode(readFile(kResources + u'/' + base + u".outlines"_qs), &error);
         QVERIFY2(compact, qPrintable(error));
         QCOMPARE(*compact, *direct);
-        const std::optional<GeoMapData> loaded = LocationParser::shared().loadGeoJSON(file);
+        const std::optional<GeoMapData> loaded = OfflineDataStore::shared().loadGeoJSON(file);
         QVERIFY(loaded);
         QCOMPARE(*loaded, *direct);
     }
 
     void tableLoadsEveryRow()
     {
-        const QMap<QString, Location> locations = LocationParser::shared().loadLocations();
+        const QMap<QString, Location> locations = OfflineDataStore::shared().loadLocations();
         // Every label is unique, so every row of the file is an entry of the map.
         QCOMPARE(locations.size(), tableRowCount());
         int italian = 0;
@@ -115,18 +115,18 @@ private Q_SLOTS:
         QSet<QString> siglas;
         for (const QString &file :
              {u"province.json"_qs, u"san_marino_province.json"_qs, u"vatican_province.json"_qs}) {
-            const std::optional<GeoMapData> document = LocationParser::shared().loadGeoJSON(file);
+            const std::optional<GeoMapData> document = OfflineDataStore::shared().loadGeoJSON(file);
             QVERIFY(document);
             for (const GeoFeature &feature : document->features)
                 siglas.insert(feature.properties.value(u"sigla"_qs).value.toUpper());
         }
-        for (const Location &location : LocationParser::shared().loadLocations())
+        for (const Location &location : OfflineDataStore::shared().loadLocations())
             QVERIFY2(siglas.contains(location.province.toUpper()), qPrintable(location.label));
     }
 
     void worldRingsAreThinned()
     {
-        const QList<GeoRing> rings = LocationParser().loadWorldCountryRings();
+        const QList<GeoRing> rings = OfflineDataStore().loadWorldCountryRings();
         QVERIFY(rings.size() > 150);
         for (const GeoRing &ring : rings)
             QVERIFY(ring.size() >= 3 && ring.size() <= 79);

@@ -1,5 +1,5 @@
 #include "controller/EstimateController.h"
-#include "geodata/ResourceLocator.h"
+#include "datafiles/ResourceLocator.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SegmentedControl.h"
 #include "shell/InfoSheetView.h"

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "controller/EstimateController.h"
-#include "geodata/LocationParser.h"
+#include "datafiles/OfflineDataStore.h"
 
 // What a controller of a test without network is given: the offline data, read through
 // ResourceLocator as the test points it, and no online service.
 inline ControllerServices offlineServices()
 {
-    static LocationParser offlineData;
+    static OfflineDataStore offlineData;
     return ControllerServices{&offlineData};
 }

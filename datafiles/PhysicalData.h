@@ -1,11 +1,11 @@
 #pragma once
 
+#include "datafiles/PlaceClimateTable.h"
+#include "datafiles/ResourceFile.h"
 #include "engine/ClimateStation.h"
 #include "engine/Location.h"
 #include "engine/PhysicalEstimate.h"
 #include "engine/PowerCurve.h"
-#include "geodata/PlaceClimateTable.h"
-#include "geodata/ResourceFile.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "geodata/ResourceLocator.h"
+#include "datafiles/ResourceLocator.h"
 
 #include <QFileInfo>
 

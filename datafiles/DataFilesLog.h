@@ -3,9 +3,9 @@
 #include <QLoggingCategory>
 
 // Diagnostics of the offline data loaders: one line per file or row that cannot be used.
-Q_DECLARE_LOGGING_CATEGORY(lcGeodata)
+Q_DECLARE_LOGGING_CATEGORY(lcDataFiles)
 
 class QString;
 
 // One diagnostic line of the loaders, exactly as given.
-void logGeodataProblem(const QString &line);
+void logDataFileProblem(const QString &line);

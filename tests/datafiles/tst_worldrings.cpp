@@ -1,6 +1,6 @@
-#include "GeodataTestSupport.h"
+#include "support/ScratchResources.h"
 
-#include "geodata/LocationParser.h"
+#include "datafiles/OfflineDataStore.h"
 
 #include <QTest>
 
@@ -90,7 +90,7 @@ QByteArray polygonDocument(const QList<int> &ring)
 }
 
 // The rings `loader` gives, with what it logged.
-QList<GeoRing> loadRings(LocationParser &loader, QString *printed = nullptr)
+QList<GeoRing> loadRings(OfflineDataStore &loader, QString *printed = nullptr)
 {
     LogCapture capture;
     QList<GeoRing> rings = loader.loadWorldCountryRings();
@@ -181,7 +181,7 @@ void TestWorldRings::rings()
     ScratchResources resources;
     QVERIFY(resources.write(kWorldFile, document));
     QString printed;
-    LocationParser loader;
+    OfflineDataStore loader;
     const QList<GeoRing> rings = loadRings(loader, &printed);
     QCOMPARE(printed, QString());
     QCOMPARE(rings, expected);
@@ -192,7 +192,7 @@ void TestWorldRings::rings()
 void TestWorldRings::successfulLoadIsCached()
 {
     ScratchResources resources;
-    LocationParser loader;
+    OfflineDataStore loader;
     QVERIFY(resources.write(kWorldFile, polygonDocument({0, 1, 2})));
     const QList<GeoRing> first = loadRings(loader);
     QCOMPARE(first, QList<GeoRing>{ringOf({0, 1, 2})});
@@ -206,7 +206,7 @@ void TestWorldRings::successfulLoadIsCached()
 void TestWorldRings::emptyResultIsCached()
 {
     ScratchResources resources;
-    LocationParser loader;
+    OfflineDataStore loader;
     QVERIFY(resources.write(kWorldFile, documentJson({featureJson("Point", "[1,2]")})));
     QCOMPARE(loadRings(loader), QList<GeoRing>{});
     QVERIFY(resources.write(kWorldFile, polygonDocument({0, 1, 2})));
@@ -216,7 +216,7 @@ void TestWorldRings::emptyResultIsCached()
 void TestWorldRings::missingFileIsRetried()
 {
     ScratchResources resources;
-    LocationParser loader;
+    OfflineDataStore loader;
     for (int call = 0; call < 2; ++call) {
         QString printed;
         QCOMPARE(loadRings(loader, &printed), QList<GeoRing>{});
@@ -229,7 +229,7 @@ void TestWorldRings::missingFileIsRetried()
 void TestWorldRings::brokenFileIsRetried()
 {
     ScratchResources resources;
-    LocationParser loader;
+    OfflineDataStore loader;
     QVERIFY(resources.copy(testData(u"geojson/collection.json"_qs), kWorldFile));
     for (int call = 0; call < 2; ++call) {
         QString printed;

@@ -1,14 +1,14 @@
 // The loaders of the physical estimate's data: the turbine library, the station climatology,
 // the table places' reference stations, and the estimate of a selectable place on them.
-#include "GeodataTestSupport.h"
+#include "support/ScratchResources.h"
 
-#include "geodata/ClimateStationTable.h"
-#include "geodata/LocationParser.h"
-#include "geodata/PhysicalData.h"
-#include "geodata/PlaceClimateTable.h"
-#include "geodata/ResourceFile.h"
-#include "geodata/ResourceLocator.h"
-#include "geodata/TurbineLibrary.h"
+#include "datafiles/ClimateStationTable.h"
+#include "datafiles/OfflineDataStore.h"
+#include "datafiles/PhysicalData.h"
+#include "datafiles/PlaceClimateTable.h"
+#include "datafiles/ResourceFile.h"
+#include "datafiles/ResourceLocator.h"
+#include "datafiles/TurbineLibrary.h"
 
 #include <QResource>
 #include <QTest>
@@ -366,7 +366,7 @@ private Q_SLOTS:
     void shippedReferencesCoverEveryPlace()
     {
         LogCapture capture;
-        LocationParser table;
+        OfflineDataStore table;
         const QMap<QString, Location> places = table.loadLocations();
         QCOMPARE(capture.finishText(), QString());
         const QHash<QString, PlaceClimateReference> &references = m_data.placeReferences();
@@ -390,7 +390,7 @@ private Q_SLOTS:
     {
         LogCapture capture;
         const Location sestriere =
-            LocationParser::shared().loadLocations().value(u"Sestriere (TO)"_qs);
+            OfflineDataStore::shared().loadLocations().value(u"Sestriere (TO)"_qs);
         capture.finishText();
         PhysicalEstimate::Options options;
         options.turbine = *m_data.presetTurbine(2.0);

@@ -1,13 +1,14 @@
-#include "geodata/LocationParser.h"
+#include "datafiles/OfflineDataStore.h"
 
-#include "geodata/GeodataLog.h"
+#include "datafiles/DataFilesLog.h"
+#include "datafiles/PlaceClimateTable.h"
+#include "datafiles/ResourceFile.h"
+#include "datafiles/ResourceLocator.h"
+#include "datafiles/SafeFileRead.h"
+#include "datafiles/TablePlaceLabel.h"
 #include "geodata/OutlineFile.h"
-#include "geodata/PlaceClimateTable.h"
-#include "geodata/ResourceFile.h"
-#include "geodata/ResourceLocator.h"
-#include "geodata/SafeFileRead.h"
-#include "geodata/TablePlaceLabel.h"
 
+#include <QFile>
 #include <QHash>
 #include <QResource>
 #include <QSet>
@@ -237,8 +238,8 @@ QMap<QString, Location> parseLocationTable(QStringView text,
                           numberAt(fields, longitudeColumn), std::move(station), QString(),
                           kTableSource);
         if (const std::optional<QString> fault = rowFault(location)) {
-            logGeodataProblem(kTableSource + u": skipped the row of \""_qs + label + u"\": "_qs +
-                              *fault);
+            logDataFileProblem(kTableSource + u": skipped the row of \""_qs + label + u"\": "_qs +
+                               *fault);
             continue;
         }
         // One look-up: the position found is where the row goes when its label is new.
@@ -246,8 +247,8 @@ QMap<QString, Location> parseLocationTable(QStringView text,
         if (next != locations.end() && next.key() == label) {
             if (!repeatedLabels.contains(label)) {
                 repeatedLabels.insert(label);
-                logGeodataProblem(kTableSource + u": \""_qs + label +
-                                  u"\" appears more than once; its first row is kept"_qs);
+                logDataFileProblem(kTableSource + u": \""_qs + label +
+                                   u"\" appears more than once; its first row is kept"_qs);
             }
             continue;
         }
@@ -273,7 +274,7 @@ QMap<QString, Location> parseLocationTable(QStringView text,
 
 void logTableProblem(const QString &problem)
 {
-    logGeodataProblem(u"Error loading comuni_italia.csv: "_qs + problem);
+    logDataFileProblem(u"Error loading comuni_italia.csv: "_qs + problem);
 }
 
 // The table's bytes, or nothing after a diagnostic. The embedded table, stored uncompressed, is
@@ -282,7 +283,7 @@ std::optional<QByteArray> readTableBytes()
 {
     const std::optional<QString> path = ResourceLocator::path(u"comuni_italia"_qs, u"csv"_qs);
     if (!path) {
-        logGeodataProblem(u"comuni_italia.csv not found in bundle!"_qs);
+        logDataFileProblem(u"comuni_italia.csv not found in bundle!"_qs);
         return std::nullopt;
     }
     if (path->startsWith(u':')) {
@@ -432,15 +433,37 @@ void processRing(std::span<const QPointF> ring, QList<GeoRing> &result)
     result.append(std::move(kept));
 }
 
+// The compact file of resource `name` ("regioni"): nothing when there is none; when it
+// cannot be read or decoded, a logged diagnostic and nothing.
+std::optional<GeoMapData> loadCompactOutlines(const QString &name)
+{
+    const QString fileName = name + u'.' + QStringView(OutlineFile::extension);
+    QFile file(ResourceLocator::candidate(name, QString::fromUtf16(OutlineFile::extension)));
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    else if (!file.exists())
+        return std::nullopt;
+    QString error;
+    std::optional<GeoMapData> data;
+    if (file.error() != QFileDevice::NoError)
+        error = file.errorString();
+    else
+        data = OutlineFile::decode(bytes, &error);
+    if (!data)
+        logDataFileProblem(u"Error reading outlines "_qs + fileName + u": "_qs + error);
+    return data;
+}
+
 } // namespace
 
-LocationParser &LocationParser::shared()
+OfflineDataStore &OfflineDataStore::shared()
 {
-    static LocationParser instance;
+    static OfflineDataStore instance;
     return instance;
 }
 
-QMap<QString, Location> LocationParser::loadLocations()
+QMap<QString, Location> OfflineDataStore::loadLocations()
 {
     const std::optional<QByteArray> bytes = readTableBytes();
     const std::optional<QString> text = bytes ? decodeTable(*bytes) : std::nullopt;
@@ -453,7 +476,7 @@ QMap<QString, Location> LocationParser::loadLocations()
     return parseLocationTable(*text, &m_placeReferences);
 }
 
-std::optional<Location> LocationParser::loadLocation(const QString &label)
+std::optional<Location> OfflineDataStore::loadLocation(const QString &label)
 {
     const std::optional<QByteArray> bytes = readTableBytes();
     if (!bytes)
@@ -462,22 +485,22 @@ std::optional<Location> LocationParser::loadLocation(const QString &label)
     return parseTableRow(*bytes, label, &m_placeReferences);
 }
 
-std::optional<Location> LocationParser::parseLocation(QByteArrayView bytes, const QString &label)
+std::optional<Location> OfflineDataStore::parseLocation(QByteArrayView bytes, const QString &label)
 {
     return parseTableRow(bytes, label, nullptr);
 }
 
-QMap<QString, Location> LocationParser::parseLocations(QStringView text)
+QMap<QString, Location> OfflineDataStore::parseLocations(QStringView text)
 {
     return parseLocationTable(text, nullptr);
 }
 
-std::optional<GeoMapData> LocationParser::loadGeoJSON(const QString &named)
+std::optional<GeoMapData> OfflineDataStore::loadGeoJSON(const QString &named)
 {
     QString resource = named;
     resource.remove(u".json"_qs);
     // The compact form beside the document reads the same model without JSON.
-    if (std::optional<GeoMapData> compact = OutlineFile::load(resource))
+    if (std::optional<GeoMapData> compact = loadCompactOutlines(resource))
         return compact;
     const std::optional<QString> path = ResourceLocator::path(resource, u"json"_qs);
     if (!path)
@@ -488,11 +511,11 @@ std::optional<GeoMapData> LocationParser::loadGeoJSON(const QString &named)
             SafeFileRead::read(*path, DataFileLimits::geoJson, &error))
         data = GeoMapData::decode(*bytes, &error);
     if (!data)
-        logGeodataProblem(u"Error parsing GeoJSON "_qs + named + u": "_qs + error);
+        logDataFileProblem(u"Error parsing GeoJSON "_qs + named + u": "_qs + error);
     return data;
 }
 
-QList<GeoRing> LocationParser::loadWorldCountryRings()
+QList<GeoRing> OfflineDataStore::loadWorldCountryRings()
 {
     if (m_cachedWorldRings)
         return *m_cachedWorldRings;

@@ -1,4 +1,4 @@
-#include "geodata/ImageFile.h"
+#include "datafiles/ImageFile.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "geodata/PlaceClimateTable.h"
+#include "datafiles/PlaceClimateTable.h"
 
-#include "geodata/ResourceFile.h"
-#include "geodata/TablePlaceLabel.h"
+#include "datafiles/ResourceFile.h"
+#include "datafiles/TablePlaceLabel.h"
 
 #include <QList>
 #include <QStringTokenizer>

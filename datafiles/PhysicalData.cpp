@@ -1,7 +1,7 @@
-#include "geodata/PhysicalData.h"
+#include "datafiles/PhysicalData.h"
 
-#include "geodata/ClimateStationTable.h"
-#include "geodata/TurbineLibrary.h"
+#include "datafiles/ClimateStationTable.h"
+#include "datafiles/TurbineLibrary.h"
 
 PhysicalData::PhysicalData()
     : m_stations(ClimateStationTable::load), m_turbines(TurbineLibrary::load),

@@ -1,7 +1,7 @@
-#include "geodata/ResourceFile.h"
+#include "datafiles/ResourceFile.h"
 
-#include "geodata/GeodataLog.h"
-#include "geodata/ResourceLocator.h"
+#include "datafiles/DataFilesLog.h"
+#include "datafiles/ResourceLocator.h"
 
 #include <QFile>
 #include <QResource>
@@ -19,7 +19,7 @@ std::optional<QByteArray> read(const QString &name, const QString &extension)
     const QString fileName = name + u'.' + extension;
     const std::optional<QString> path = ResourceLocator::path(name, extension);
     if (!path) {
-        logGeodataProblem(fileName + u" not found in bundle!"_qs);
+        logDataFileProblem(fileName + u" not found in bundle!"_qs);
         return std::nullopt;
     }
     QFile file(*path);
@@ -27,7 +27,7 @@ std::optional<QByteArray> read(const QString &name, const QString &extension)
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        logGeodataProblem(u"Error loading "_qs + fileName + u": "_qs + file.errorString());
+        logDataFileProblem(u"Error loading "_qs + fileName + u": "_qs + file.errorString());
         return std::nullopt;
     }
     return bytes;

@@ -1,4 +1,4 @@
-#include "geodata/TablePlaceLabel.h"
+#include "datafiles/TablePlaceLabel.h"
 
 QString tablePlaceLabel(QStringView city, QStringView province, std::optional<QStringView> station)
 {

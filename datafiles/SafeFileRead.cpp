@@ -1,4 +1,4 @@
-#include "geodata/SafeFileRead.h"
+#include "datafiles/SafeFileRead.h"
 
 #include <QFile>
 

@@ -1,15 +1,15 @@
 // The physical estimate on the shipped data against published figures: the EU JRC's PVGIS 5
 // for one point, and the capacity factors of small turbines in the UK field trials (Energy
 // Saving Trust 2009, Warwick Wind Trials 2009: 1-5 % at most sites).
-#include "GeodataTestSupport.h"
+#include "support/ScratchResources.h"
 
+#include "datafiles/ClimateStationTable.h"
+#include "datafiles/OfflineDataStore.h"
+#include "datafiles/PhysicalData.h"
+#include "datafiles/TurbineLibrary.h"
 #include "engine/CalculationEngine.h"
 #include "engine/PhysicalSolar.h"
 #include "engine/PhysicalWind.h"
-#include "geodata/ClimateStationTable.h"
-#include "geodata/LocationParser.h"
-#include "geodata/PhysicalData.h"
-#include "geodata/TurbineLibrary.h"
 
 #include <QTest>
 
@@ -82,7 +82,7 @@ private Q_SLOTS:
     void fieldTrialCapacityFactors()
     {
         LogCapture capture;
-        const QMap<QString, Location> places = LocationParser::shared().loadLocations();
+        const QMap<QString, Location> places = OfflineDataStore::shared().loadLocations();
         capture.finishText();
         QVERIFY(!places.isEmpty());
         const Turbine &turbine = *m_data.presetTurbine(2.0);

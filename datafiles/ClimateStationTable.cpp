@@ -1,7 +1,7 @@
-#include "geodata/ClimateStationTable.h"
+#include "datafiles/ClimateStationTable.h"
 
-#include "geodata/GeodataLog.h"
-#include "geodata/ResourceFile.h"
+#include "datafiles/DataFilesLog.h"
+#include "datafiles/ResourceFile.h"
 
 #include <QtEndian>
 
@@ -135,7 +135,7 @@ ClimateStations load()
     // Checking every record touched every page; a look-up later reads back only its own.
     ResourceFile::releasePages(*bytes);
     if (!stations) {
-        logGeodataProblem(u"Error loading climate_stations.bin: "_qs + error);
+        logDataFileProblem(u"Error loading climate_stations.bin: "_qs + error);
         return {};
     }
     return std::move(*stations);

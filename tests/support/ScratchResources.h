@@ -1,7 +1,7 @@
 #pragma once
 
+#include "datafiles/ResourceLocator.h"
 #include "engine/Location.h"
-#include "geodata/ResourceLocator.h"
 #include "support/LogCapture.h"
 
 #include <QByteArray>

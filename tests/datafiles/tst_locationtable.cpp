@@ -1,9 +1,9 @@
-#include "GeodataTestSupport.h"
 #include "LocationPrinting.h"
+#include "support/ScratchResources.h"
 
-#include "geodata/LocationParser.h"
-#include "geodata/ResourceLocator.h"
-#include "geodata/SafeFileRead.h"
+#include "datafiles/OfflineDataStore.h"
+#include "datafiles/ResourceLocator.h"
+#include "datafiles/SafeFileRead.h"
 #include "support/PeakMemory.h"
 
 #include <QDir>
@@ -50,7 +50,7 @@ Loaded loadCaptured()
 {
     LogCapture capture;
     Loaded loaded;
-    loaded.locations = LocationParser::shared().loadLocations();
+    loaded.locations = OfflineDataStore::shared().loadLocations();
     loaded.printed = capture.finishText();
     return loaded;
 }
@@ -399,16 +399,16 @@ void TestLocationTable::oneRowByLabel()
     QFETCH(QString, absent);
     ScratchResources resources;
     QVERIFY(resources.write(kTableFile, table));
-    LocationParser whole;
+    OfflineDataStore whole;
     LogCapture wholeLog;
     const QMap<QString, Location> locations = whole.loadLocations();
     const QString wholePrinted = wholeLog.finishText();
     for (auto it = locations.cbegin(); it != locations.cend(); ++it) {
-        LocationParser one;
+        OfflineDataStore one;
         QCOMPARE(one.loadLocation(it.key()), std::optional(it.value()));
         QCOMPARE(one.placeReferences().value(it.key()), whole.placeReferences().value(it.key()));
     }
-    LocationParser one;
+    OfflineDataStore one;
     LogCapture oneLog;
     QCOMPARE(one.loadLocation(absent), std::nullopt);
     // A file refused whole is refused for one row alike.
@@ -577,7 +577,7 @@ void TestLocationTable::embeddedResources()
     QCOMPARE(ResourceLocator::path(u"comuni_italia"_qs, u"csv"_qs), u":/comuni_italia.csv"_qs);
     QCOMPARE(ResourceLocator::path(u"comuni_italia"_qs, u"json"_qs), std::nullopt);
 
-    const QMap<QString, Location> locations = LocationParser::shared().loadLocations();
+    const QMap<QString, Location> locations = OfflineDataStore::shared().loadLocations();
     QCOMPARE(locations.keys(), QStringList({u"Aosta (AO)"_qs}));
     QCOMPARE(locations.first().region, u"Valle d'Aosta/Vallée d'Aoste"_qs);
 }

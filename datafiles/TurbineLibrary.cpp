@@ -1,7 +1,7 @@
-#include "geodata/TurbineLibrary.h"
+#include "datafiles/TurbineLibrary.h"
 
-#include "geodata/GeodataLog.h"
-#include "geodata/ResourceFile.h"
+#include "datafiles/DataFilesLog.h"
+#include "datafiles/ResourceFile.h"
 
 #include <QList>
 #include <QSet>
@@ -105,7 +105,7 @@ std::vector<Turbine> load()
         return {};
     ParseResult result = parse(*bytes);
     for (const QString &problem : std::as_const(result.problems))
-        logGeodataProblem(u"sam_wind_turbines.csv: "_qs + problem);
+        logDataFileProblem(u"sam_wind_turbines.csv: "_qs + problem);
     return std::move(result.turbines);
 }
 

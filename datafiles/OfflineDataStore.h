@@ -1,8 +1,9 @@
 #pragma once
 
+#include "datafiles/PlaceClimateTable.h"
 #include "engine/Location.h"
 #include "geodata/GeoJson.h"
-#include "geodata/PlaceClimateTable.h"
+#include "geodata/GeoRing.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -11,26 +12,15 @@
 
 #include <optional>
 
-// A point of a world outline ring, in degrees.
-struct GeoPoint
-{
-    double lat = 0.0;
-    double lon = 0.0;
-
-    friend bool operator==(const GeoPoint &, const GeoPoint &) = default;
-};
-
-using GeoRing = QList<GeoPoint>;
-
 // Loads the offline data files that ship with the application, through ResourceLocator, and
 // keeps what is worth keeping (the world outlines). The application wires in the shared
 // instance; tests may make their own, which starts with nothing cached.
-class LocationParser
+class OfflineDataStore
 {
 public:
-    LocationParser() = default;
+    OfflineDataStore() = default;
 
-    static LocationParser &shared();
+    static OfflineDataStore &shared();
 
     // The municipality table, keyed by label. Empty on any failure.
     QMap<QString, Location> loadLocations();
