@@ -11,7 +11,7 @@
 #include "globe_maps/GlobeView.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MapAreaView.h"
-#include "shell/Orvane_VentoriaApp.h"
+#include "shell/Application.h"
 
 #include <QElapsedTimer>
 
@@ -107,7 +107,7 @@ int main(int argc, char *argv[])
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(u"Orvane Ventoria"_qs);
-    Orvane_VentoriaApp application(Orvane_VentoriaApp::defaultServices());
+    Application application(Application::defaultServices());
     MainWindow *window = application.openWindow();
 
     probe::FirstPaint firstPaint(window, [=] {

@@ -1,7 +1,7 @@
 #include "charts/SolarChartView.h"
 #include "charts/WindChartView.h"
 #include "charts/WindRoseChartView.h"
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 
 #include "BenchSupport.h"
 
@@ -32,7 +32,7 @@ void paintRepeatedly(benchmark::State &state, Paint paint)
 void windChart(benchmark::State &state)
 {
     const WindDistribution distribution =
-        CalculationEngine::calculateMonthlyWindDistribution(2800, 41.9, 12.5, u"Lazio"_qs);
+        RuleEstimate::calculateMonthlyWindDistribution(2800, 41.9, 12.5, u"Lazio"_qs);
     paintRepeatedly(state,
                     [&](QPainter &p, const QRectF &r) { WindChart::paint(p, r, distribution); });
 }
@@ -41,14 +41,14 @@ BENCHMARK(windChart)->Unit(benchmark::kMicrosecond);
 void windRoseChart(benchmark::State &state)
 {
     const WindRoseData rose =
-        CalculationEngine::calculateWindRoseData(u"Roma (RM)"_qs, 2800, 41.9, 12.5, u"Lazio"_qs);
+        RuleEstimate::calculateWindRoseData(u"Roma (RM)"_qs, 2800, 41.9, 12.5, u"Lazio"_qs);
     paintRepeatedly(state, [&](QPainter &p, const QRectF &r) { WindRoseChart::paint(p, r, rose); });
 }
 BENCHMARK(windRoseChart)->Unit(benchmark::kMicrosecond);
 
 void solarChart(benchmark::State &state)
 {
-    const SolarData solar = CalculationEngine::calculateOfflineSolarData(41.9, 12.5, u"Lazio"_qs);
+    const SolarData solar = RuleEstimate::calculateOfflineSolarData(41.9, 12.5, u"Lazio"_qs);
     paintRepeatedly(state, [&](QPainter &p, const QRectF &r) { SolarChart::paint(p, r, solar); });
 }
 BENCHMARK(solarChart)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,6 @@
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 
-#include "RuleEstimate.h"
+#include "RuleBasedEstimate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,7 @@ void formatKWh(benchmark::State &state)
 {
     const double value = static_cast<double>(state.range(0)) + 0.5;
     for (auto _ : state) {
-        QString text = CalculationEngine::formatKWh(value);
+        QString text = RuleEstimate::formatKWh(value);
         benchmark::DoNotOptimize(text);
     }
 }
@@ -31,7 +31,7 @@ BENCHMARK(formatKWh)->Arg(822)->Arg(1234567)->Arg(9007199254740000);
 void formatKWhBeyond64Bits(benchmark::State &state)
 {
     for (auto _ : state) {
-        QString text = CalculationEngine::formatKWh(1e300);
+        QString text = RuleEstimate::formatKWh(1e300);
         benchmark::DoNotOptimize(text);
     }
 }

@@ -8,7 +8,7 @@
 #include "engine/PhysicalEstimate.h"
 
 #include "BenchSupport.h"
-#include "RuleEstimate.h"
+#include "RuleBasedEstimate.h"
 
 #include <benchmark/benchmark.h>
 

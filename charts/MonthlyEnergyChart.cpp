@@ -1,7 +1,7 @@
 #include "charts/MonthlyEnergyChart.h"
 
 #include "charts/ChartCanvas.h"
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "style/Theme.h"
 
 #include <QCoreApplication>
@@ -40,7 +40,7 @@ qreal level(qreal height, double kWh, double top)
 
 QString kWhLabel(double kWh)
 {
-    return CalculationEngine::formatKWh(kWh);
+    return RuleEstimate::formatKWh(kWh);
 }
 
 void paintScale(QPainter &painter, const QSizeF &size, const Data &data)
@@ -107,7 +107,7 @@ void paintBars(QPainter &painter, const QSizeF &size, const Data &data)
         painter.fillRect(QRectF(c - b, windTop, b, bottom - windTop), wind);
         painter.fillRect(QRectF(c, solarTop, b, bottom - solarTop), solar);
         ChartCanvas::drawTextCentred(painter, QPointF(c, bottom + monthLabelOffset),
-                                     CalculationEngine::months().value(m),
+                                     RuleEstimate::months().value(m),
                                      Theme::canvasFont(labelPointSize, true), ChartCanvas::gray());
     }
 }

@@ -1,7 +1,7 @@
 #include "charts/SolarChart.h"
 
 #include "charts/ChartCanvas.h"
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "style/Theme.h"
 
 #include <QLocale>

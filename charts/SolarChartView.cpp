@@ -2,7 +2,7 @@
 
 #include "charts/AccessibleChart.h"
 #include "charts/ChartCanvas.h"
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "style/Theme.h"
 
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "charts/WindChart.h"
 
 #include "charts/ChartCanvas.h"
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "engine/WindRange.h"
 #include "style/Theme.h"
 #include "style/WindColors.h"
@@ -77,7 +77,7 @@ void paintMonth(QPainter &painter, const QSizeF &size, int month, const QList<in
 
 void paintMonths(QPainter &painter, const QSizeF &size, const WindDistribution &distribution)
 {
-    const QList<QString> &months = CalculationEngine::months();
+    const QList<QString> &months = RuleEstimate::months();
     for (int i = 0; i < months.size(); ++i)
         paintMonth(painter, size, i, distribution.value(months.at(i)));
 }

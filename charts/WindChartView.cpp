@@ -2,7 +2,7 @@
 
 #include "charts/AccessibleChart.h"
 #include "charts/ChartCanvas.h"
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "engine/WindRange.h"
 #include "style/Theme.h"
 
@@ -32,7 +32,7 @@ void WindChartView::setDistribution(WindDistribution distribution)
 void WindChartView::describe()
 {
     // The windiest month: the most days from 10 km/h up (classes 3 to 6).
-    const QList<QString> &months = CalculationEngine::months();
+    const QList<QString> &months = RuleEstimate::months();
     int windiest = -1;
     int windyDays = -1;
     for (int m = 0; m < months.size(); ++m) {

@@ -1,7 +1,7 @@
 #include "charts/WindTable.h"
 
 #include "charts/ChartCanvas.h"
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "engine/WindRange.h"
 #include "style/Theme.h"
 #include "style/WindColors.h"
@@ -97,7 +97,7 @@ GridMetrics measure(const WindDistribution &distribution, const QFont &headerFon
             it = numberWidths.insert(count, cell.horizontalAdvance(QString::number(count)));
         return *it;
     };
-    const QList<QString> &months = CalculationEngine::months();
+    const QList<QString> &months = RuleEstimate::months();
     for (int m = 0; m < months.size(); ++m) {
         qreal width = header.horizontalAdvance(monthLabels.value(m));
         for (int k = 0; k < WindRange::classCount; ++k)
@@ -207,7 +207,7 @@ QList<qreal> monthLefts(const GridMetrics &metrics)
 void paintMonthPart(QPainter &painter, const QPointF &origin, const WindDistribution &distribution,
                     const GridMetrics &metrics, const QColor &textColor)
 {
-    const QList<QString> &months = CalculationEngine::months();
+    const QList<QString> &months = RuleEstimate::months();
     const QList<qreal> lefts = monthLefts(metrics);
     painter.setPen(textColor);
     painter.setFont(headerFont());
@@ -240,7 +240,7 @@ void begin(QPainter &painter)
 
 QString copyText(const WindDistribution &distribution)
 {
-    const QList<QString> &months = CalculationEngine::months();
+    const QList<QString> &months = RuleEstimate::months();
     QStringList header{headerTitle()};
     for (int m = 0; m < months.size(); ++m)
         header.append(ChartCanvas::monthLabel(m));

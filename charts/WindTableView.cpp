@@ -3,7 +3,7 @@
 #include "charts/AccessibleChart.h"
 #include "charts/ChartCanvas.h"
 #include "charts/RoundedPanel.h"
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "engine/WindRange.h"
 #include "style/Theme.h"
 

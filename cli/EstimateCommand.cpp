@@ -5,7 +5,7 @@
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceLocator.h"
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "report/ReportModel.h"
 #include "translations/Translations.h"
 
@@ -329,7 +329,7 @@ QJsonObject placeObject(const Location &place)
 QJsonObject estimateObject(const EstimateController &view, const Location &place)
 {
     QJsonObject distribution;
-    for (const QString &month : CalculationEngine::months())
+    for (const QString &month : RuleEstimate::months())
         distribution.insert(month, countsArray(view.currentDistribution().value(month)));
 
     QJsonObject rose;

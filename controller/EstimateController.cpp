@@ -6,7 +6,7 @@
 #include "controller/ResultTexts.h"
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceLocator.h"
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "online/ClimateService.h"
 #include "online/ReverseGeocoder.h"
 
@@ -55,12 +55,11 @@ private:
 
 EstimateController::EstimateController(ControllerServices services, QObject *parent)
     : QObject(parent), m_services(services), m_quantityString(u"1"_qs),
-      m_currentDistribution(CalculationEngine::calculateMonthlyWindDistribution(
+      m_currentDistribution(RuleEstimate::calculateMonthlyWindDistribution(
           3200.0, std::nullopt, std::nullopt, QString())),
-      m_currentRoseData(CalculationEngine::calculateWindRoseData(
-          u"Default"_qs, 3200.0, std::nullopt, std::nullopt, QString())),
-      m_currentSolarData(
-          CalculationEngine::calculateOfflineSolarData(42.0, std::nullopt, u"Italia"_qs))
+      m_currentRoseData(RuleEstimate::calculateWindRoseData(u"Default"_qs, 3200.0, std::nullopt,
+                                                            std::nullopt, QString())),
+      m_currentSolarData(RuleEstimate::calculateOfflineSolarData(42.0, std::nullopt, u"Italia"_qs))
 {
 }
 
@@ -495,12 +494,12 @@ void EstimateController::updatePhysicalEstimate(const std::optional<Location> &p
 
 void EstimateController::computeOffline(const Location &place, double perKWYield)
 {
-    setCurrentDistribution(CalculationEngine::calculateMonthlyWindDistribution(
+    setCurrentDistribution(RuleEstimate::calculateMonthlyWindDistribution(
         perKWYield, m_targetLat, m_targetLon, place.region));
-    setCurrentRoseData(CalculationEngine::calculateWindRoseData(
-        place.label, perKWYield, m_targetLat, m_targetLon, place.region));
+    setCurrentRoseData(RuleEstimate::calculateWindRoseData(place.label, perKWYield, m_targetLat,
+                                                           m_targetLon, place.region));
     setCurrentSolarData(
-        CalculationEngine::calculateOfflineSolarData(m_targetLat, m_targetLon, place.region));
+        RuleEstimate::calculateOfflineSolarData(m_targetLat, m_targetLon, place.region));
 }
 
 // A download applies its data (or its offline fallback) only while no newer calculation has
@@ -530,7 +529,7 @@ QCoro::Task<> EstimateController::climateTask(PlaceSearchHit hit, Location place
             setCurrentDistribution(data.distribution);
             setCurrentRoseData(data.rose);
             setCurrentSolarData(data.solar ? *data.solar
-                                           : CalculationEngine::calculateOfflineSolarData(
+                                           : RuleEstimate::calculateOfflineSolarData(
                                                  m_targetLat, m_targetLon, place.region));
             showEstimate(place, quantity, true);
         }

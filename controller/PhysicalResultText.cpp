@@ -1,6 +1,6 @@
 #include "controller/PhysicalResultText.h"
 
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 
 #include <cmath>
 
@@ -11,7 +11,7 @@ QString PhysicalResultText::title()
 
 QString PhysicalResultText::decimal(double value, int decimals, bool trimmed)
 {
-    return CalculationEngine::formatDecimal(value, decimals, trimmed);
+    return RuleEstimate::formatDecimal(value, decimals, trimmed);
 }
 
 QString PhysicalResultText::compose(const std::optional<PhysicalEstimate::Estimate> &estimate,
@@ -19,7 +19,7 @@ QString PhysicalResultText::compose(const std::optional<PhysicalEstimate::Estima
 {
     if (!estimate)
         return message;
-    using CalculationEngine::formatKWh;
+    using RuleEstimate::formatKWh;
     const PhysicalEstimate::Wind &wind = estimate->wind;
     const PhysicalEstimate::Pv &pv = estimate->pv;
     const PhysicalEstimate::Station &station = estimate->station;

@@ -1,6 +1,6 @@
 #include "controller/ResultTexts.h"
 
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 
 #include <cmath>
 
@@ -27,16 +27,16 @@ ResultTexts ResultTexts::compose(const Location &place, qint64 turbineKW, qint64
     };
 
     const int kw = int(turbineKW);
-    const double single = CalculationEngine::calculateProductionFromDistribution(wind, kw);
+    const double single = RuleEstimate::calculateProductionFromDistribution(wind, kw);
     const double q = double(quantity);
     const double windTotal = single * q;
 
-    const double pv1 = CalculationEngine::calculateSolarProduction(sky, 1);
-    const double pv2 = CalculationEngine::calculateSolarProduction(sky, 2);
-    const double pv3 = CalculationEngine::calculateSolarProduction(sky, 3);
+    const double pv1 = RuleEstimate::calculateSolarProduction(sky, 1);
+    const double pv2 = RuleEstimate::calculateSolarProduction(sky, 2);
+    const double pv3 = RuleEstimate::calculateSolarProduction(sky, 3);
     const double pvTotal = (kw == 1 ? pv1 : kw == 2 ? pv2 : pv3) * q;
 
-    const double coefficient = CalculationEngine::correctionCoefficient;
+    const double coefficient = RuleEstimate::correctionCoefficient;
     const QString percent = QString::number(std::lround(coefficient * 100.0));
     const QString kwText = QString::number(turbineKW);
     const QString source = measured ? tr("Meteoblue Online") : tr("Stime Centraline");
@@ -60,7 +60,7 @@ ResultTexts ResultTexts::compose(const Location &place, qint64 turbineKW, qint64
     return texts;
 }
 
-QLocale ResultTexts::designLocale()
+QLocale ResultTexts::jsonNumberFormat()
 {
     return QLocale(QLocale::Italian, QLocale::Italy);
 }
@@ -69,7 +69,7 @@ QString ResultTexts::formatKWh(double value, const QLocale &numbers)
 {
     // The engine's format groups with a dot whatever the process locale; only the separator
     // changes with the language.
-    QString text = CalculationEngine::formatKWh(value);
+    QString text = RuleEstimate::formatKWh(value);
     if (numbers.language() != QLocale::Italian)
         text.replace(u'.', numbers.groupSeparator());
     return text;

@@ -30,10 +30,11 @@ struct ResultTexts
     // the estimator's callers parse.
     static ResultTexts compose(const Location &place, qint64 turbineKW, qint64 quantity,
                                const WindDistribution &wind, const SolarData &sky, bool measured,
-                               const QLocale &numbers = designLocale());
+                               const QLocale &numbers = jsonNumberFormat());
 
-    // The locale of the original number format.
-    static QLocale designLocale();
+    // The number format of the estimator's JSON texts (Italian grouping), which its callers
+    // parse; the window's default too.
+    static QLocale jsonNumberFormat();
     // A kWh figure rounded to a whole number, grouped in threes as `numbers` groups them.
     static QString formatKWh(double value, const QLocale &numbers);
 

@@ -1,6 +1,6 @@
 #include "engine/PhysicalSolar.h"
 
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "engine/SolarGeometry.h"
 
 #include <algorithm>
@@ -28,7 +28,7 @@ Months solarMonths(const ClimateStation &station, double latitudeDeg)
 MonthlyValues energyOf(const Months &months, double latitudeDeg, double kWp, double tiltDeg,
                        double azimuthDeg)
 {
-    const QList<int> &days = CalculationEngine::daysInMonth();
+    const QList<int> &days = RuleEstimate::daysInMonth();
     MonthlyValues energy{};
     for (std::size_t m = 0; m < months.size(); ++m) {
         energy[m] = kWp * days[qsizetype(m)] * months[m].performanceFactor *

@@ -1,6 +1,6 @@
 #include "engine/PhysicalWind.h"
 
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 
 #include <algorithm>
 #include <array>
@@ -120,7 +120,7 @@ MonthlyValues monthlyEnergyKWh(const ClimateStation &station, double altitudeM,
                                SiteType site, double stepMs)
 {
     const double roughness = roughnessLengthM(site);
-    const QList<int> &days = CalculationEngine::daysInMonth();
+    const QList<int> &days = RuleEstimate::daysInMonth();
     MonthlyValues energy{};
     for (std::size_t m = 0; m < energy.size(); ++m) {
         const double hubWind = hubWindSpeed(station.windMs[m], hubHeightM, roughness);
@@ -158,7 +158,7 @@ namespace {
 template <typename PerMonth>
 double hourWeighted(PerMonth perMonth)
 {
-    const QList<int> &days = CalculationEngine::daysInMonth();
+    const QList<int> &days = RuleEstimate::daysInMonth();
     double sum = 0.0;
     double total = 0.0;
     for (qsizetype m = 0; m < 12; ++m) {

@@ -1,6 +1,6 @@
 // The climate page (the three chart addresses) and the three chart-data parsers.
 #include "FuzzSupport.h"
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "online/meteoblue/MeteoblueParsing.h"
 
 #include <algorithm>
@@ -35,14 +35,14 @@ void checkCharts(const QByteArray &input)
     const WindDistribution distribution = MeteoblueParsing::parseWindSpeedsJSON(json.value());
     FuzzSupport::check(distribution.size() == 12, "twelve months");
     for (qsizetype i = 0; i < 12; ++i) {
-        const QList<int> counts = distribution.value(CalculationEngine::months()[i]);
+        const QList<int> counts = distribution.value(RuleEstimate::months()[i]);
         FuzzSupport::check(counts.size() == 7, "seven speed classes a month");
         long long total = 0;
         for (const int count : counts) {
             FuzzSupport::check(count >= 0, "no negative day count");
             total += count;
         }
-        FuzzSupport::check(total == CalculationEngine::daysInMonth()[i],
+        FuzzSupport::check(total == RuleEstimate::daysInMonth()[i],
                            "a month's counts add up to its days");
     }
 

@@ -1,6 +1,6 @@
 #include "globe_maps/FeatureStyle.h"
 
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "globe_maps/MapStyle.h"
 #include "style/WindColors.h"
 

@@ -1,6 +1,6 @@
 #include "report/ReportCsv.h"
 
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "engine/WindRange.h"
 
 namespace {
@@ -40,7 +40,7 @@ QString ReportCsv::text(const ReportModel &model)
         headerCells.append(cell(name));
     lines.append(headerCells.join(u';'));
 
-    const QList<QString> &months = CalculationEngine::months();
+    const QList<QString> &months = RuleEstimate::months();
     for (int m = 0; m < months.size(); ++m) {
         QStringList cells{cell(months.at(m))};
         const QList<int> counts = model.distribution.value(months.at(m));

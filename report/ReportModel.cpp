@@ -3,7 +3,7 @@
 #include "controller/CountryCatalogue.h"
 #include "controller/EstimateController.h"
 #include "controller/QuantityParsing.h"
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 
 #include <cmath>
 #include <numbers>
@@ -94,17 +94,17 @@ namespace ReportFormat {
 
 QString kWh(double value)
 {
-    return CalculationEngine::formatKWh(value);
+    return RuleEstimate::formatKWh(value);
 }
 
 QString decimal(double value, int decimals)
 {
-    return CalculationEngine::formatDecimal(value, decimals);
+    return RuleEstimate::formatDecimal(value, decimals);
 }
 
 QString plain(double value, int decimals)
 {
-    return CalculationEngine::formatDecimal(value, decimals, true);
+    return RuleEstimate::formatDecimal(value, decimals, true);
 }
 
 QString percent(double share)

@@ -6,7 +6,7 @@
 #include "charts/WindChart.h"
 #include "charts/WindRoseChart.h"
 #include "charts/WindTable.h"
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "engine/WindRange.h"
 #include "style/Theme.h"
 
@@ -415,7 +415,7 @@ qreal ReportPainter::paintMonthlyTable(QPainter &painter, qreal top, qreal width
     header << tr("Soleggiati") << tr("Parz. nuvolosi") << tr("Coperti") << tr("Pioggia")
            << tr("Eolico fisico kWh") << tr("FV fisico kWh");
     rows.append(header);
-    const QList<QString> &months = CalculationEngine::months();
+    const QList<QString> &months = RuleEstimate::months();
     for (int m = 0; m < months.size(); ++m) {
         QStringList row{months.at(m)};
         const QList<int> counts = m_model.distribution.value(months.at(m));

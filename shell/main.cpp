@@ -1,6 +1,6 @@
 #include "controller/ConsoleLog.h"
+#include "shell/Application.h"
 #include "shell/BuildSettings.h"
-#include "shell/Orvane_VentoriaApp.h"
 #include "translations/Translations.h"
 
 #include <QApplication>
@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     Translations::install(language.value_or(Translations::languageForLocale(QLocale::system())),
                           u"ventoria"_qs);
 
-    Orvane_VentoriaApp application(Orvane_VentoriaApp::defaultServices());
+    Application application(Application::defaultServices());
     application.openWindow();
     return QApplication::exec();
 }

@@ -1,6 +1,6 @@
 #include "style/WindColors.h"
 
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "style/Color.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ const QList<QColor> &classes()
 
 QColor forYield(double kwh)
 {
-    const double t = (kwh - CalculationEngine::yieldOffset) / CalculationEngine::yieldSpan;
+    const double t = (kwh - RuleEstimate::yieldOffset) / RuleEstimate::yieldSpan;
     double red = 255.0;
     double green = 30.0;
     double blue = 15.0;

@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="it_IT">
 <context>
+    <name>Application</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>Nuova finestra</source>
+        <translation>New Window</translation>
+    </message>
+    <message>
+        <source>Chiudi finestra</source>
+        <translation>Close Window</translation>
+    </message>
+    <message>
+        <source>Esci</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Visualizza &amp;&amp; Mappe</source>
+        <translation>View &amp;&amp; Maps</translation>
+    </message>
+    <message>
+        <source>Mappa Regioni</source>
+        <translation>Regions Map</translation>
+    </message>
+    <message>
+        <source>Mappa Province</source>
+        <translation>Provinces Map</translation>
+    </message>
+    <message>
+        <source>Mappa del Vento</source>
+        <translation>Wind Map</translation>
+    </message>
+    <message>
+        <source>Privacy &amp;&amp; Info</source>
+        <translation>Privacy &amp;&amp; Info</translation>
+    </message>
+    <message>
+        <source>&amp;Aiuto</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Informazioni su Orvane Wind &amp;&amp; Solar</source>
+        <translation>About Orvane Wind &amp;&amp; Solar</translation>
+    </message>
+    <message>
+        <source>Versione %1</source>
+        <translation>Version %1</translation>
+    </message>
+</context>
+<context>
     <name>BusyIndicator</name>
     <message>
         <source>Caricamento</source>
@@ -236,57 +287,6 @@
     <message>
         <source>Fotovoltaico</source>
         <translation>Photovoltaic</translation>
-    </message>
-</context>
-<context>
-    <name>Orvane_VentoriaApp</name>
-    <message>
-        <source>&amp;File</source>
-        <translation>&amp;File</translation>
-    </message>
-    <message>
-        <source>Nuova finestra</source>
-        <translation>New Window</translation>
-    </message>
-    <message>
-        <source>Chiudi finestra</source>
-        <translation>Close Window</translation>
-    </message>
-    <message>
-        <source>Esci</source>
-        <translation>Quit</translation>
-    </message>
-    <message>
-        <source>Visualizza &amp;&amp; Mappe</source>
-        <translation>View &amp;&amp; Maps</translation>
-    </message>
-    <message>
-        <source>Mappa Regioni</source>
-        <translation>Regions Map</translation>
-    </message>
-    <message>
-        <source>Mappa Province</source>
-        <translation>Provinces Map</translation>
-    </message>
-    <message>
-        <source>Mappa del Vento</source>
-        <translation>Wind Map</translation>
-    </message>
-    <message>
-        <source>Privacy &amp;&amp; Info</source>
-        <translation>Privacy &amp;&amp; Info</translation>
-    </message>
-    <message>
-        <source>&amp;Aiuto</source>
-        <translation>&amp;Help</translation>
-    </message>
-    <message>
-        <source>Informazioni su Orvane Wind &amp;&amp; Solar</source>
-        <translation>About Orvane Wind &amp;&amp; Solar</translation>
-    </message>
-    <message>
-        <source>Versione %1</source>
-        <translation>Version %1</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,6 @@
 #include "online/meteoblue/MeteoblueParsing.h"
 
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -347,8 +347,8 @@ WindDistribution parseWindSpeedsJSON(const QJsonObject &json)
     }
     WindDistribution distribution;
     for (int month = 0; month < monthCount; ++month) {
-        distribution.insert(CalculationEngine::months()[month],
-                            scaleMonth(counts[month], CalculationEngine::daysInMonth()[month]));
+        distribution.insert(RuleEstimate::months()[month],
+                            scaleMonth(counts[month], RuleEstimate::daysInMonth()[month]));
     }
     return distribution;
 }

@@ -9,7 +9,7 @@
 #include "controller/EstimateController.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SegmentedControl.h"
-#include "shell/Orvane_VentoriaApp.h"
+#include "shell/Application.h"
 #include "translations/Translations.h"
 
 #include <QApplication>
@@ -114,7 +114,7 @@ int main(int argc, char *argv[])
     if (dark)
         QApplication::setPalette(darkPalette());
 
-    Orvane_VentoriaApp application(Orvane_VentoriaApp::defaultServices());
+    Application application(Application::defaultServices());
     MainWindow *window = application.openWindow();
     window->resize(1280, 860);
     settle();

@@ -3,7 +3,7 @@
 #include "charts/SolarChartView.h"
 #include "charts/WindChartView.h"
 #include "charts/WindRoseChartView.h"
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "engine/WindRange.h"
 #include "style/Color.h"
 #include "style/Theme.h"
@@ -259,8 +259,8 @@ void TestChartPainters::roseScale_data()
     QTest::newRow("801") << WindRoseData{{5, {801}}} << 1500 << QList<int>{500, 1000};
     QTest::newRow("1300") << WindRoseData{{5, {1300}}} << 1500 << QList<int>{500, 1000};
     QTest::newRow("1301") << WindRoseData{{5, {1301}}} << 2000 << QList<int>{500, 1000};
-    QTest::newRow("offline rose") << CalculationEngine::calculateWindRoseData(
-                                         u"Torino (TO)"_qs, 2800, {}, {}, QString())
+    QTest::newRow("offline rose") << RuleEstimate::calculateWindRoseData(u"Torino (TO)"_qs, 2800,
+                                                                         {}, {}, QString())
                                   << 2000 << QList<int>{500, 1000};
 }
 
@@ -586,10 +586,10 @@ void TestChartPainters::energyWithoutEstimateShowsTheMessage()
 void TestChartPainters::tinyAndEmptyCanvases()
 {
     const WindDistribution distribution =
-        CalculationEngine::calculateMonthlyWindDistribution(2800, {}, {}, QString());
+        RuleEstimate::calculateMonthlyWindDistribution(2800, {}, {}, QString());
     const WindRoseData rose =
-        CalculationEngine::calculateWindRoseData(u"Bari (BA)"_qs, 2800, {}, {}, QString());
-    const SolarData solar = CalculationEngine::calculateOfflineSolarData({}, {}, QString());
+        RuleEstimate::calculateWindRoseData(u"Bari (BA)"_qs, 2800, {}, {}, QString());
+    const SolarData solar = RuleEstimate::calculateOfflineSolarData({}, {}, QString());
     for (const QSize size : {QSize(1, 1), QSize(10, 10), QSize(40, 30), QSize(2000, 20)}) {
         render(size, [&](QPainter &p, const QRectF &r) { WindChart::paint(p, r, distribution); });
         render(size, [&](QPainter &p, const QRectF &r) { WindRoseChart::paint(p, r, rose); });

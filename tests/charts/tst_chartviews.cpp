@@ -5,7 +5,7 @@
 #include "charts/WindChartView.h"
 #include "charts/WindRoseChartView.h"
 #include "charts/WindTableView.h"
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "engine/WindRange.h"
 #include "style/WindColors.h"
 
@@ -160,7 +160,7 @@ void TestChartViews::copyText_data()
                     u"40-50 km/h\t7\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t123456"_qs;
 
     const WindDistribution offline =
-        CalculationEngine::calculateMonthlyWindDistribution(2800, {}, {}, QString());
+        RuleEstimate::calculateMonthlyWindDistribution(2800, {}, {}, QString());
     QStringList lines = WindTable::copyText(offline).split(u'\n');
     QTest::newRow("offline 2800 kWh")
         << offline
@@ -205,9 +205,8 @@ void TestChartViews::gridRowsFollowClassOrder()
 // numbers, the application's font) is measured afresh.
 void TestChartViews::gridFollowsFontAndData()
 {
-    const WindDistribution few = {{CalculationEngine::months().value(0), {1, 1, 1, 1, 1, 1, 1}}};
-    const WindDistribution many = {
-        {CalculationEngine::months().value(0), {1, 1, 1, 1, 1, 1, 100000}}};
+    const WindDistribution few = {{RuleEstimate::months().value(0), {1, 1, 1, 1, 1, 1, 1}}};
+    const WindDistribution many = {{RuleEstimate::months().value(0), {1, 1, 1, 1, 1, 1, 100000}}};
     const QSizeF small = WindTable::gridSize(few);
     QVERIFY(WindTable::gridSize(many).width() > small.width());
     QCOMPARE(WindTable::gridSize(few), small);
@@ -383,9 +382,9 @@ void TestChartViews::dataChangesUpdateInPlace()
 
     // New data reach the same views, so the table keeps its copy notice.
     const WindDistribution distribution =
-        CalculationEngine::calculateMonthlyWindDistribution(3000, {}, {}, QString());
+        RuleEstimate::calculateMonthlyWindDistribution(3000, {}, {}, QString());
     const WindRoseData rose =
-        CalculationEngine::calculateWindRoseData(u"Roma (RM)"_qs, 3000, {}, {}, QString());
+        RuleEstimate::calculateWindRoseData(u"Roma (RM)"_qs, 3000, {}, {}, QString());
     view.setCurrentDistribution(distribution);
     view.setCurrentRoseData(rose);
     QCOMPARE(view.findChild<WindTableView *>(), table);
@@ -395,7 +394,7 @@ void TestChartViews::dataChangesUpdateInPlace()
     QCOMPARE(view.findChild<WindRoseChartView *>()->roseData(), rose);
 
     // Values set while the other tab shows are there when it is built.
-    const SolarData solar = CalculationEngine::calculateOfflineSolarData({}, {}, QString());
+    const SolarData solar = RuleEstimate::calculateOfflineSolarData({}, {}, QString());
     view.setCurrentSolarData(solar);
     view.setPvResultText(u"Produzione Solare Lorda: 1 kWh/anno"_qs);
     view.setActiveDetailsTab(1);
@@ -423,9 +422,9 @@ void TestChartViews::keptLayerDrawsWhatThePainterDraws()
     QFETCH(QSize, size);
 
     WindDistribution distribution =
-        CalculationEngine::calculateMonthlyWindDistribution(2800, 41.9, 12.5, u"Lazio"_qs);
+        RuleEstimate::calculateMonthlyWindDistribution(2800, 41.9, 12.5, u"Lazio"_qs);
     WindRoseData rose =
-        CalculationEngine::calculateWindRoseData(u"Roma (RM)"_qs, 2800, 41.9, 12.5, u"Lazio"_qs);
+        RuleEstimate::calculateWindRoseData(u"Roma (RM)"_qs, 2800, 41.9, 12.5, u"Lazio"_qs);
     WindChartView windChart(distribution);
     WindRoseChartView windRose(rose);
     for (QWidget *view : {static_cast<QWidget *>(&windChart), static_cast<QWidget *>(&windRose)})
@@ -449,7 +448,7 @@ void TestChartViews::keptLayerDrawsWhatThePainterDraws()
     }
     if (newData) {
         distribution =
-            CalculationEngine::calculateMonthlyWindDistribution(900, 45.5, 9.2, u"Lombardia"_qs);
+            RuleEstimate::calculateMonthlyWindDistribution(900, 45.5, 9.2, u"Lombardia"_qs);
         // Onto other rings as well.
         const int total = WindRoseChart::scaleFor(rose).fullRadiusValue == 400 ? 1200 : 300;
         rose.clear();

@@ -5,7 +5,7 @@
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceLocator.h"
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "support/LogCapture.h"
 
 #include <QFileInfo>
@@ -112,13 +112,13 @@ private Q_SLOTS:
         QCOMPARE(view.activeTab(), 0);
         QCOMPARE(view.activeDetailsTab(), 0);
         QVERIFY(!view.isFetchingOnline() && !view.showInfoSheet());
-        QCOMPARE(view.currentDistribution(), CalculationEngine::calculateMonthlyWindDistribution(
+        QCOMPARE(view.currentDistribution(), RuleEstimate::calculateMonthlyWindDistribution(
                                                  3200.0, std::nullopt, std::nullopt, QString()));
         QCOMPARE(view.currentRoseData(),
-                 CalculationEngine::calculateWindRoseData(u"Default"_qs, 3200.0, std::nullopt,
-                                                          std::nullopt, QString()));
+                 RuleEstimate::calculateWindRoseData(u"Default"_qs, 3200.0, std::nullopt,
+                                                     std::nullopt, QString()));
         QCOMPARE(view.currentSolarData(),
-                 CalculationEngine::calculateOfflineSolarData(42.0, std::nullopt, u"Italia"_qs));
+                 RuleEstimate::calculateOfflineSolarData(42.0, std::nullopt, u"Italia"_qs));
     }
 
     void startUp()
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(view->pvDetailsText().isEmpty());
         QVERIFY(!view->regionMapData() && !view->provinceMapData());
         QVERIFY(!view->provinceWindMap().isEmpty());
-        QCOMPARE(view->currentDistribution(), CalculationEngine::calculateMonthlyWindDistribution(
+        QCOMPARE(view->currentDistribution(), RuleEstimate::calculateMonthlyWindDistribution(
                                                   3200.0, std::nullopt, std::nullopt, QString()));
     }
 
@@ -451,13 +451,12 @@ private Q_SLOTS:
         view->setSelectedLocationLabel(u"Roma (RM)"_qs);
         view->setQuantityString(quantity);
         const double single =
-            CalculationEngine::calculateProductionFromDistribution(view->currentDistribution(), 2);
+            RuleEstimate::calculateProductionFromDistribution(view->currentDistribution(), 2);
         const double total = single * factor;
-        QCOMPARE(view->resultText(),
-                 u"Produzione Lorda: "_qs + CalculationEngine::formatKWh(total) +
-                     u" kWh/anno\nCoeff. di Correzione: 70%\nProduzione "
-                     u"Attesa: "_qs +
-                     CalculationEngine::formatKWh(0.7 * total) + u" kWh/anno"_qs);
+        QCOMPARE(view->resultText(), u"Produzione Lorda: "_qs + RuleEstimate::formatKWh(total) +
+                                         u" kWh/anno\nCoeff. di Correzione: 70%\nProduzione "
+                                         u"Attesa: "_qs +
+                                         RuleEstimate::formatKWh(0.7 * total) + u" kWh/anno"_qs);
     }
 
     void knownPlaceTexts()
@@ -511,11 +510,11 @@ private Q_SLOTS:
         QVERIFY(!view->targetLat() && !view->targetLon());
         QCOMPARE(view->targetName(), OptionalText(u"Senza Coordinate"_qs));
         QCOMPARE(view->globeCenterLat(), 41.9 * 3.141592653589793 / 180);
-        QCOMPARE(view->currentSolarData(), CalculationEngine::calculateOfflineSolarData(
+        QCOMPARE(view->currentSolarData(), RuleEstimate::calculateOfflineSolarData(
                                                std::nullopt, std::nullopt, u"Basilicata"_qs));
         QCOMPARE(view->currentDistribution(),
-                 CalculationEngine::calculateMonthlyWindDistribution(
-                     3000.0, std::nullopt, std::nullopt, u"Basilicata"_qs));
+                 RuleEstimate::calculateMonthlyWindDistribution(3000.0, std::nullopt, std::nullopt,
+                                                                u"Basilicata"_qs));
     }
 
     // The generators get the yield per kW, so the turbine size does not change the wind.
@@ -541,11 +540,11 @@ private Q_SLOTS:
                                              ? 3000.0 // 6000 / 2 from the default
                                              : perKW;
             QCOMPARE(view->currentDistribution(),
-                     CalculationEngine::calculateMonthlyWindDistribution(
-                         expectedPerKW, place.latitude, place.longitude, place.region));
-            QCOMPARE(view->currentRoseData(), CalculationEngine::calculateWindRoseData(
-                                                  place.label, expectedPerKW, place.latitude,
-                                                  place.longitude, place.region));
+                     RuleEstimate::calculateMonthlyWindDistribution(expectedPerKW, place.latitude,
+                                                                    place.longitude, place.region));
+            QCOMPARE(view->currentRoseData(),
+                     RuleEstimate::calculateWindRoseData(place.label, expectedPerKW, place.latitude,
+                                                         place.longitude, place.region));
         }
     }
 

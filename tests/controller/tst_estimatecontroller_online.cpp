@@ -5,7 +5,7 @@
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceLocator.h"
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "online/meteoblue/MeteoblueScraper.h"
 #include "support/LocalScraperSettings.h"
 #include "support/LogCapture.h"
@@ -194,8 +194,8 @@ private Q_SLOTS:
         QCOMPARE(view->resultText(), u"Produzione Lorda: 8.760 kWh/anno\nCoeff. di Correzione: "
                                      u"70%\nProduzione Attesa: 6.132 kWh/anno"_qs);
         QVERIFY(view->climateMeasured());
-        using CalculationEngine::formatKWh;
-        const double pv2 = CalculationEngine::calculateSolarProduction(solar, 2);
+        using RuleEstimate::formatKWh;
+        const double pv2 = RuleEstimate::calculateSolarProduction(solar, 2);
         QCOMPARE(view->pvResultText(), u"Produzione Solare Lorda: "_qs + formatKWh(pv2) +
                                            u" kWh/anno\nCoefficiente di Correzione: 70%\n"
                                            u"Produzione Solare Attesa: "_qs +
@@ -222,7 +222,7 @@ private Q_SLOTS:
         search(*view, u"Bern"_qs);
         QVERIFY(settle(*view));
         QCOMPARE(view->currentSolarData(),
-                 CalculationEngine::calculateOfflineSolarData(35.10849, -77.04411, u"US"_qs));
+                 RuleEstimate::calculateOfflineSolarData(35.10849, -77.04411, u"US"_qs));
         QVERIFY(view->detailsText().endsWith(u"(Meteoblue Online)"_qs));
     }
 
@@ -242,17 +242,17 @@ private Q_SLOTS:
         }
 
         // The fixed 6000 kWh of a 2 kW turbine, per kW, at the hit's point and country code.
-        QCOMPARE(view->currentDistribution(), CalculationEngine::calculateMonthlyWindDistribution(
+        QCOMPARE(view->currentDistribution(), RuleEstimate::calculateMonthlyWindDistribution(
                                                   3000.0, 35.10849, -77.04411, u"US"_qs));
-        QCOMPARE(view->currentRoseData(), CalculationEngine::calculateWindRoseData(
+        QCOMPARE(view->currentRoseData(), RuleEstimate::calculateWindRoseData(
                                               newBernLabel, 3000.0, 35.10849, -77.04411, u"US"_qs));
         QCOMPARE(view->currentSolarData(),
-                 CalculationEngine::calculateOfflineSolarData(35.10849, -77.04411, u"US"_qs));
+                 RuleEstimate::calculateOfflineSolarData(35.10849, -77.04411, u"US"_qs));
         QVERIFY(!view->climateMeasured());
         const double single =
-            CalculationEngine::calculateProductionFromDistribution(view->currentDistribution(), 2);
+            RuleEstimate::calculateProductionFromDistribution(view->currentDistribution(), 2);
         QCOMPARE(view->detailsText(), u"US - produzione singola turbina 2 kW: "_qs +
-                                          CalculationEngine::formatKWh(single) +
+                                          RuleEstimate::formatKWh(single) +
                                           u" kWh/anno (Stime Centraline)"_qs);
         QVERIFY(!view->isFetchingOnline());
     }
@@ -334,7 +334,7 @@ private Q_SLOTS:
         view->calculate();
         QVERIFY(!view->isFetchingOnline());
         QVERIFY(m_server.requests().isEmpty());
-        QCOMPARE(view->currentDistribution(), CalculationEngine::calculateMonthlyWindDistribution(
+        QCOMPARE(view->currentDistribution(), RuleEstimate::calculateMonthlyWindDistribution(
                                                   3000.0, 46.94809, 7.44744, u"CH"_qs));
         QVERIFY(view->detailsText().startsWith(u"CH - produzione singola turbina 2 kW: "_qs));
         QVERIFY(view->detailsText().endsWith(u"(Stime Centraline)"_qs));

@@ -7,9 +7,9 @@
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
 #include "datafiles/TurbineLibrary.h"
-#include "engine/CalculationEngine.h"
 #include "engine/PhysicalSolar.h"
 #include "engine/PhysicalWind.h"
+#include "engine/RuleEstimate.h"
 
 #include <QTest>
 
@@ -71,7 +71,7 @@ private Q_SLOTS:
             const PhysicalSolar::SolarMonth month =
                 PhysicalSolar::solarMonth(45.0, m, station.sunshinePercent[std::size_t(m)],
                                           station.temperatureC[std::size_t(m)]);
-            irradiation += month.globalKWhM2 * CalculationEngine::daysInMonth()[m];
+            irradiation += month.globalKWhM2 * RuleEstimate::daysInMonth()[m];
         }
         QVERIFY2(std::abs(irradiation / yearTotal(pvgisIrradiation) - 1.0) < 0.08,
                  qPrintable(QString::number(irradiation)));

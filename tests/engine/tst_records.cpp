@@ -1,5 +1,5 @@
-#include "engine/CalculationEngine.h"
 #include "engine/Location.h"
+#include "engine/RuleEstimate.h"
 #include "engine/WindRange.h"
 
 #include <QSet>
@@ -31,8 +31,8 @@ void TestRecords::monthTables()
 {
     const QList<QString> months{u"Gen"_qs, u"Feb"_qs, u"Mar"_qs, u"Apr"_qs, u"Mag"_qs, u"Giu"_qs,
                                 u"Lug"_qs, u"Ago"_qs, u"Set"_qs, u"Ott"_qs, u"Nov"_qs, u"Dic"_qs};
-    QCOMPARE(CalculationEngine::months(), months);
-    const QList<int> &days = CalculationEngine::daysInMonth();
+    QCOMPARE(RuleEstimate::months(), months);
+    const QList<int> &days = RuleEstimate::daysInMonth();
     QCOMPARE(days.size(), 12);
     QCOMPARE(days[1], 28);
     QCOMPARE(std::accumulate(days.begin(), days.end(), 0), 365);

@@ -1,4 +1,4 @@
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 
 #include <QTest>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-using namespace CalculationEngine;
+using namespace RuleEstimate;
 using OptionalDouble = std::optional<double>;
 
 Q_DECLARE_METATYPE(std::optional<double>)
@@ -156,7 +156,7 @@ void TestSolar::formatKWh()
     QFETCH(double, value);
     QFETCH(QString, text);
 
-    QCOMPARE(CalculationEngine::formatKWh(value), text);
+    QCOMPARE(RuleEstimate::formatKWh(value), text);
 }
 
 QTEST_GUILESS_MAIN(TestSolar)

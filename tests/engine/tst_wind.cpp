@@ -1,4 +1,4 @@
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "engine/WindRange.h"
 
 #include <QTest>
@@ -8,7 +8,7 @@
 #include <numeric>
 #include <optional>
 
-using namespace CalculationEngine;
+using namespace RuleEstimate;
 using OptionalDouble = std::optional<double>;
 
 Q_DECLARE_METATYPE(std::optional<double>)
@@ -96,8 +96,7 @@ void TestWind::monthlyFactors()
                                  0.8,  0.84, 0.9,  1.02, 1.05, 1.09};
     const QList<double> alpineFactors{0.75, 0.85, 1.15, 1.25, 1.2,  1.15,
                                       1.1,  1.05, 0.95, 0.9,  0.85, 0.75};
-    QCOMPARE(CalculationEngine::monthlyFactors(lat, lon, region),
-             alpine ? alpineFactors : defaults);
+    QCOMPARE(RuleEstimate::monthlyFactors(lat, lon, region), alpine ? alpineFactors : defaults);
 }
 
 void TestWind::lazioDistribution_data()

@@ -1,4 +1,4 @@
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "globe_maps/FeatureStyle.h"
 #include "globe_maps/MapInputs.h"
 #include "globe_maps/MapLayout.h"

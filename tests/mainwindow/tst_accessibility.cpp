@@ -2,7 +2,7 @@
 #include "charts/WindTableView.h"
 #include "controller/EstimateController.h"
 #include "datafiles/ResourceLocator.h"
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "mainwindow/FocusRing.h"
 #include "mainwindow/MainWindow.h"
 #include "style/Theme.h"
@@ -111,7 +111,7 @@ private Q_SLOTS:
     void speedClassesStayWhileTheMonthsScroll()
     {
         WindTableView table(
-            CalculationEngine::calculateMonthlyWindDistribution(2800, {}, {}, QString()));
+            RuleEstimate::calculateMonthlyWindDistribution(2800, {}, {}, QString()));
         table.resize(250, 300);
         table.show();
         QApplication::processEvents();

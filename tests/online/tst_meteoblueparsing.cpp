@@ -1,4 +1,4 @@
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "online/PlaceSearchHit.h"
 #include "online/meteoblue/MeteoblueParsing.h"
 
@@ -449,12 +449,12 @@ private Q_SLOTS:
         const WindDistribution distribution = parseWindSpeedsJSON(object(json));
         QCOMPARE(distribution.keys().size(), 12);
         for (qsizetype i = 0; i < 12; ++i) {
-            const QList<int> entry = distribution.value(CalculationEngine::months()[i]);
+            const QList<int> entry = distribution.value(RuleEstimate::months()[i]);
             QCOMPARE(entry.size(), 7);
             int total = 0;
             for (int count : entry)
                 total += count;
-            QCOMPARE(total, CalculationEngine::daysInMonth()[i]);
+            QCOMPARE(total, RuleEstimate::daysInMonth()[i]);
         }
         QCOMPARE(distribution.value(month), counts);
     }

@@ -3,7 +3,7 @@
 #include "support/LocalScraperSettings.h"
 #include "support/LogCapture.h"
 
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "online/meteoblue/MeteoblueScraper.h"
 
 #include <QCoroTask>

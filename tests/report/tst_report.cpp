@@ -1,4 +1,4 @@
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 #include "engine/WindRange.h"
 #include "report/ReportCsv.h"
 #include "report/ReportFiles.h"
@@ -195,7 +195,7 @@ private Q_SLOTS:
         for (const char *size : {"1", "2", "3"}) {
             const QString key = u"kwh"_qs + QLatin1String(size) + u"kw"_qs;
             QVERIFY(shows(QLatin1String(size) + u" kW: "_qs +
-                          CalculationEngine::formatKWh(place.value(key).toDouble()) + u" kWh"_qs));
+                          RuleEstimate::formatKWh(place.value(key).toDouble()) + u" kWh"_qs));
         }
         for (const char *key : {"resultText", "detailsText", "pvResultText", "pvDetailsText"})
             QVERIFY(shows(json.value(QLatin1String(key)).toString()));
@@ -205,7 +205,7 @@ private Q_SLOTS:
         const QJsonObject distribution = json.value(u"distribution"_qs).toObject();
         const QJsonObject solar = json.value(u"solar"_qs).toObject();
         const QJsonValue physical = json.value(u"physical"_qs);
-        const QList<QString> &months = CalculationEngine::months();
+        const QList<QString> &months = RuleEstimate::months();
         for (int k = 0; k < WindRange::classCount; ++k) {
             QStringList cells;
             for (const QString &month : months)
@@ -222,7 +222,7 @@ private Q_SLOTS:
                 cells.append(
                     physical.isNull()
                         ? u"–"_qs
-                        : CalculationEngine::formatKWh(
+                        : RuleEstimate::formatKWh(
                               physical[QLatin1String(half)][u"monthlyKWh"_qs][m].toDouble()));
             }
             QVERIFY2(hasRow(lines, months[m], cells), qPrintable(months[m]));
@@ -260,16 +260,15 @@ private Q_SLOTS:
             QVERIFY(shows(u"(rugosità "_qs + italian(number(wind, "roughnessM"), 3) +
                           u" m), fattore di perdita "_qs + italian(number(wind, "lossFactor"), 2)));
             const double share = number(wind, "capacityFactor") * 100.0;
-            QVERIFY(shows(CalculationEngine::formatKWh(number(wind, "annualKWh")) +
+            QVERIFY(shows(RuleEstimate::formatKWh(number(wind, "annualKWh")) +
                           u" kWh/anno, fattore di capacità "_qs +
                           QLocale(QLocale::Italian).toString(share, 'f', share < 1.0 ? 2 : 1) +
                           u" %"_qs));
             QVERIFY(shows(italian(number(pv, "kWp"), 2) + u" kWp, inclinazione "_qs +
                           italian(number(pv, "tiltDeg"), 2) + u"°"_qs));
             QVERIFY(shows(u"azimut "_qs + italian(number(pv, "azimuthDeg"), 2) + u"°"_qs));
-            QVERIFY(
-                shows(CalculationEngine::formatKWh(number(pv, "annualKWh")) + u" kWh/anno, "_qs +
-                      CalculationEngine::formatKWh(number(pv, "specificYield")) + u" kWh/kWp"_qs));
+            QVERIFY(shows(RuleEstimate::formatKWh(number(pv, "annualKWh")) + u" kWh/anno, "_qs +
+                          RuleEstimate::formatKWh(number(pv, "specificYield")) + u" kWh/kWp"_qs));
         }
 
         // The CSV: byte-order mark, a header and the twelve months, the JSON's values.

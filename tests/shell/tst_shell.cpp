@@ -3,9 +3,9 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowCommands.h"
 #include "report/ReportModel.h"
+#include "shell/Application.h"
 #include "shell/BuildSettings.h"
 #include "shell/InfoSheetView.h"
-#include "shell/Orvane_VentoriaApp.h"
 #include "shell/ReportExport.h"
 #include "shell/WebsiteLink.h"
 #include "support/OfflineServices.h"
@@ -104,7 +104,7 @@ private Q_SLOTS:
     {
         QMainWindow window;
         int newWindows = 0;
-        Orvane_VentoriaApp::installMenus(&window, [&newWindows] { ++newWindows; });
+        Application::installMenus(&window, [&newWindows] { ++newWindows; });
 
         QStringList titles;
         for (QAction *action : window.menuBar()->actions())
@@ -147,7 +147,7 @@ private Q_SLOTS:
     {
         ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/tests/mainwindow/data"));
         MainWindow window(new EstimateController(offlineServices()));
-        Orvane_VentoriaApp::installMenus(&window, [] {});
+        Application::installMenus(&window, [] {});
         window.show();
         QSignalSpy requested(&WindowCommands::instance(), &WindowCommands::mapTabRequested);
 
@@ -171,7 +171,7 @@ private Q_SLOTS:
     {
         ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/tests/mainwindow/data"));
         MainWindow window(new EstimateController(offlineServices()));
-        Orvane_VentoriaApp::installMenus(&window, [] {});
+        Application::installMenus(&window, [] {});
         window.show();
         EstimateController *controller = window.controller();
 
@@ -266,7 +266,7 @@ private Q_SLOTS:
     {
         BrowserStandIn browser;
         QMainWindow window;
-        Orvane_VentoriaApp::installMenus(&window, [] {});
+        Application::installMenus(&window, [] {});
         menuTitled(window, u"Privacy & Info"_qs)->actions().first()->trigger();
         QCOMPARE(browser.opened, QList<QUrl>{WebsiteLink::url(BuildSettings::makerWebsite())});
     }
@@ -284,9 +284,9 @@ private Q_SLOTS:
             box->accept();
         });
         QWidget parent;
-        Orvane_VentoriaApp::showAboutPanel(&parent);
+        Application::showAboutPanel(&parent);
         QCOMPARE(title, u"Orvane Ventoria"_qs);
-        QCOMPARE(text, Orvane_VentoriaApp::aboutText());
+        QCOMPARE(text, Application::aboutText());
 
         QVERIFY(text.contains(u"<b>Orvane Ventoria</b>"_qs));
         QVERIFY(text.contains(u"Versione "_qs + BuildSettings::version()));
@@ -340,7 +340,7 @@ private Q_SLOTS:
             QVERIFY(writer.write(blue));
         }
         ResourceLocator::setDirectory(dir.path());
-        const QIcon icon = Orvane_VentoriaApp::findApplicationIcon();
+        const QIcon icon = Application::findApplicationIcon();
         QCOMPARE(icon.isNull(), !expected.isValid());
         if (expected.isValid())
             QCOMPARE(iconColour(icon), expected);
@@ -366,7 +366,7 @@ private Q_SLOTS:
         QMainWindow window;
         window.resize(1000, 700);
         EstimateController controller(offlineServices());
-        Orvane_VentoriaApp::attachInfoSheet(&window, &controller);
+        Application::attachInfoSheet(&window, &controller);
         window.show();
 
         controller.setShowInfoSheet(true);
@@ -428,7 +428,7 @@ private Q_SLOTS:
     void newWindowsHaveTheirOwnController()
     {
         ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/tests/mainwindow/data"));
-        Orvane_VentoriaApp app(offlineServices());
+        Application app(offlineServices());
         MainWindow *first = app.openWindow();
         MainWindow *second = app.openWindow();
         QCOMPARE(app.windows().size(), 2);
@@ -457,7 +457,7 @@ private Q_SLOTS:
     {
         QFETCH(int, icon);
         const auto which = QStyle::StandardPixmap(icon);
-        Orvane_VentoriaApp app(offlineServices());
+        Application app(offlineServices());
         const auto *proxy = qobject_cast<QProxyStyle *>(QApplication::style());
         QVERIFY(proxy && proxy->baseStyle());
         const std::unique_ptr<QStyle> platform(QStyleFactory::create(proxy->baseStyle()->name()));

@@ -2,8 +2,8 @@
 #include "datafiles/ResourceLocator.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SegmentedControl.h"
+#include "shell/Application.h"
 #include "shell/InfoSheetView.h"
-#include "shell/Orvane_VentoriaApp.h"
 #include "support/OfflineServices.h"
 #include "translations/Translations.h"
 
@@ -80,7 +80,7 @@ class TestTranslations : public QObject
     {
         Translations::install(language, u"ventoria"_qs);
         MainWindow window(new EstimateController(offlineServices()));
-        Orvane_VentoriaApp::installMenus(&window, [] {});
+        Application::installMenus(&window, [] {});
         window.resize(1280, 860);
         window.show();
         window.controller()->setSelectedCountry(CountryId::Italy);
@@ -91,7 +91,7 @@ class TestTranslations : public QObject
             places.insert(place.region);
         }
         QStringList texts = windowTexts(window) + windowTexts(sheet);
-        texts.append(u"about: "_qs + Orvane_VentoriaApp::aboutText());
+        texts.append(u"about: "_qs + Application::aboutText());
         Translations::install(Translations::Language::Italian, u"ventoria"_qs);
         return texts;
     }
@@ -174,7 +174,7 @@ private Q_SLOTS:
     void numbersFollowTheLanguage()
     {
         Translations::install(Translations::Language::English, u"ventoria"_qs);
-        Orvane_VentoriaApp english(offlineServices());
+        Application english(offlineServices());
         MainWindow *window = english.openWindow();
         window->controller()->setSelectedCountry(CountryId::Italy);
         const QString text = window->controller()->pvResultText();
@@ -182,7 +182,7 @@ private Q_SLOTS:
         Translations::install(Translations::Language::Italian, u"ventoria"_qs);
         QVERIFY2(text.contains(QRegularExpression(u"\\d,\\d{3} kWh/year"_qs)), qPrintable(text));
 
-        Orvane_VentoriaApp italian(offlineServices());
+        Application italian(offlineServices());
         window = italian.openWindow();
         window->controller()->setSelectedCountry(CountryId::Italy);
         const QString source = window->controller()->pvResultText();

@@ -3,7 +3,7 @@
 // Everything the window's rule-based estimate asks of the engine for one offline place: the
 // monthly distribution, the rose, the sky and the six yields.
 
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,15 +13,14 @@ inline void ruleBasedEstimate(const QString &label, double kwh, double latitude,
                               const QString &region)
 {
     const WindDistribution dist =
-        CalculationEngine::calculateMonthlyWindDistribution(kwh, latitude, longitude, region);
+        RuleEstimate::calculateMonthlyWindDistribution(kwh, latitude, longitude, region);
     const WindRoseData rose =
-        CalculationEngine::calculateWindRoseData(label, kwh, latitude, longitude, region);
-    const SolarData solar =
-        CalculationEngine::calculateOfflineSolarData(latitude, longitude, region);
+        RuleEstimate::calculateWindRoseData(label, kwh, latitude, longitude, region);
+    const SolarData solar = RuleEstimate::calculateOfflineSolarData(latitude, longitude, region);
     double total = 0.0;
     for (int kw = 1; kw <= 3; ++kw) {
-        total += CalculationEngine::calculateProductionFromDistribution(dist, kw);
-        total += CalculationEngine::calculateSolarProduction(solar, kw);
+        total += RuleEstimate::calculateProductionFromDistribution(dist, kw);
+        total += RuleEstimate::calculateSolarProduction(solar, kw);
     }
     benchmark::DoNotOptimize(rose);
     benchmark::DoNotOptimize(total);

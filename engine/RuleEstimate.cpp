@@ -1,4 +1,4 @@
-#include "engine/CalculationEngine.h"
+#include "engine/RuleEstimate.h"
 
 #include "engine/WindRange.h"
 
@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <limits>
 
-namespace CalculationEngine {
+namespace RuleEstimate {
 
 namespace {
 
@@ -368,4 +368,4 @@ QString formatKWh(double value)
     return text;
 }
 
-} // namespace CalculationEngine
+} // namespace RuleEstimate

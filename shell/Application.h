@@ -16,14 +16,14 @@ class QWidget;
 
 // The application: sets the icon, opens main windows (each with its own controller), gives
 // every window the program's menus, the about panel and the information sheet.
-class Orvane_VentoriaApp : public QObject
+class Application : public QObject
 {
     Q_OBJECT
 
 public:
     // Sets the application icon; opens no window yet. Every window's controller is given
     // `services`.
-    explicit Orvane_VentoriaApp(ControllerServices services, QObject *parent = nullptr);
+    explicit Application(ControllerServices services, QObject *parent = nullptr);
 
     // The shared offline data and the weather and geocoding services.
     static ControllerServices defaultServices();

@@ -10,7 +10,7 @@
 #include <optional>
 
 // Pure estimation functions and the month tables. No state.
-namespace CalculationEngine {
+namespace RuleEstimate {
 
 // "Gen" .. "Dic".
 const QList<QString> &months();
@@ -65,4 +65,4 @@ QString formatKWh(double value);
 // "2" and "1,4" instead of "2,00" and "1,40".
 QString formatDecimal(double value, int decimals, bool dropTrailingZeros = false);
 
-} // namespace CalculationEngine
+} // namespace RuleEstimate

@@ -1,4 +1,4 @@
-#include "shell/Orvane_VentoriaApp.h"
+#include "shell/Application.h"
 
 #include "controller/EstimateController.h"
 #include "datafiles/ImageFile.h"
@@ -133,7 +133,7 @@ QIcon iconFromFile(const QString &path)
 
 } // namespace
 
-Orvane_VentoriaApp::Orvane_VentoriaApp(ControllerServices services, QObject *parent)
+Application::Application(ControllerServices services, QObject *parent)
     : QObject(parent), m_services(services)
 {
     if (!dynamic_cast<DeferredIconStyle *>(QApplication::style()))
@@ -143,13 +143,13 @@ Orvane_VentoriaApp::Orvane_VentoriaApp(ControllerServices services, QObject *par
         QApplication::setWindowIcon(icon);
 }
 
-ControllerServices Orvane_VentoriaApp::defaultServices()
+ControllerServices Application::defaultServices()
 {
     MeteoblueScraper &online = MeteoblueScraper::shared();
     return {&OfflineDataStore::shared(), &online, &online, &PhysicalData::shared()};
 }
 
-QIcon Orvane_VentoriaApp::findApplicationIcon()
+QIcon Application::findApplicationIcon()
 {
     // The first file that exists decides: an unreadable one leaves the default icon rather
     // than falling through to the next.
@@ -163,7 +163,7 @@ QIcon Orvane_VentoriaApp::findApplicationIcon()
     return path ? iconFromFile(*path) : QIcon();
 }
 
-MainWindow *Orvane_VentoriaApp::openWindow()
+MainWindow *Application::openWindow()
 {
     auto *controller = new EstimateController(m_services);
     // The result texts' numbers follow the interface's language.
@@ -178,7 +178,7 @@ MainWindow *Orvane_VentoriaApp::openWindow()
     return window;
 }
 
-QList<MainWindow *> Orvane_VentoriaApp::windows() const
+QList<MainWindow *> Application::windows() const
 {
     QList<MainWindow *> open;
     for (const QPointer<MainWindow> &window : m_windows) {
@@ -188,7 +188,7 @@ QList<MainWindow *> Orvane_VentoriaApp::windows() const
     return open;
 }
 
-void Orvane_VentoriaApp::installMenus(QMainWindow *window, const std::function<void()> &openWindow)
+void Application::installMenus(QMainWindow *window, const std::function<void()> &openWindow)
 {
     QMenuBar *bar = window->menuBar();
 
@@ -238,7 +238,7 @@ void Orvane_VentoriaApp::installMenus(QMainWindow *window, const std::function<v
     QObject::connect(about, &QAction::triggered, window, [window] { showAboutPanel(window); });
 }
 
-void Orvane_VentoriaApp::attachInfoSheet(QWidget *window, EstimateController *controller)
+void Application::attachInfoSheet(QWidget *window, EstimateController *controller)
 {
     auto sheet = std::make_shared<QPointer<InfoSheetView>>();
     QObject::connect(
@@ -260,7 +260,7 @@ void Orvane_VentoriaApp::attachInfoSheet(QWidget *window, EstimateController *co
         });
 }
 
-QString Orvane_VentoriaApp::aboutText()
+QString Application::aboutText()
 {
     const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     QString credits = BuildSettings::creditsText().toHtmlEscaped();
@@ -271,7 +271,7 @@ QString Orvane_VentoriaApp::aboutText()
                version, system.family().toHtmlEscaped(), credits);
 }
 
-void Orvane_VentoriaApp::showAboutPanel(QWidget *parent)
+void Application::showAboutPanel(QWidget *parent)
 {
     QMessageBox::about(parent, u"Orvane Ventoria"_qs, aboutText());
 }
