@@ -1,15 +1,15 @@
 // The controller's flows on the shipped table and outlines, alone and with the main window
 // attached (shown on the offscreen platform, so every change repaints what it touches), each
 // beside the floor that the same work cannot go below.
-#include "charts/DetailsNotebookView.h"
-#include "charts/PhysicalDetailsView.h"
 #include "controller/EstimateController.h"
 #include "controller/TextOrder.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceLocator.h"
 #include "geodata/GeoJson.h"
+#include "mainwindow/DetailsNotebookView.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/PhysicalDetailsView.h"
 #include "mainwindow/PhysicalResultCard.h"
 
 #include "BenchSupport.h"

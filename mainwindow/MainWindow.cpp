@@ -1,8 +1,8 @@
 #include "mainwindow/MainWindow.h"
 
-#include "charts/DetailsNotebookView.h"
 #include "controller/EstimateController.h"
 #include "controller/PhysicalResultText.h"
+#include "mainwindow/DetailsNotebookView.h"
 #include "mainwindow/FocusRing.h"
 #include "mainwindow/MapAreaView.h"
 #include "mainwindow/PhysicalSettingsPanel.h"

@@ -1,4 +1,4 @@
-#include "charts/PhysicalDetailsView.h"
+#include "mainwindow/PhysicalDetailsView.h"
 
 #include "style/Theme.h"
 

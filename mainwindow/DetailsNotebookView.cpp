@@ -1,4 +1,4 @@
-#include "charts/DetailsNotebookView.h"
+#include "mainwindow/DetailsNotebookView.h"
 
 #include "charts/RoundedPanel.h"
 #include "charts/SolarChartView.h"

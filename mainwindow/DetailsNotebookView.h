@@ -1,8 +1,8 @@
 #pragma once
 
-#include "charts/PhysicalDetailsView.h"
 #include "engine/SolarData.h"
 #include "engine/WindData.h"
+#include "mainwindow/PhysicalDetailsView.h"
 
 #include <QIcon>
 #include <QString>
