@@ -1,5 +1,5 @@
 #include "datafiles/OfflineDataStore.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +36,7 @@ BENCHMARK(loadLocations)->Unit(benchmark::kMillisecond);
 // The floor under the table: reading the same bytes and decoding them as UTF-8.
 void locationTableReadFloor(benchmark::State &state)
 {
-    const QString path = ResourceLocator::path(u"comuni_italia"_qs, u"csv"_qs).value_or(QString());
+    const QString path = ResourceRoot().path(u"comuni_italia"_qs, u"csv"_qs).value_or(QString());
     for (auto _ : state) {
         const QString text = QString::fromUtf8(readResource(path));
         benchmark::DoNotOptimize(text.constData());
@@ -63,7 +63,7 @@ BENCHMARK_CAPTURE(loadGeoJSON, world, u"world_countries.json"_qs)->Unit(benchmar
 // The floor under the decoder: reading the same bytes and parsing them with QJsonDocument.
 void geoJsonParseFloor(benchmark::State &state, const QString &name)
 {
-    const QString path = ResourceLocator::path(name, u"json"_qs).value_or(QString());
+    const QString path = ResourceRoot().path(name, u"json"_qs).value_or(QString());
     for (auto _ : state) {
         const QJsonDocument document = QJsonDocument::fromJson(readResource(path));
         benchmark::DoNotOptimize(document.isObject());

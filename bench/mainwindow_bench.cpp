@@ -5,7 +5,7 @@
 #include "controller/TextOrder.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "geodata/GeoJson.h"
 #include "mainwindow/DetailsNotebookView.h"
 #include "mainwindow/MainWindow.h"
@@ -30,7 +30,7 @@ const CountryId italy = CountryId::Italy;
 
 QByteArray readResource(const QString &name, const QString &extension)
 {
-    QFile file(ResourceLocator::path(name, extension).value_or(QString()));
+    QFile file(ResourceRoot().path(name, extension).value_or(QString()));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();

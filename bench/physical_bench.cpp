@@ -102,14 +102,14 @@ void climateLoad(benchmark::State &state)
         state,
         [&] {
             const std::size_t before = heapInUse();
-            const ClimateStations loaded = ClimateStationTable::load();
+            const ClimateStations loaded = ClimateStationTable::load(ResourceRoot());
             pathBytes += double(heapInUse() - before);
             count = loaded.size();
         },
         [&] {
             const std::size_t before = heapInUse();
-            QByteArray bytes =
-                ResourceFile::read(u"climate_stations"_qs, u"bin"_qs).value_or(QByteArray());
+            QByteArray bytes = ResourceFile::read(ResourceRoot(), u"climate_stations"_qs, u"bin"_qs)
+                                   .value_or(QByteArray());
             // Only the bytes themselves, not the spare room reading leaves behind.
             bytes.squeeze();
             floorBytes += double(heapInUse() - before);

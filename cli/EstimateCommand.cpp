@@ -4,7 +4,7 @@
 #include "controller/EstimateController.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "engine/RuleEstimate.h"
 #include "report/ReportModel.h"
 #include "translations/Translations.h"
@@ -593,10 +593,12 @@ int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateServic
                 << Text::tr("cartella non trovata: %1").arg(options.resourceDirectory) << Qt::endl;
             return UsageError;
         }
-        ResourceLocator::setDirectory(QDir(options.resourceDirectory).absolutePath());
     }
+    const ResourceRoot resources(options.resourceDirectory.isEmpty()
+                                     ? QString()
+                                     : QDir(options.resourceDirectory).absolutePath());
 
-    PhysicalData physicalData;
+    PhysicalData physicalData(resources);
     if (!options.physical.turbineName.isEmpty() &&
         !physicalData.turbine(options.physical.turbineName)) {
         err << u"ventoria-estimate: "_qs
@@ -607,7 +609,7 @@ int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateServic
     if (options.mode == Mode::ListTurbines)
         return runListTurbines(physicalData, out);
 
-    OfflineDataStore offlineData;
+    OfflineDataStore offlineData(resources);
     EstimateController view({&offlineData, &climate, &geocoder, &physicalData});
     if (options.mode != Mode::Place)
         view.initializeDatabase();

@@ -5,7 +5,7 @@
 #include "controller/QuantityParsing.h"
 #include "controller/ResultTexts.h"
 #include "datafiles/PhysicalData.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "engine/RuleEstimate.h"
 #include "online/ClimateService.h"
 #include "online/ReverseGeocoder.h"

@@ -3,30 +3,35 @@
 #include "controller/EstimateController.h"
 
 #include "datafiles/ImageFile.h"
-#include "datafiles/ResourceLocator.h"
 
 namespace {
 
 // The image of a resource name: the embedded resources are the image catalogue, so both
 // stages of the lookup end in the same PNG file.
-std::optional<QImage> resourceImage(const QString &name)
+std::optional<QImage> resourceImage(const ResourceRoot &root, const QString &name)
 {
     if (name.isEmpty())
         return std::nullopt;
-    const std::optional<QString> path = ResourceLocator::path(name, u"png"_qs);
+    const std::optional<QString> path = root.path(name, u"png"_qs);
     if (!path)
         return std::nullopt;
     return ImageFile::readPng(*path);
+}
+
+// The images are read from where the offline data are.
+ResourceRoot rootOf(const ControllerServices &services)
+{
+    return services.offlineData ? services.offlineData->root() : ResourceRoot();
 }
 
 } // namespace
 
 std::optional<QImage> EstimateController::flagImage(CountryId id) const
 {
-    return resourceImage(CountryCatalogue::country(id).flag);
+    return resourceImage(rootOf(m_services), CountryCatalogue::country(id).flag);
 }
 
 std::optional<QImage> EstimateController::loadLogoImage() const
 {
-    return resourceImage(u"logo"_qs);
+    return resourceImage(rootOf(m_services), u"logo"_qs);
 }

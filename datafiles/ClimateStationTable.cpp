@@ -123,11 +123,11 @@ private:
 
 } // namespace
 
-ClimateStations load()
+ClimateStations load(const ResourceRoot &root)
 {
     // The embedded file is used where it lies: 2.2 MB neither copied nor held on the heap.
     const std::optional<QByteArray> bytes =
-        ResourceFile::readInPlace(u"climate_stations"_qs, u"bin"_qs);
+        ResourceFile::readInPlace(root, u"climate_stations"_qs, u"bin"_qs);
     if (!bytes)
         return {};
     QString error;

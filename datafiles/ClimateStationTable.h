@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datafiles/ResourceRoot.h"
 #include "engine/ClimateStation.h"
 
 #include <QByteArray>
@@ -16,8 +17,7 @@ namespace ClimateStationTable {
 // keeps the bytes (shared, not copied) and decodes each station when asked.
 std::optional<ClimateStations> parse(QByteArray bytes, QString *error);
 
-// The embedded (or ResourceLocator-chosen) file, read now; an empty list, after a diagnostic,
-// when it cannot be read.
-ClimateStations load();
+// The file under `root`, read now; an empty list, after a diagnostic, when it cannot be read.
+ClimateStations load(const ResourceRoot &root);
 
 } // namespace ClimateStationTable

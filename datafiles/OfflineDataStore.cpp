@@ -3,7 +3,7 @@
 #include "datafiles/DataFilesLog.h"
 #include "datafiles/PlaceClimateTable.h"
 #include "datafiles/ResourceFile.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "datafiles/SafeFileRead.h"
 #include "datafiles/TablePlaceLabel.h"
 #include "geodata/OutlineFile.h"
@@ -279,9 +279,9 @@ void logTableProblem(const QString &problem)
 
 // The table's bytes, or nothing after a diagnostic. The embedded table, stored uncompressed, is
 // used where it lies in the program.
-std::optional<QByteArray> readTableBytes()
+std::optional<QByteArray> readTableBytes(const ResourceRoot &root)
 {
-    const std::optional<QString> path = ResourceLocator::path(u"comuni_italia"_qs, u"csv"_qs);
+    const std::optional<QString> path = root.path(u"comuni_italia"_qs, u"csv"_qs);
     if (!path) {
         logDataFileProblem(u"comuni_italia.csv not found in bundle!"_qs);
         return std::nullopt;
@@ -435,10 +435,10 @@ void processRing(std::span<const QPointF> ring, QList<GeoRing> &result)
 
 // The compact file of resource `name` ("regioni"): nothing when there is none; when it
 // cannot be read or decoded, a logged diagnostic and nothing.
-std::optional<GeoMapData> loadCompactOutlines(const QString &name)
+std::optional<GeoMapData> loadCompactOutlines(const ResourceRoot &root, const QString &name)
 {
     const QString fileName = name + u'.' + QStringView(OutlineFile::extension);
-    QFile file(ResourceLocator::candidate(name, QString::fromUtf16(OutlineFile::extension)));
+    QFile file(root.candidate(name, QString::fromUtf16(OutlineFile::extension)));
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
@@ -465,7 +465,7 @@ OfflineDataStore &OfflineDataStore::shared()
 
 QMap<QString, Location> OfflineDataStore::loadLocations()
 {
-    const std::optional<QByteArray> bytes = readTableBytes();
+    const std::optional<QByteArray> bytes = readTableBytes(m_root);
     const std::optional<QString> text = bytes ? decodeTable(*bytes) : std::nullopt;
     // The text is read from its decoded copy; the embedded bytes are not needed again.
     if (bytes)
@@ -478,7 +478,7 @@ QMap<QString, Location> OfflineDataStore::loadLocations()
 
 std::optional<Location> OfflineDataStore::loadLocation(const QString &label)
 {
-    const std::optional<QByteArray> bytes = readTableBytes();
+    const std::optional<QByteArray> bytes = readTableBytes(m_root);
     if (!bytes)
         return std::nullopt;
     m_placeReferences.clear();
@@ -500,9 +500,9 @@ std::optional<GeoMapData> OfflineDataStore::loadGeoJSON(const QString &named)
     QString resource = named;
     resource.remove(u".json"_qs);
     // The compact form beside the document reads the same model without JSON.
-    if (std::optional<GeoMapData> compact = loadCompactOutlines(resource))
+    if (std::optional<GeoMapData> compact = loadCompactOutlines(m_root, resource))
         return compact;
-    const std::optional<QString> path = ResourceLocator::path(resource, u"json"_qs);
+    const std::optional<QString> path = m_root.path(resource, u"json"_qs);
     if (!path)
         return std::nullopt;
     QString error;

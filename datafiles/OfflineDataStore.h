@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafiles/PlaceClimateTable.h"
+#include "datafiles/ResourceRoot.h"
 #include "engine/Location.h"
 #include "geodata/GeoJson.h"
 #include "geodata/GeoRing.h"
@@ -12,13 +13,14 @@
 
 #include <optional>
 
-// Loads the offline data files that ship with the application, through ResourceLocator, and
+// Loads the offline data files that ship with the application, from its resource root, and
 // keeps what is worth keeping (the world outlines). The application wires in the shared
 // instance; tests may make their own, which starts with nothing cached.
 class OfflineDataStore
 {
 public:
-    OfflineDataStore() = default;
+    // The store of the files under `root` (the embedded ones by default).
+    explicit OfflineDataStore(ResourceRoot root = {}) : m_root(std::move(root)) {}
 
     static OfflineDataStore &shared();
 
@@ -53,7 +55,11 @@ public:
     // The world's country outlines, thinned; cached after the first successful load.
     QList<GeoRing> loadWorldCountryRings();
 
+    // Where the files are read from.
+    const ResourceRoot &root() const { return m_root; }
+
 private:
+    ResourceRoot m_root;
     std::optional<QList<GeoRing>> m_cachedWorldRings;
     QHash<QString, PlaceClimateReference> m_placeReferences;
 };

@@ -3,9 +3,10 @@
 #include "datafiles/ClimateStationTable.h"
 #include "datafiles/TurbineLibrary.h"
 
-PhysicalData::PhysicalData()
-    : m_stations(ClimateStationTable::load), m_turbines(TurbineLibrary::load),
-      m_placeReferences(PlaceClimateTable::load)
+PhysicalData::PhysicalData(ResourceRoot root)
+    : m_stations([root] { return ClimateStationTable::load(root); }),
+      m_turbines([root] { return TurbineLibrary::load(root); }),
+      m_placeReferences([root] { return PlaceClimateTable::load(root); })
 {
 }
 

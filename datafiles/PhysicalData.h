@@ -2,6 +2,7 @@
 
 #include "datafiles/PlaceClimateTable.h"
 #include "datafiles/ResourceFile.h"
+#include "datafiles/ResourceRoot.h"
 #include "engine/ClimateStation.h"
 #include "engine/Location.h"
 #include "engine/PhysicalEstimate.h"
@@ -15,13 +16,13 @@
 #include <vector>
 
 // The shipped data of the physically based estimate: the station climatology, the turbine
-// library and the table places' reference stations. Each file is read on first use, by
-// whichever thread asks first, from where ResourceLocator points at that moment, and kept.
-// The application wires in the shared instance; the estimator and tests make their own.
+// library and the table places' reference stations. Each file is read from `root` on first use,
+// by whichever thread asks first, and kept. The application wires in the shared instance, of
+// the embedded files; the estimator and tests make their own.
 class PhysicalData
 {
 public:
-    PhysicalData();
+    explicit PhysicalData(ResourceRoot root = {});
     PhysicalData(const PhysicalData &) = delete;
     PhysicalData &operator=(const PhysicalData &) = delete;
 

@@ -88,9 +88,10 @@ QHash<QString, PlaceClimateReference> parse(QStringView text)
     return references;
 }
 
-QHash<QString, PlaceClimateReference> load()
+QHash<QString, PlaceClimateReference> load(const ResourceRoot &root)
 {
-    const std::optional<QByteArray> bytes = ResourceFile::read(u"comuni_italia"_qs, u"csv"_qs);
+    const std::optional<QByteArray> bytes =
+        ResourceFile::read(root, u"comuni_italia"_qs, u"csv"_qs);
     return bytes ? parse(QString::fromUtf8(*bytes)) : QHash<QString, PlaceClimateReference>();
 }
 

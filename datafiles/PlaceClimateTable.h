@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datafiles/ResourceRoot.h"
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -25,7 +26,7 @@ QString stationIdOf(QStringView referenceStation);
 // The references of a whole table, keyed by the label the place loader gives the row.
 QHash<QString, PlaceClimateReference> parse(QStringView text);
 
-// The shipped (or ResourceLocator-chosen) table's references, read now.
-QHash<QString, PlaceClimateReference> load();
+// The references of the table under `root`, read now.
+QHash<QString, PlaceClimateReference> load(const ResourceRoot &root);
 
 } // namespace PlaceClimateTable

@@ -1,7 +1,6 @@
 #include "datafiles/ResourceFile.h"
 
 #include "datafiles/DataFilesLog.h"
-#include "datafiles/ResourceLocator.h"
 
 #include <QFile>
 #include <QResource>
@@ -14,10 +13,11 @@
 
 namespace ResourceFile {
 
-std::optional<QByteArray> read(const QString &name, const QString &extension)
+std::optional<QByteArray> read(const ResourceRoot &root, const QString &name,
+                               const QString &extension)
 {
     const QString fileName = name + u'.' + extension;
-    const std::optional<QString> path = ResourceLocator::path(name, extension);
+    const std::optional<QString> path = root.path(name, extension);
     if (!path) {
         logDataFileProblem(fileName + u" not found in bundle!"_qs);
         return std::nullopt;
@@ -33,16 +33,17 @@ std::optional<QByteArray> read(const QString &name, const QString &extension)
     return bytes;
 }
 
-std::optional<QByteArray> readInPlace(const QString &name, const QString &extension)
+std::optional<QByteArray> readInPlace(const ResourceRoot &root, const QString &name,
+                                      const QString &extension)
 {
-    if (const std::optional<QString> path = ResourceLocator::path(name, extension);
+    if (const std::optional<QString> path = root.path(name, extension);
         path && path->startsWith(u':')) {
         const QResource resource(*path);
         if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
             return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
                                            qsizetype(resource.size()));
     }
-    return read(name, extension);
+    return read(root, name, extension);
 }
 
 void releasePages(QByteArrayView bytes)

@@ -98,9 +98,10 @@ std::optional<Turbine> turbineOf(QByteArrayView line, QString *problem)
 
 } // namespace
 
-std::vector<Turbine> load()
+std::vector<Turbine> load(const ResourceRoot &root)
 {
-    const std::optional<QByteArray> bytes = ResourceFile::read(u"sam_wind_turbines"_qs, u"csv"_qs);
+    const std::optional<QByteArray> bytes =
+        ResourceFile::read(root, u"sam_wind_turbines"_qs, u"csv"_qs);
     if (!bytes)
         return {};
     ParseResult result = parse(*bytes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datafiles/ResourceRoot.h"
 #include "engine/PowerCurve.h"
 
 #include <QByteArrayView>
@@ -23,8 +24,8 @@ struct ParseResult
 // Negative powers (a standby draw) read as 0.
 ParseResult parse(QByteArrayView text);
 
-// The shipped (or ResourceLocator-chosen) library, read now; empty, after a diagnostic, when
+// The library under `root`, read now; empty, after a diagnostic, when
 // it cannot be read.
-std::vector<Turbine> load();
+std::vector<Turbine> load(const ResourceRoot &root);
 
 } // namespace TurbineLibrary

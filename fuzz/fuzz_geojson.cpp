@@ -1,7 +1,7 @@
 // GeoJSON outlines: decoding, the globe's world rings and the maps' bounds and polygons.
 #include "FuzzSupport.h"
 #include "datafiles/OfflineDataStore.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "geodata/GeoJson.h"
 #include "globe_maps/MapLayout.h"
 
@@ -27,7 +27,8 @@ void checkWorldRings(const QByteArray &input)
         std::abort();
     file.write(input);
     file.close();
-    const QList<GeoRing> rings = OfflineDataStore().loadWorldCountryRings();
+    const QList<GeoRing> rings =
+        OfflineDataStore(ResourceRoot(resourceDir().path())).loadWorldCountryRings();
     for (const GeoRing &ring : rings)
         FuzzSupport::check(ring.size() >= 3 && ring.size() <= 79,
                            "a world ring keeps 3 to 79 points");
@@ -73,7 +74,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     FuzzSupport::silenceStandardOutput();
     if (!resourceDir().isValid())
         std::abort();
-    ResourceLocator::setDirectory(resourceDir().path());
     return 0;
 }
 

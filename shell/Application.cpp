@@ -4,7 +4,7 @@
 #include "datafiles/ImageFile.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowCommands.h"
 #include "online/meteoblue/MeteoblueScraper.h"
@@ -138,7 +138,8 @@ Application::Application(ControllerServices services, QObject *parent)
 {
     if (!dynamic_cast<DeferredIconStyle *>(QApplication::style()))
         QApplication::setStyle(new DeferredIconStyle(QApplication::style()->name()));
-    const QIcon icon = findApplicationIcon();
+    const QIcon icon =
+        findApplicationIcon(services.offlineData ? services.offlineData->root() : ResourceRoot());
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
 }
@@ -149,17 +150,17 @@ ControllerServices Application::defaultServices()
     return {&OfflineDataStore::shared(), &online, &online, &PhysicalData::shared()};
 }
 
-QIcon Application::findApplicationIcon()
+QIcon Application::findApplicationIcon(const ResourceRoot &root)
 {
     // The first file that exists decides: an unreadable one leaves the default icon rather
     // than falling through to the next.
     // A window's icon is shown at most 256 pixels wide: the smaller file decodes four times
     // faster than the 512-pixel one, which stays for folders that hold only that.
-    std::optional<QString> path = ResourceLocator::path(u"logo_rounded_256"_qs, u"png"_qs);
+    std::optional<QString> path = root.path(u"logo_rounded_256"_qs, u"png"_qs);
     if (!path)
-        path = ResourceLocator::path(u"logo_rounded"_qs, u"png"_qs);
+        path = root.path(u"logo_rounded"_qs, u"png"_qs);
     if (!path)
-        path = ResourceLocator::path(u"AppIcon"_qs, u"icns"_qs);
+        path = root.path(u"AppIcon"_qs, u"icns"_qs);
     return path ? iconFromFile(*path) : QIcon();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/EstimateController.h"
+#include "datafiles/ResourceRoot.h"
 
 #include <QIcon>
 #include <QList>
@@ -31,7 +32,7 @@ public:
     // The icon from "logo_rounded_256.png", else "logo_rounded.png", else "AppIcon.icns"; a
     // null icon (the platform's default stays) when none exists or the file found cannot be
     // read.
-    static QIcon findApplicationIcon();
+    static QIcon findApplicationIcon(const ResourceRoot &root);
 
     // Opens and shows a new main window with a fresh controller.
     MainWindow *openWindow();

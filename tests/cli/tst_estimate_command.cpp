@@ -2,7 +2,7 @@
 #include "controller/EstimateController.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "online/meteoblue/MeteoblueParsing.h"
 #include "online/meteoblue/MeteoblueScraper.h"
 #include "support/LocalScraperSettings.h"
@@ -37,10 +37,12 @@ QByteArray fixture(const char *name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Runs the command with the online services at `online` (by default an address where
-// nothing answers).
-Outcome runCommand(const QStringList &arguments, std::optional<ScraperSettings> online = {})
+// Runs the command on the fixture files (unless the arguments name a folder) with the online
+// services at `online` (by default an address where nothing answers).
+Outcome runCommand(QStringList arguments, std::optional<ScraperSettings> online = {})
 {
+    if (!arguments.contains(u"--resources"_qs))
+        arguments = QStringList{u"--resources"_qs, fixtureDirectory} + arguments;
     if (!online) {
         online = ScraperSettings::defaults();
         online->weatherBaseUrl = LocalHttpsServer::unusedLocalUrl();
@@ -77,8 +79,6 @@ class TestEstimateCommand : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { ResourceLocator::setDirectory(fixtureDirectory); }
-    void cleanup() { ResourceLocator::setDirectory(QString()); }
 
     void listsPlacesInTheWindowOrder_data()
     {
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.code, int(EstimateCommand::Success));
         const QJsonObject json = outcome.json();
 
-        OfflineDataStore offlineData;
+        OfflineDataStore offlineData{ResourceRoot(fixtureDirectory)};
         EstimateController window(ControllerServices{&offlineData});
         window.initializeDatabase();
         window.setSelectedCountry(CountryId::Italy);
@@ -372,8 +372,7 @@ private Q_SLOTS:
         const QJsonObject station = physical.value(u"station"_qs).toObject();
 
         // The same estimate straight from the engine.
-        ResourceLocator::setDirectory(shippedResources);
-        PhysicalData data;
+        PhysicalData data{ResourceRoot(shippedResources)};
         PhysicalEstimate::Options options;
         options.turbine = *data.turbine(turbine);
         options.quantity = quantity;

@@ -4,10 +4,12 @@
 #include "controller/TextOrder.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "engine/RuleEstimate.h"
 #include "support/LogCapture.h"
+#include "support/ScratchResources.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSignalSpy>
@@ -51,6 +53,17 @@ QStringList fixtureItaly()
             u"Éntracque (CN)"_qs};
 }
 
+// Copies the fixture files into `resources`, for a test that changes them.
+bool copyFixtures(const ScratchResources &resources)
+{
+    const QDir fixtures(fixtureDir());
+    for (const QString &name : fixtures.entryList(QDir::Files)) {
+        if (!resources.copy(fixtures.filePath(name), name))
+            return false;
+    }
+    return true;
+}
+
 CountryId countryNamed(const QString &name)
 {
     return CountryCatalogue::idNamed(name).value();
@@ -64,17 +77,19 @@ class TestEstimateController : public QObject
 
 private:
     // A controller started on the fixture table, as when the window is first shown.
-    OfflineDataStore m_offlineData;
+    OfflineDataStore m_offlineData{ResourceRoot(fixtureDir())};
 
-    // Offline only: no online service is given.
-    std::unique_ptr<EstimateController> fresh()
+    // Offline only: no online service is given. The fixture files unless `store` is given.
+    std::unique_ptr<EstimateController> fresh(OfflineDataStore *store = nullptr)
     {
-        return std::make_unique<EstimateController>(ControllerServices{&m_offlineData});
+        return std::make_unique<EstimateController>(
+            ControllerServices{store ? store : &m_offlineData});
     }
 
-    std::unique_ptr<EstimateController> started(const QString &country = QString())
+    std::unique_ptr<EstimateController> started(const QString &country = QString(),
+                                                OfflineDataStore *store = nullptr)
     {
-        auto view = fresh();
+        auto view = fresh(store);
         view->initializeDatabase();
         if (!country.isEmpty())
             view->setSelectedCountry(countryNamed(country));
@@ -82,8 +97,6 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { ResourceLocator::setDirectory(fixtureDir()); }
-    void cleanup() { ResourceLocator::setDirectory(QString()); }
 
     void initialState()
     {
@@ -150,7 +163,11 @@ private Q_SLOTS:
     {
         QFETCH(bool, chooseCountry);
         const auto now = started();
-        const auto later = fresh();
+        // The later one reads a copy of the fixtures, which goes once it has been read.
+        ScratchResources resources;
+        QVERIFY(copyFixtures(resources));
+        OfflineDataStore copy(resources.root());
+        const auto later = fresh(&copy);
         later->initializeDatabase(EstimateController::TableLoad::Later);
         QVERIFY(later->allLocations().isEmpty());
         QCOMPARE(later->resultText(), now->resultText());
@@ -169,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(later->provinceWindMap(), now->provinceWindMap());
         // Once read, it is not read again.
         const LocationMap table = later->allLocations();
-        ResourceLocator::setDirectory(fixtureDir() + u"/nowhere"_qs);
+        resources.remove(u"comuni_italia.csv"_qs);
         later->loadDeferredTable();
         QCOMPARE(later->allLocations(), table);
     }
@@ -177,11 +194,14 @@ private Q_SLOTS:
     // The outlines are read when a view asks for them, once per file.
     void outlinesReadWhenAsked()
     {
-        const auto view = started(u"Italia"_qs);
+        ScratchResources resources;
+        QVERIFY(copyFixtures(resources));
+        OfflineDataStore copy(resources.root());
+        const auto view = started(u"Italia"_qs, &copy);
         // Gone before the first read: nothing had read the files yet.
-        ResourceLocator::setDirectory(fixtureDir() + u"/nowhere"_qs);
+        resources.remove(u"regioni.json"_qs);
         QVERIFY(!view->regionMapData());
-        ResourceLocator::setDirectory(fixtureDir());
+        QVERIFY(resources.copy(fixtureDir() + u"/regioni.json"_qs, u"regioni.json"_qs));
         QVERIFY(!view->regionMapData());
         QCOMPARE(view->provinceMapData()->features.value(0).properties.value(u"sigla"_qs).value,
                  u"RM"_qs);
@@ -189,9 +209,9 @@ private Q_SLOTS:
 
     void missingTable()
     {
-        ResourceLocator::setDirectory(fixtureDir() + u"/nowhere"_qs);
+        OfflineDataStore nowhere(ResourceRoot(fixtureDir() + u"/nowhere"_qs));
         LogCapture out;
-        EstimateController view(ControllerServices{&m_offlineData});
+        EstimateController view(ControllerServices{&nowhere});
         view.initializeDatabase();
         view.setSelectedCountry(countryNamed(u"Italia"_qs));
         QCOMPARE(out.finishLines(), QStringList{u"comuni_italia.csv not found in bundle!"_qs});
@@ -603,12 +623,11 @@ private Q_SLOTS:
     // once; settings that cannot be used are refused with a reason and change nothing.
     void physicalSettingsFlow()
     {
-        ResourceLocator::setDirectory(shippedDir());
-        PhysicalData shipped;
+        PhysicalData shipped{ResourceRoot(shippedDir())};
+        // The shipped table's references, read before the test's own table could hand over its.
         shipped.stations();
         shipped.turbines();
         shipped.placeReferences();
-        ResourceLocator::setDirectory(fixtureDir());
         EstimateController view(ControllerServices{&m_offlineData, nullptr, nullptr, &shipped});
         QCOMPARE(view.physicalSettings(), PhysicalSettings{});
         view.initializeDatabase();
@@ -732,26 +751,26 @@ private Q_SLOTS:
 
     void images()
     {
-        ResourceLocator::setDirectory(fixtureDir());
         EstimateController view(ControllerServices{&m_offlineData});
         QVERIFY(!view.loadLogoImage());
         QVERIFY(!view.flagImage(CountryId::Italy));
 
         if (!QFileInfo::exists(shippedDir() + u"/flag_it.png"_qs))
             QSKIP("the shipped images are not there yet");
-        ResourceLocator::setDirectory(shippedDir());
-        QVERIFY(view.loadLogoImage());
+        OfflineDataStore shippedData{ResourceRoot(shippedDir())};
+        EstimateController shipped(ControllerServices{&shippedData});
+        QVERIFY(shipped.loadLogoImage());
         for (const CountryId country : {CountryId::Italy, CountryId::SanMarino, CountryId::Vatican})
-            QVERIFY(view.flagImage(country) && !view.flagImage(country)->isNull());
-        QVERIFY(!view.flagImage(online));
+            QVERIFY(shipped.flagImage(country) && !shipped.flagImage(country)->isNull());
+        QVERIFY(!shipped.flagImage(online));
     }
 
     void shippedTable()
     {
         if (!QFileInfo::exists(shippedDir() + u"/comuni_italia.csv"_qs))
             QSKIP("the shipped table is not there yet");
-        ResourceLocator::setDirectory(shippedDir());
-        const auto view = started(u"Italia"_qs);
+        OfflineDataStore shippedData{ResourceRoot(shippedDir())};
+        const auto view = started(u"Italia"_qs, &shippedData);
 
         qsizetype italian = 0;
         for (const Location &place : view->allLocations())

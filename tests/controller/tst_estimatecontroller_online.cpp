@@ -4,7 +4,7 @@
 #include "controller/PhysicalResultText.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "engine/RuleEstimate.h"
 #include "online/meteoblue/MeteoblueScraper.h"
 #include "support/LocalScraperSettings.h"
@@ -111,10 +111,11 @@ private:
         return int(m_server.requestsFor(pagePrefix + slug).size());
     }
 
-    OfflineDataStore m_offlineData;
+    OfflineDataStore m_offlineData{ResourceRoot(QStringLiteral(VENTORIA_TEST_DATA_DIR))};
     std::unique_ptr<MeteoblueScraper> m_online;
-    // The shipped climate and turbines, loaded before the test points at its own table.
-    PhysicalData m_physicalData;
+    // The shipped climate, turbines and table references, loaded before the test's own table
+    // could hand over its references.
+    PhysicalData m_physicalData{ResourceRoot(QStringLiteral(VENTORIA_SOURCE_DIR "/resources"))};
 
     std::unique_ptr<EstimateController> started()
     {
@@ -140,11 +141,9 @@ private Q_SLOTS:
     {
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
         m_online = std::make_unique<MeteoblueScraper>(localScraperSettings(m_server));
-        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/resources"));
         m_physicalData.stations();
         m_physicalData.turbines();
         m_physicalData.placeReferences();
-        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_TEST_DATA_DIR));
     }
 
     void init()

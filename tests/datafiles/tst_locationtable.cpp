@@ -2,7 +2,7 @@
 #include "support/ScratchResources.h"
 
 #include "datafiles/OfflineDataStore.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "datafiles/SafeFileRead.h"
 #include "support/PeakMemory.h"
 
@@ -46,11 +46,11 @@ struct Loaded
     QString printed;
 };
 
-Loaded loadCaptured()
+Loaded loadCaptured(const ResourceRoot &root)
 {
     LogCapture capture;
     Loaded loaded;
-    loaded.locations = OfflineDataStore::shared().loadLocations();
+    loaded.locations = OfflineDataStore(root).loadLocations();
     loaded.printed = capture.finishText();
     return loaded;
 }
@@ -60,7 +60,7 @@ Loaded loadText(const QByteArray &content)
     ScratchResources resources;
     if (!resources.write(kTableFile, content))
         qFatal("cannot write the scratch table");
-    return loadCaptured();
+    return loadCaptured(resources.root());
 }
 
 // Switches the C library to a locale whose decimal separator is a comma, building one in a
@@ -110,7 +110,6 @@ class TestLocationTable : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { ResourceLocator::setDirectory(QString()); }
 
     void workedExample();
     void lineBreaks_data();
@@ -178,9 +177,9 @@ void TestLocationTable::crlfFileMatchesLfFile()
 {
     ScratchResources resources;
     QVERIFY(resources.copy(testData(u"table_lf.csv"_qs), kTableFile));
-    const Loaded lf = loadCaptured();
+    const Loaded lf = loadCaptured(resources.root());
     QVERIFY(resources.copy(testData(u"table_crlf.csv"_qs), kTableFile));
-    const Loaded crlf = loadCaptured();
+    const Loaded crlf = loadCaptured(resources.root());
 
     QCOMPARE(lf.locations.size(), 2);
     QCOMPARE(crlf.locations, lf.locations);
@@ -335,7 +334,7 @@ void TestLocationTable::numberRuleIgnoresProcessLocale()
 
     ScratchResources resources;
     QVERIFY(resources.copy(testData(u"table_lf.csv"_qs), kTableFile));
-    const Loaded loaded = loadCaptured();
+    const Loaded loaded = loadCaptured(resources.root());
     QCOMPARE(loaded.locations.value(u"Roma (RM)"_qs),
              place(u"Roma (RM)"_qs, u"Roma"_qs, u"RM"_qs, u"Lazio"_qs, 1200.5, 2300, 3400, 41.8933,
                    12.4829));
@@ -346,7 +345,7 @@ void TestLocationTable::stationsAndDuplicates()
 {
     ScratchResources resources;
     QVERIFY(resources.copy(testData(u"table_stations.csv"_qs), kTableFile));
-    const Loaded loaded = loadCaptured();
+    const Loaded loaded = loadCaptured(resources.root());
     const QMap<QString, Location> &locations = loaded.locations;
 
     QCOMPARE(locations.keys(),
@@ -399,16 +398,16 @@ void TestLocationTable::oneRowByLabel()
     QFETCH(QString, absent);
     ScratchResources resources;
     QVERIFY(resources.write(kTableFile, table));
-    OfflineDataStore whole;
+    OfflineDataStore whole(resources.root());
     LogCapture wholeLog;
     const QMap<QString, Location> locations = whole.loadLocations();
     const QString wholePrinted = wholeLog.finishText();
     for (auto it = locations.cbegin(); it != locations.cend(); ++it) {
-        OfflineDataStore one;
+        OfflineDataStore one(resources.root());
         QCOMPARE(one.loadLocation(it.key()), std::optional(it.value()));
         QCOMPARE(one.placeReferences().value(it.key()), whole.placeReferences().value(it.key()));
     }
-    OfflineDataStore one;
+    OfflineDataStore one(resources.root());
     LogCapture oneLog;
     QCOMPARE(one.loadLocation(absent), std::nullopt);
     // A file refused whole is refused for one row alike.
@@ -486,7 +485,7 @@ void TestLocationTable::shortRows()
 {
     ScratchResources resources;
     QVERIFY(resources.copy(testData(u"table_short_rows.csv"_qs), kTableFile));
-    const Loaded loaded = loadCaptured();
+    const Loaded loaded = loadCaptured(resources.root());
     QCOMPARE(loaded.printed, QString());
 
     // "Trani" stops before its region and is dropped.
@@ -562,7 +561,7 @@ void TestLocationTable::failures()
     }
 
     const PeakMemory memory;
-    const Loaded loaded = loadCaptured();
+    const Loaded loaded = loadCaptured(resources.root());
     QVERIFY2(memory.riseMiB() < kMaxMemoryRiseMiB,
              qPrintable(u"memory rose by %1 MiB"_qs.arg(memory.riseMiB())));
     QVERIFY(loaded.locations.isEmpty());
@@ -573,9 +572,9 @@ void TestLocationTable::failures()
 
 void TestLocationTable::embeddedResources()
 {
-    ResourceLocator::setDirectory(QString());
-    QCOMPARE(ResourceLocator::path(u"comuni_italia"_qs, u"csv"_qs), u":/comuni_italia.csv"_qs);
-    QCOMPARE(ResourceLocator::path(u"comuni_italia"_qs, u"json"_qs), std::nullopt);
+    const ResourceRoot embedded;
+    QCOMPARE(embedded.path(u"comuni_italia"_qs, u"csv"_qs), u":/comuni_italia.csv"_qs);
+    QCOMPARE(embedded.path(u"comuni_italia"_qs, u"json"_qs), std::nullopt);
 
     const QMap<QString, Location> locations = OfflineDataStore::shared().loadLocations();
     QCOMPARE(locations.keys(), QStringList({u"Aosta (AO)"_qs}));

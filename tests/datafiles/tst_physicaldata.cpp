@@ -7,7 +7,7 @@
 #include "datafiles/PhysicalData.h"
 #include "datafiles/PlaceClimateTable.h"
 #include "datafiles/ResourceFile.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "datafiles/TurbineLibrary.h"
 
 #include <QResource>
@@ -96,16 +96,14 @@ class TestPhysicalData : public QObject
     Q_OBJECT
 
     // The shipped files, each read once for the whole test.
-    PhysicalData m_data;
+    PhysicalData m_data{ResourceRoot(kResources)};
 
 private Q_SLOTS:
-    void initTestCase() { ResourceLocator::setDirectory(kResources); }
-    void cleanupTestCase() { ResourceLocator::setDirectory(QString()); }
 
     // Nothing loads until asked; then eight threads asking at once share one load.
     void loadOnFirstUseFromAnyThread()
     {
-        PhysicalData data;
+        PhysicalData data{ResourceRoot(kResources)};
         QVERIFY(!data.stationsLoaded());
         QVERIFY(!data.turbinesLoaded());
         QVERIFY(!data.placeReferencesLoaded());
@@ -269,16 +267,14 @@ private Q_SLOTS:
     // The embedded file is read where it lies, not copied, and gives the stations of the file.
     void embeddedClimatologyIsNotCopied()
     {
-        ResourceLocator::setDirectory(QString());
         const std::optional<QByteArray> inPlace =
-            ResourceFile::readInPlace(u"climate_stations"_qs, u"bin"_qs);
-        const ClimateStations embedded = ClimateStationTable::load();
-        ResourceLocator::setDirectory(kResources);
+            ResourceFile::readInPlace(ResourceRoot(), u"climate_stations"_qs, u"bin"_qs);
+        const ClimateStations embedded = ClimateStationTable::load(ResourceRoot());
         QVERIFY(inPlace);
         QCOMPARE(inPlace->constData(),
                  reinterpret_cast<const char *>(QResource(u":/climate_stations.bin"_qs).data()));
-        QCOMPARE(*inPlace,
-                 ResourceFile::read(u"climate_stations"_qs, u"bin"_qs).value_or(QByteArray()));
+        QCOMPARE(*inPlace, ResourceFile::read(ResourceRoot(), u"climate_stations"_qs, u"bin"_qs)
+                               .value_or(QByteArray()));
         QCOMPARE(embedded.size(), m_data.stations().size());
         const std::size_t rome = *embedded.indexOf(u"162400-99999"_qs);
         QCOMPARE(embedded.station(rome), m_data.stations().station(rome));
@@ -296,11 +292,9 @@ private Q_SLOTS:
     void releasedPagesKeepTheirBytes()
     {
         QFETCH(bool, embedded);
-        ResourceLocator::setDirectory(QString());
         const std::optional<QByteArray> bytes =
-            embedded ? ResourceFile::readInPlace(u"climate_stations"_qs, u"bin"_qs)
-                     : ResourceFile::read(u"climate_stations"_qs, u"bin"_qs);
-        ResourceLocator::setDirectory(kResources);
+            embedded ? ResourceFile::readInPlace(ResourceRoot(), u"climate_stations"_qs, u"bin"_qs)
+                     : ResourceFile::read(ResourceRoot(), u"climate_stations"_qs, u"bin"_qs);
         QVERIFY(bytes);
         QCOMPARE(bytes->isDetached(), !embedded);
         const QByteArray before(bytes->constData(), bytes->size());
@@ -366,7 +360,7 @@ private Q_SLOTS:
     void shippedReferencesCoverEveryPlace()
     {
         LogCapture capture;
-        OfflineDataStore table;
+        OfflineDataStore table{ResourceRoot(kResources)};
         const QMap<QString, Location> places = table.loadLocations();
         QCOMPARE(capture.finishText(), QString());
         const QHash<QString, PlaceClimateReference> &references = m_data.placeReferences();
@@ -390,7 +384,7 @@ private Q_SLOTS:
     {
         LogCapture capture;
         const Location sestriere =
-            OfflineDataStore::shared().loadLocations().value(u"Sestriere (TO)"_qs);
+            OfflineDataStore(ResourceRoot(kResources)).loadLocations().value(u"Sestriere (TO)"_qs);
         capture.finishText();
         PhysicalEstimate::Options options;
         options.turbine = *m_data.presetTurbine(2.0);

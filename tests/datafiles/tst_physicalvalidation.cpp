@@ -39,11 +39,9 @@ class TestPhysicalValidation : public QObject
 {
     Q_OBJECT
 
-    PhysicalData m_data;
+    PhysicalData m_data{ResourceRoot(kResources)};
 
 private Q_SLOTS:
-    void initTestCase() { ResourceLocator::setDirectory(kResources); }
-    void cleanupTestCase() { ResourceLocator::setDirectory(QString()); }
 
     // CRU's 1961-1990 sunshine describes a dimmer sky than SARAH's 2005-2020 satellite years,
     // so the year lands a few percent low; months stay within a quarter.
@@ -82,7 +80,8 @@ private Q_SLOTS:
     void fieldTrialCapacityFactors()
     {
         LogCapture capture;
-        const QMap<QString, Location> places = OfflineDataStore::shared().loadLocations();
+        const QMap<QString, Location> places =
+            OfflineDataStore(ResourceRoot(kResources)).loadLocations();
         capture.finishText();
         QVERIFY(!places.isEmpty());
         const Turbine &turbine = *m_data.presetTurbine(2.0);

@@ -181,7 +181,7 @@ void TestWorldRings::rings()
     ScratchResources resources;
     QVERIFY(resources.write(kWorldFile, document));
     QString printed;
-    OfflineDataStore loader;
+    OfflineDataStore loader(resources.root());
     const QList<GeoRing> rings = loadRings(loader, &printed);
     QCOMPARE(printed, QString());
     QCOMPARE(rings, expected);
@@ -192,7 +192,7 @@ void TestWorldRings::rings()
 void TestWorldRings::successfulLoadIsCached()
 {
     ScratchResources resources;
-    OfflineDataStore loader;
+    OfflineDataStore loader(resources.root());
     QVERIFY(resources.write(kWorldFile, polygonDocument({0, 1, 2})));
     const QList<GeoRing> first = loadRings(loader);
     QCOMPARE(first, QList<GeoRing>{ringOf({0, 1, 2})});
@@ -206,7 +206,7 @@ void TestWorldRings::successfulLoadIsCached()
 void TestWorldRings::emptyResultIsCached()
 {
     ScratchResources resources;
-    OfflineDataStore loader;
+    OfflineDataStore loader(resources.root());
     QVERIFY(resources.write(kWorldFile, documentJson({featureJson("Point", "[1,2]")})));
     QCOMPARE(loadRings(loader), QList<GeoRing>{});
     QVERIFY(resources.write(kWorldFile, polygonDocument({0, 1, 2})));
@@ -216,7 +216,7 @@ void TestWorldRings::emptyResultIsCached()
 void TestWorldRings::missingFileIsRetried()
 {
     ScratchResources resources;
-    OfflineDataStore loader;
+    OfflineDataStore loader(resources.root());
     for (int call = 0; call < 2; ++call) {
         QString printed;
         QCOMPARE(loadRings(loader, &printed), QList<GeoRing>{});
@@ -229,7 +229,7 @@ void TestWorldRings::missingFileIsRetried()
 void TestWorldRings::brokenFileIsRetried()
 {
     ScratchResources resources;
-    OfflineDataStore loader;
+    OfflineDataStore loader(resources.root());
     QVERIFY(resources.copy(testData(u"geojson/collection.json"_qs), kWorldFile));
     for (int call = 0; call < 2; ++call) {
         QString printed;

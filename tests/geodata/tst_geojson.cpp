@@ -1,7 +1,7 @@
 #include "support/ScratchResources.h"
 
 #include "datafiles/OfflineDataStore.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "datafiles/SafeFileRead.h"
 #include "geodata/GeoJson.h"
 #include "support/OutlineFeatures.h"
@@ -37,7 +37,6 @@ class TestGeoJson : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { ResourceLocator::setDirectory(QString()); }
 
     void decodes_data();
     void decodes();
@@ -273,9 +272,9 @@ void TestGeoJson::loadByName_data()
 void TestGeoJson::loadByName()
 {
     QFETCH(QString, name);
-    ResourceLocator::setDirectory(testData(u"geojson"_qs));
     LogCapture capture;
-    const std::optional<GeoMapData> loaded = OfflineDataStore::shared().loadGeoJSON(name);
+    const std::optional<GeoMapData> loaded =
+        OfflineDataStore(ResourceRoot(testData(u"geojson"_qs))).loadGeoJSON(name);
     QCOMPARE(capture.finishText(), QString());
     QVERIFY(loaded);
 
@@ -324,7 +323,7 @@ void TestGeoJson::loadFailures()
 
     const PeakMemory memory;
     LogCapture capture;
-    const std::optional<GeoMapData> loaded = OfflineDataStore::shared().loadGeoJSON(name);
+    const std::optional<GeoMapData> loaded = OfflineDataStore(resources.root()).loadGeoJSON(name);
     const QString printed = capture.finishText();
     QVERIFY2(memory.riseMiB() < 200, qPrintable(u"memory rose by %1 MiB"_qs.arg(memory.riseMiB())));
     QCOMPARE(loaded, std::nullopt);

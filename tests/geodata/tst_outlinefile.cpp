@@ -77,7 +77,6 @@ class TestOutlineFile : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { ResourceLocator::setDirectory(QString()); }
 
     // The bytes of the format as tools/build_resources.py writes them.
     void readsTheWrittenForm()
@@ -206,7 +205,7 @@ private Q_SLOTS:
             QVERIFY(resources.write(u"province.outlines"_qs, compact));
         LogCapture capture;
         const std::optional<GeoMapData> loaded =
-            OfflineDataStore::shared().loadGeoJSON(u"province.json"_qs);
+            OfflineDataStore(resources.root()).loadGeoJSON(u"province.json"_qs);
         QCOMPARE(capture.finishText(), printed);
         QVERIFY(loaded);
         QCOMPARE(loaded->features.size(), features);

@@ -1,6 +1,6 @@
 #include "charts/WindTableView.h"
 #include "controller/EstimateController.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "engine/RuleEstimate.h"
 #include "mainwindow/DetailsNotebookView.h"
 #include "mainwindow/FocusRing.h"
@@ -71,7 +71,7 @@ class TestAccessibility : public QObject
 
     void open(QSize size)
     {
-        m_window = std::make_unique<MainWindow>(new EstimateController(offlineServices()));
+        m_window = std::make_unique<MainWindow>(new EstimateController(fixtureServices()));
         m_controller = m_window->controller();
         m_window->resize(size);
         m_window->show();
@@ -84,7 +84,6 @@ class TestAccessibility : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { ResourceLocator::setDirectory(QStringLiteral(VENTORIA_TEST_DATA_DIR)); }
     void cleanup() { m_window.reset(); }
 
     void tableShowsEveryMonthSideBySide_data()

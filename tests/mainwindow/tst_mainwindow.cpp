@@ -1,7 +1,7 @@
 #include "controller/EstimateController.h"
 #include "controller/PhysicalResultText.h"
 #include "datafiles/PhysicalData.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "globe_maps/GlobeView.h"
 #include "globe_maps/MapInputs.h"
 #include "globe_maps/MapView.h"
@@ -49,17 +49,12 @@ class TestMainWindow : public QObject
 private Q_SLOTS:
     void init()
     {
-        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_TEST_DATA_DIR));
-        m_window = std::make_unique<MainWindow>(new EstimateController(offlineServices()));
+        m_window = std::make_unique<MainWindow>(new EstimateController(fixtureServices()));
         m_controller = m_window->controller();
         m_window->show();
     }
 
-    void cleanup()
-    {
-        m_window.reset();
-        ResourceLocator::setDirectory(QString());
-    }
+    void cleanup() { m_window.reset(); }
 
     void layout()
     {
@@ -185,13 +180,12 @@ private Q_SLOTS:
     // to it, each change redrawn at once without rebuilding the control being edited.
     void physicalEstimate()
     {
-        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/resources"));
-        PhysicalData shipped;
+        PhysicalData shipped{ResourceRoot(QStringLiteral(VENTORIA_SOURCE_DIR "/resources"))};
+        // The shipped table's references, read before the test's own table could hand over its.
         shipped.stations();
         shipped.turbines();
         shipped.placeReferences();
-        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_TEST_DATA_DIR));
-        ControllerServices services = offlineServices();
+        ControllerServices services = fixtureServices();
         services.physicalData = &shipped;
         MainWindow window(new EstimateController(services));
         window.resize(1280, 860);
@@ -289,7 +283,7 @@ private Q_SLOTS:
     void mapTabCommandsReachTheWindowInUse()
     {
         // With one window active, only that one switches.
-        MainWindow other(new EstimateController(offlineServices()));
+        MainWindow other(new EstimateController(fixtureServices()));
         other.show();
         m_window->activateWindow();
         if (!QTest::qWaitForWindowActive(m_window.get()))

@@ -1,5 +1,5 @@
 #include "controller/EstimateController.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "mainwindow/LogoView.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
@@ -39,9 +39,9 @@ public:
         QImage flag(24, 16, QImage::Format_RGB32);
         flag.fill(Qt::darkGreen);
         flag.save(m_dir.filePath(u"flag_it.png"_qs));
-        ResourceLocator::setDirectory(m_dir.path());
     }
-    ~ResourceFolder() { ResourceLocator::setDirectory(QString()); }
+
+    ResourceRoot root() const { return ResourceRoot(m_dir.path()); }
 
 private:
     QTemporaryDir m_dir;
@@ -81,7 +81,7 @@ private Q_SLOTS:
     void init()
     {
         m_resources = std::make_unique<ResourceFolder>();
-        m_controller = std::make_unique<EstimateController>(offlineServices());
+        m_controller = std::make_unique<EstimateController>(offlineServices(m_resources->root()));
         m_sidebar = std::make_unique<SidebarView>(m_controller.get());
         m_sidebar->resize(340, 900);
         m_sidebar->setFooterText(u"© Esempio"_qs);

@@ -2,7 +2,7 @@
 
 #include "controller/EstimateController.h"
 #include "datafiles/OfflineDataStore.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "mainwindow/SidebarView.h"
 #include "online/meteoblue/MeteoblueScraper.h"
 #include "support/LocalScraperSettings.h"
@@ -39,7 +39,7 @@ class TestSidebarOnline : public QObject
     Q_OBJECT
 
     LocalHttpsServer m_server;
-    OfflineDataStore m_offlineData;
+    OfflineDataStore m_offlineData{ResourceRoot(QStringLiteral(VENTORIA_TEST_DATA_DIR))};
     std::unique_ptr<MeteoblueScraper> m_online;
     std::unique_ptr<EstimateController> m_controller;
     std::unique_ptr<SidebarView> m_sidebar;
@@ -54,10 +54,7 @@ private Q_SLOTS:
     {
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
         m_online = std::make_unique<MeteoblueScraper>(localScraperSettings(m_server));
-        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_TEST_DATA_DIR));
     }
-
-    void cleanupTestCase() { ResourceLocator::setDirectory(QString()); }
 
     void init()
     {

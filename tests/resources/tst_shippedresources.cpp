@@ -3,7 +3,7 @@
 // embedded copies are the committed files.
 
 #include "datafiles/OfflineDataStore.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "geodata/GeoJson.h"
 #include "geodata/OutlineFile.h"
 
@@ -40,8 +40,6 @@ class TestShippedResources : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { ResourceLocator::setDirectory(kResources); }
-    void cleanup() { ResourceLocator::setDirectory(QString()); }
 
     void outlinesDecode_data()
     {
@@ -79,14 +77,16 @@ private Q_SLOTS:
             OutlineFile::decode(readFile(kResources + u'/' + base + u".outlines"_qs), &error);
         QVERIFY2(compact, qPrintable(error));
         QCOMPARE(*compact, *direct);
-        const std::optional<GeoMapData> loaded = OfflineDataStore::shared().loadGeoJSON(file);
+        const std::optional<GeoMapData> loaded =
+            OfflineDataStore(ResourceRoot(kResources)).loadGeoJSON(file);
         QVERIFY(loaded);
         QCOMPARE(*loaded, *direct);
     }
 
     void tableLoadsEveryRow()
     {
-        const QMap<QString, Location> locations = OfflineDataStore::shared().loadLocations();
+        const QMap<QString, Location> locations =
+            OfflineDataStore(ResourceRoot(kResources)).loadLocations();
         // Every label is unique, so every row of the file is an entry of the map.
         QCOMPARE(locations.size(), tableRowCount());
         int italian = 0;
@@ -115,18 +115,20 @@ private Q_SLOTS:
         QSet<QString> siglas;
         for (const QString &file :
              {u"province.json"_qs, u"san_marino_province.json"_qs, u"vatican_province.json"_qs}) {
-            const std::optional<GeoMapData> document = OfflineDataStore::shared().loadGeoJSON(file);
+            const std::optional<GeoMapData> document =
+                OfflineDataStore(ResourceRoot(kResources)).loadGeoJSON(file);
             QVERIFY(document);
             for (const GeoFeature &feature : document->features)
                 siglas.insert(feature.properties.value(u"sigla"_qs).value.toUpper());
         }
-        for (const Location &location : OfflineDataStore::shared().loadLocations())
+        for (const Location &location : OfflineDataStore(ResourceRoot(kResources)).loadLocations())
             QVERIFY2(siglas.contains(location.province.toUpper()), qPrintable(location.label));
     }
 
     void worldRingsAreThinned()
     {
-        const QList<GeoRing> rings = OfflineDataStore().loadWorldCountryRings();
+        const QList<GeoRing> rings =
+            OfflineDataStore(ResourceRoot(kResources)).loadWorldCountryRings();
         QVERIFY(rings.size() > 150);
         for (const GeoRing &ring : rings)
             QVERIFY(ring.size() >= 3 && ring.size() <= 79);

@@ -1,5 +1,5 @@
 #include "controller/EstimateController.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowCommands.h"
 #include "report/ReportModel.h"
@@ -41,6 +41,12 @@
 #include <memory>
 
 namespace {
+
+// The window's test fixtures: a small table and its outlines.
+ResourceRoot windowFixtures()
+{
+    return ResourceRoot(QStringLiteral(VENTORIA_SOURCE_DIR "/tests/mainwindow/data"));
+}
 
 // A menu text as the user reads it: a single "&" marks the mnemonic, "&&" is a plain "&".
 QString shown(const QString &menuText)
@@ -98,7 +104,6 @@ class TestShell : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { ResourceLocator::setDirectory(QString()); }
 
     void menus()
     {
@@ -145,8 +150,7 @@ private Q_SLOTS:
 
     void mapItemsSwitchTheMap()
     {
-        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/tests/mainwindow/data"));
-        MainWindow window(new EstimateController(offlineServices()));
+        MainWindow window(new EstimateController(offlineServices(windowFixtures())));
         Application::installMenus(&window, [] {});
         window.show();
         QSignalSpy requested(&WindowCommands::instance(), &WindowCommands::mapTabRequested);
@@ -169,8 +173,7 @@ private Q_SLOTS:
     // The report items of "File" write what the chosen place shows, where the user chose.
     void reportItems()
     {
-        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/tests/mainwindow/data"));
-        MainWindow window(new EstimateController(offlineServices()));
+        MainWindow window(new EstimateController(offlineServices(windowFixtures())));
         Application::installMenus(&window, [] {});
         window.show();
         EstimateController *controller = window.controller();
@@ -339,8 +342,7 @@ private Q_SLOTS:
             blue.fill(Qt::blue);
             QVERIFY(writer.write(blue));
         }
-        ResourceLocator::setDirectory(dir.path());
-        const QIcon icon = Application::findApplicationIcon();
+        const QIcon icon = Application::findApplicationIcon(ResourceRoot(dir.path()));
         QCOMPARE(icon.isNull(), !expected.isValid());
         if (expected.isValid())
             QCOMPARE(iconColour(icon), expected);
@@ -362,10 +364,9 @@ private Q_SLOTS:
 
     void infoSheet()
     {
-        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/tests/mainwindow/data"));
         QMainWindow window;
         window.resize(1000, 700);
-        EstimateController controller(offlineServices());
+        EstimateController controller(offlineServices(windowFixtures()));
         Application::attachInfoSheet(&window, &controller);
         window.show();
 
@@ -427,8 +428,7 @@ private Q_SLOTS:
 
     void newWindowsHaveTheirOwnController()
     {
-        ResourceLocator::setDirectory(QStringLiteral(VENTORIA_SOURCE_DIR "/tests/mainwindow/data"));
-        Application app(offlineServices());
+        Application app(offlineServices(windowFixtures()));
         MainWindow *first = app.openWindow();
         MainWindow *second = app.openWindow();
         QCOMPARE(app.windows().size(), 2);
@@ -457,7 +457,7 @@ private Q_SLOTS:
     {
         QFETCH(int, icon);
         const auto which = QStyle::StandardPixmap(icon);
-        Application app(offlineServices());
+        Application app(offlineServices(ResourceRoot()));
         const auto *proxy = qobject_cast<QProxyStyle *>(QApplication::style());
         QVERIFY(proxy && proxy->baseStyle());
         const std::unique_ptr<QStyle> platform(QStyleFactory::create(proxy->baseStyle()->name()));

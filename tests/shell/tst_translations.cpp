@@ -1,5 +1,5 @@
 #include "controller/EstimateController.h"
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SegmentedControl.h"
 #include "shell/Application.h"
@@ -79,7 +79,7 @@ class TestTranslations : public QObject
     QStringList textsIn(Translations::Language language, QSet<QString> &places)
     {
         Translations::install(language, u"ventoria"_qs);
-        MainWindow window(new EstimateController(offlineServices()));
+        MainWindow window(new EstimateController(fixtureServices()));
         Application::installMenus(&window, [] {});
         window.resize(1280, 860);
         window.show();
@@ -97,7 +97,6 @@ class TestTranslations : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { ResourceLocator::setDirectory(QStringLiteral(VENTORIA_TEST_DATA_DIR)); }
 
     // Every catalogue holds every text of its sources, translated: lupdate run on the code
     // finds nothing new and leaves nothing unfinished.
@@ -174,7 +173,7 @@ private Q_SLOTS:
     void numbersFollowTheLanguage()
     {
         Translations::install(Translations::Language::English, u"ventoria"_qs);
-        Application english(offlineServices());
+        Application english(fixtureServices());
         MainWindow *window = english.openWindow();
         window->controller()->setSelectedCountry(CountryId::Italy);
         const QString text = window->controller()->pvResultText();
@@ -182,7 +181,7 @@ private Q_SLOTS:
         Translations::install(Translations::Language::Italian, u"ventoria"_qs);
         QVERIFY2(text.contains(QRegularExpression(u"\\d,\\d{3} kWh/year"_qs)), qPrintable(text));
 
-        Application italian(offlineServices());
+        Application italian(fixtureServices());
         window = italian.openWindow();
         window->controller()->setSelectedCountry(CountryId::Italy);
         const QString source = window->controller()->pvResultText();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datafiles/ResourceLocator.h"
+#include "datafiles/ResourceRoot.h"
 #include "engine/Location.h"
 #include "support/LogCapture.h"
 
@@ -11,15 +11,17 @@
 
 #include <sys/stat.h>
 
-// A scratch resource folder that the locator reads from for the lifetime of this object.
+// A scratch resource folder, removed with this object.
 class ScratchResources
 {
 public:
-    ScratchResources() { ResourceLocator::setDirectory(m_dir.path()); }
-    ~ScratchResources() { ResourceLocator::setDirectory(QString()); }
+    ScratchResources() = default;
 
     ScratchResources(const ScratchResources &) = delete;
     ScratchResources &operator=(const ScratchResources &) = delete;
+
+    // The root that loaders read the folder through.
+    ResourceRoot root() const { return ResourceRoot(m_dir.path()); }
 
     QString path(const QString &fileName) const { return m_dir.filePath(fileName); }
 
