@@ -1,6 +1,6 @@
 #include "charts/MonthlyEnergyChartView.h"
 
 MonthlyEnergyChartView::MonthlyEnergyChartView(QWidget *parent)
-    : ChartCardView(&MonthlyEnergyChart::paint, parent)
+    : MessageChartView(&MonthlyEnergyChart::paint, parent)
 {
 }

@@ -3,7 +3,7 @@
 #include "charts/ChartCardView.h"
 #include "charts/MonthlyEnergyChart.h"
 
-class MonthlyEnergyChartView : public ChartCardView<MonthlyEnergyChart::Data>
+class MonthlyEnergyChartView : public MessageChartView<MonthlyEnergyChart::Data>
 {
     Q_OBJECT
 

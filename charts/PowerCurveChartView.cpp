@@ -1,6 +1,6 @@
 #include "charts/PowerCurveChartView.h"
 
 PowerCurveChartView::PowerCurveChartView(QWidget *parent)
-    : ChartCardView(&PowerCurveChart::paint, parent)
+    : MessageChartView(&PowerCurveChart::paint, parent)
 {
 }

@@ -3,7 +3,7 @@
 #include "charts/ChartCardView.h"
 #include "charts/PowerCurveChart.h"
 
-class PowerCurveChartView : public ChartCardView<PowerCurveChart::Data>
+class PowerCurveChartView : public MessageChartView<PowerCurveChart::Data>
 {
     Q_OBJECT
 

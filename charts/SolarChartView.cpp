@@ -18,39 +18,18 @@ void SolarChartView::describe()
     };
     setAccessibleDescription(tr("Giorni di un anno, mese per mese: %1 di sole, %2 parzialmente "
                                 "nuvolosi, %3 coperti, %4 di pioggia.")
-                                 .arg(days(m_solarData.sunny), days(m_solarData.partlyCloudy),
-                                      days(m_solarData.overcast), days(m_solarData.precip)));
+                                 .arg(days(value().sunny), days(value().partlyCloudy),
+                                      days(value().overcast), days(value().precip)));
 }
 
 SolarChartView::SolarChartView(SolarData solarData, QWidget *parent)
-    : QWidget(parent), m_solarData(std::move(solarData))
+    : ChartCardView(std::move(solarData), {400, 220}, {120, 80}, parent)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     ChartCanvas::makeAccessibleChart(this, tr("Condizioni meteo solari"));
     describe();
 }
 
-void SolarChartView::setSolarData(SolarData solarData)
+void SolarChartView::paint(QPainter &painter, const QRectF &rect)
 {
-    if (solarData == m_solarData)
-        return;
-    m_solarData = std::move(solarData);
-    describe();
-    update();
-}
-
-QSize SolarChartView::sizeHint() const
-{
-    return {400, 220};
-}
-
-QSize SolarChartView::minimumSizeHint() const
-{
-    return {120, 80};
-}
-
-void SolarChartView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    SolarChart::paint(painter, rect(), m_solarData);
+    SolarChart::paint(painter, rect, value());
 }

@@ -1,31 +1,23 @@
 #pragma once
 
+#include "charts/ChartCardView.h"
 #include "charts/SolarChart.h"
 #include "engine/SolarData.h"
 
-#include <QRectF>
-#include <QWidget>
-
-class QPainter;
-
-class SolarChartView : public QWidget
+class SolarChartView : public ChartCardView<SolarData>
 {
     Q_OBJECT
 
 public:
     explicit SolarChartView(SolarData solarData = {}, QWidget *parent = nullptr);
 
-    const SolarData &solarData() const { return m_solarData; }
-    void setSolarData(SolarData solarData);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
+    const SolarData &solarData() const { return value(); }
+    void setSolarData(SolarData solarData) { setValue(std::move(solarData)); }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void valueChanged() override { describe(); }
+    void paint(QPainter &painter, const QRectF &rect) override;
 
 private:
     void describe();
-
-    SolarData m_solarData;
 };

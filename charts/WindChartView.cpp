@@ -6,27 +6,16 @@
 #include "engine/WindRange.h"
 #include "style/Theme.h"
 
-#include <QHideEvent>
 #include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
 
 WindChartView::WindChartView(WindDistribution distribution, QWidget *parent)
-    : QWidget(parent), m_distribution(std::move(distribution))
+    : ChartCardView(std::move(distribution), {400, 200}, {120, 80}, parent)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     ChartCanvas::makeAccessibleChart(this, tr("Grafico velocità mensile"));
     describe();
-}
-
-void WindChartView::setDistribution(WindDistribution distribution)
-{
-    if (distribution == m_distribution)
-        return;
-    m_distribution = std::move(distribution);
-    describe();
-    update();
 }
 
 void WindChartView::describe()
@@ -36,7 +25,7 @@ void WindChartView::describe()
     int windiest = -1;
     int windyDays = -1;
     for (int m = 0; m < months.size(); ++m) {
-        const QList<int> counts = m_distribution.value(months[m]);
+        const QList<int> counts = value().value(months[m]);
         int days = 0;
         for (qsizetype k = 3; k < counts.size(); ++k)
             days += counts[k];
@@ -51,32 +40,8 @@ void WindChartView::describe()
             .arg(ChartCanvas::monthLabel(windiest), QLocale().toString(windyDays)));
 }
 
-QSize WindChartView::sizeHint() const
+void WindChartView::paint(QPainter &painter, const QRectF &rect)
 {
-    return {400, 200};
-}
-
-QSize WindChartView::minimumSizeHint() const
-{
-    return {120, 80};
-}
-
-void WindChartView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    m_background.draw(painter, *this, 0, WindChart::paintBackground);
-    WindChart::paintForeground(painter, rect(), m_distribution);
-}
-
-void WindChartView::changeEvent(QEvent *event)
-{
-    if (ChartLayerCache::invalidates(*event))
-        m_background.clear();
-    QWidget::changeEvent(event);
-}
-
-void WindChartView::hideEvent(QHideEvent *event)
-{
-    ChartLayerCache::releaseOnHide(*event, m_background);
-    QWidget::hideEvent(event);
+    background().draw(painter, *this, 0, WindChart::paintBackground);
+    WindChart::paintForeground(painter, rect, value());
 }

@@ -1,36 +1,23 @@
 #pragma once
 
-#include "charts/ChartLayerCache.h"
+#include "charts/ChartCardView.h"
 #include "charts/WindChart.h"
 #include "engine/WindData.h"
 
-#include <QRectF>
-#include <QWidget>
-
-class QPainter;
-
-class WindChartView : public QWidget
+class WindChartView : public ChartCardView<WindDistribution>
 {
     Q_OBJECT
 
 public:
     explicit WindChartView(WindDistribution distribution = {}, QWidget *parent = nullptr);
 
-    const WindDistribution &distribution() const { return m_distribution; }
-    void setDistribution(WindDistribution distribution);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
+    const WindDistribution &distribution() const { return value(); }
+    void setDistribution(WindDistribution distribution) { setValue(std::move(distribution)); }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void valueChanged() override { describe(); }
+    void paint(QPainter &painter, const QRectF &rect) override;
 
 private:
     void describe();
-
-    ChartLayerCache m_background;
-
-    WindDistribution m_distribution;
 };

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QHideEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,27 +18,17 @@
 #include <numeric>
 
 WindRoseChartView::WindRoseChartView(WindRoseData roseData, QWidget *parent)
-    : QWidget(parent), m_roseData(std::move(roseData))
+    : ChartCardView(std::move(roseData), {300, 220}, {100, 80}, parent)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     ChartCanvas::makeAccessibleChart(this, tr("Rosa dei venti"));
     describe();
-}
-
-void WindRoseChartView::setRoseData(WindRoseData roseData)
-{
-    if (roseData == m_roseData)
-        return;
-    m_roseData = std::move(roseData);
-    describe();
-    update();
 }
 
 void WindRoseChartView::describe()
 {
     int strongest = 0;
     qint64 largest = -1;
-    for (auto it = m_roseData.cbegin(); it != m_roseData.cend(); ++it) {
+    for (auto it = value().cbegin(); it != value().cend(); ++it) {
         const qint64 total = std::accumulate(it.value().cbegin(), it.value().cend(), qint64{0});
         if (total > largest) {
             strongest = it.key();
@@ -56,36 +45,12 @@ void WindRoseChartView::describe()
                  locale.toString(qMax<qint64>(0, largest))));
 }
 
-QSize WindRoseChartView::sizeHint() const
+void WindRoseChartView::paint(QPainter &painter, const QRectF &rect)
 {
-    return {300, 220};
-}
-
-QSize WindRoseChartView::minimumSizeHint() const
-{
-    return {100, 80};
-}
-
-void WindRoseChartView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
     // The rings follow the scale, a handful of values.
-    const WindRoseChart::Scale scale = WindRoseChart::scaleFor(m_roseData);
-    m_background.draw(painter, *this, scale.fullRadiusValue, [&](QPainter &p, const QRectF &r) {
+    const WindRoseChart::Scale scale = WindRoseChart::scaleFor(value());
+    background().draw(painter, *this, scale.fullRadiusValue, [&](QPainter &p, const QRectF &r) {
         WindRoseChart::paintBackground(p, r, scale);
     });
-    WindRoseChart::paintForeground(painter, rect(), m_roseData);
-}
-
-void WindRoseChartView::changeEvent(QEvent *event)
-{
-    if (ChartLayerCache::invalidates(*event))
-        m_background.clear();
-    QWidget::changeEvent(event);
-}
-
-void WindRoseChartView::hideEvent(QHideEvent *event)
-{
-    ChartLayerCache::releaseOnHide(*event, m_background);
-    QWidget::hideEvent(event);
+    WindRoseChart::paintForeground(painter, rect, value());
 }

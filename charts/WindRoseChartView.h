@@ -1,39 +1,23 @@
 #pragma once
 
-#include "charts/ChartLayerCache.h"
+#include "charts/ChartCardView.h"
 #include "charts/WindRoseChart.h"
 #include "engine/WindData.h"
 
-#include <QList>
-#include <QPointF>
-#include <QRectF>
-#include <QString>
-#include <QWidget>
-
-class QPainter;
-
-class WindRoseChartView : public QWidget
+class WindRoseChartView : public ChartCardView<WindRoseData>
 {
     Q_OBJECT
 
 public:
     explicit WindRoseChartView(WindRoseData roseData = {}, QWidget *parent = nullptr);
 
-    const WindRoseData &roseData() const { return m_roseData; }
-    void setRoseData(WindRoseData roseData);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
+    const WindRoseData &roseData() const { return value(); }
+    void setRoseData(WindRoseData roseData) { setValue(std::move(roseData)); }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void valueChanged() override { describe(); }
+    void paint(QPainter &painter, const QRectF &rect) override;
 
 private:
     void describe();
-
-    ChartLayerCache m_background;
-
-    WindRoseData m_roseData;
 };
