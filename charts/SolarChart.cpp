@@ -4,11 +4,8 @@
 #include "engine/RuleEstimate.h"
 #include "style/Theme.h"
 
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <numeric>
 
 namespace SolarChart {
 

@@ -6,7 +6,6 @@
 #include "style/Theme.h"
 #include "style/WindColors.h"
 
-#include <QLocale>
 #include <QPainter>
 
 #include <algorithm>

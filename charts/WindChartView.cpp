@@ -9,8 +9,6 @@
 #include <QLocale>
 #include <QPainter>
 
-#include <algorithm>
-
 WindChartView::WindChartView(WindDistribution distribution, QWidget *parent)
     : ChartCardView(std::move(distribution), {400, 200}, {120, 80}, parent)
 {

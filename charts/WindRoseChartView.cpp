@@ -5,16 +5,9 @@
 #include "engine/WindRange.h"
 #include "style/Theme.h"
 
-#include <QCoreApplication>
-#include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
-#include <QPainterPath>
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <numbers>
 #include <numeric>
 
 WindRoseChartView::WindRoseChartView(WindRoseData roseData, QWidget *parent)

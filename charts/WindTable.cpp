@@ -6,13 +6,10 @@
 #include "style/Theme.h"
 #include "style/WindColors.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 #include <optional>

@@ -3,16 +3,10 @@
 #include "engine/WindData.h"
 
 #include <QColor>
-#include <QIcon>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
-#include <QStringList>
-
-#include <chrono>
-#include <functional>
-#include <optional>
 
 class QPainter;
 

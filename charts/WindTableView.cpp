@@ -7,11 +7,9 @@
 #include "engine/WindRange.h"
 #include "style/Theme.h"
 
-#include <QApplication>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QEvent>
-#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -20,8 +18,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 WindTableGrid::WindTableGrid(QWidget *parent) : QWidget(parent) {}
 

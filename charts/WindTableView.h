@@ -3,11 +3,7 @@
 #include "charts/WindTable.h"
 #include "engine/WindData.h"
 
-#include <QColor>
 #include <QIcon>
-#include <QList>
-#include <QRectF>
-#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QWidget>

@@ -11,12 +11,12 @@
 
 #include <QCoreApplication>
 #include <QDate>
-
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cmath>
 #include <optional>

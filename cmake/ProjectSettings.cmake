@@ -16,22 +16,21 @@ function(ventoria_target_defaults target)
                                                QT_NO_CAST_FROM_ASCII QT_NO_URL_CAST_FROM_STRING)
 endfunction()
 
-# Gives `target` an include folder of its own that holds only the headers of `folder` (relative
-# to the project's root), as `folder/Header.h` forwarding to the real file. A library then
-# sees the headers of the libraries it links and no others, so an include against the
-# direction of the layers fails to build.
+# Gives `target` an include folder of its own that holds only `headers` (the library's own, named
+# relative to `folder`, the library's folder relative to the project's root), as
+# `folder/Header.h` forwarding to the real file. A library then sees the headers of the
+# libraries it links and no others, not even those of another library in the same folder, so
+# an include against the direction of the layers fails to build.
 function(ventoria_expose_headers target folder)
   set(include_root ${PROJECT_BINARY_DIR}/include/${target})
-  file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/${folder}
-       ${PROJECT_SOURCE_DIR}/${folder}/*.h)
   set(wanted)
-  foreach(header IN LISTS headers)
+  foreach(header IN LISTS ARGN)
     set(forwarder ${include_root}/${folder}/${header})
     list(APPEND wanted ${forwarder})
     file(CONFIGURE OUTPUT ${forwarder}
          CONTENT "#include \"${PROJECT_SOURCE_DIR}/${folder}/${header}\"\n" @ONLY)
   endforeach()
-  # Forwarders of headers that were removed or renamed would hide the mistake.
+  # Forwarders of headers that were removed, renamed or moved would hide the mistake.
   file(GLOB_RECURSE existing ${include_root}/*.h)
   foreach(forwarder IN LISTS existing)
     if(NOT forwarder IN_LIST wanted)
@@ -42,13 +41,17 @@ function(ventoria_expose_headers target folder)
 endfunction()
 
 # Declares one static subsystem library of the application, made of the folder it is declared
-# in. Its headers are included as "folder/Header.h" by itself and by what links it.
+# in. The headers among its sources are included as "folder/Header.h" by itself and by what
+# links it.
 #   ventoria_add_library(NAME SOURCES ... DEPENDS ...)
 function(ventoria_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  ventoria_expose_headers(${name} ${folder})
+  # The headers listed among the sources are the library's own; a generated one is not.
+  set(headers ${ARG_SOURCES})
+  list(FILTER headers INCLUDE REGEX "^[^/]*\\.h$")
+  ventoria_expose_headers(${name} ${folder} ${headers})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   ventoria_target_defaults(${name})
 endfunction()

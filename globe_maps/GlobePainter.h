@@ -9,7 +9,6 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
-#include <QPoint>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>

@@ -1,6 +1,5 @@
 #include "globe_maps/GlobeRaster.h"
 
-#include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 

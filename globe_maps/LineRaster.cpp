@@ -2,7 +2,6 @@
 
 #include "globe_maps/LineBand.h"
 
-#include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 

@@ -18,8 +18,6 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QPixmap>
-#include <QScreen>
 
 #include <cstdio>
 
