@@ -9,11 +9,10 @@
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
 #include "mainwindow/Symbols.h"
-#include "mainwindow/WindowCommands.h"
 #include "style/Theme.h"
 
-#include <QApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
@@ -86,9 +85,6 @@ MainWindow::MainWindow(EstimateController *controller, QWidget *parent)
         size = size.boundedTo(screen->availableSize() * 0.9);
     resize(size);
     m_splitter->setSizes({sidebarWidth, size.width() - sidebarWidth});
-
-    connect(&WindowCommands::instance(), &WindowCommands::mapTabRequested, this,
-            &MainWindow::onMapTabRequested);
 }
 
 MainWindow::~MainWindow()
@@ -211,18 +207,8 @@ bool MainWindow::event(QEvent *event)
     return QMainWindow::event(event);
 }
 
-bool MainWindow::isWindowInUse() const
+void MainWindow::showMapTab(int tab)
 {
-    // The window the user works in: the active one, or the one owning the active sheet or
-    // panel. With no active main window at all, every window counts as in use.
-    QWidget *active = QApplication::activeWindow();
-    while (active && !qobject_cast<MainWindow *>(active))
-        active = active->parentWidget() ? active->parentWidget()->window() : nullptr;
-    return !active || active == this;
-}
-
-void MainWindow::onMapTabRequested(int tab)
-{
-    if (tab >= 0 && tab < 3 && isWindowInUse())
+    if (tab >= 0 && tab < 3)
         m_controller->setActiveTab(tab);
 }

@@ -11,8 +11,7 @@ class SidebarView;
 
 // The main window: a two-column split of the sidebar and the detail column (map area, a
 // divider, the "Analisi Dettagliata" picker and the details notebook), all drawn from one
-// EstimateController. It also acts on the menus' map-tab commands (WindowCommands) by
-// switching the controller's activeTab while it is the window in use.
+// EstimateController. Its menus' map-tab commands switch the controller's activeTab.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -32,6 +31,9 @@ public:
     // The maker's notice in the sidebar's footer.
     void setFooterText(const QString &text);
 
+    // Shows map tab 0 (regions), 1 (provinces) or 2 (wind); any other number changes nothing.
+    void showMapTab(int tab);
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
@@ -40,8 +42,6 @@ private:
     QWidget *buildDetailColumn();
     void showDetails();
     void showPhysicalDetails();
-    void onMapTabRequested(int tab);
-    bool isWindowInUse() const;
 
     EstimateController *m_controller;
     QSplitter *m_splitter = nullptr;

@@ -6,7 +6,6 @@
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceRoot.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/WindowCommands.h"
 #include "online/meteoblue/MeteoblueScraper.h"
 #include "shell/BuildSettings.h"
 #include "shell/InfoSheetView.h"
@@ -215,12 +214,14 @@ void Application::installMenus(QMainWindow *window, const std::function<void()> 
     QMenu *maps = bar->addMenu(tr("Visualizza && Mappe"));
     maps->setObjectName(u"mapsMenu"_qs);
     const QString mapItems[] = {tr("Mappa Regioni"), tr("Mappa Province"), tr("Mappa del Vento")};
+    // Each window's items act on that window: its menu is the one the user works in.
     for (int i = 0; i < 3; ++i) {
         QAction *item = maps->addAction(mapItems[i]);
         item->setObjectName(u"selectTab%1Action"_qs.arg(i));
         item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
-        QObject::connect(item, &QAction::triggered, window,
-                         [i] { WindowCommands::instance().requestMapTab(i); });
+        if (mainWindow)
+            QObject::connect(item, &QAction::triggered, mainWindow,
+                             [mainWindow, i] { mainWindow->showMapTab(i); });
     }
 
     QMenu *privacy = bar->addMenu(tr("Privacy && Info"));

@@ -13,7 +13,6 @@
 #include "mainwindow/PhysicalSettingsPanel.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
-#include "mainwindow/WindowCommands.h"
 #include "support/OfflineServices.h"
 
 #include <QClipboard>
@@ -276,21 +275,8 @@ private Q_SLOTS:
         QFETCH(int, tab);
         QFETCH(qint64, activeTab);
         m_controller->setActiveTab(1);
-        WindowCommands::instance().requestMapTab(tab);
+        m_window->showMapTab(tab);
         QCOMPARE(m_controller->activeTab(), activeTab);
-    }
-
-    void mapTabCommandsReachTheWindowInUse()
-    {
-        // With one window active, only that one switches.
-        MainWindow other(new EstimateController(fixtureServices()));
-        other.show();
-        m_window->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_window.get()))
-            QSKIP("the platform activates no window");
-        WindowCommands::instance().requestMapTab(2);
-        QCOMPARE(m_controller->activeTab(), 2);
-        QCOMPARE(other.controller()->activeTab(), 0);
     }
 };
 

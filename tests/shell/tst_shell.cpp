@@ -1,7 +1,6 @@
 #include "controller/EstimateController.h"
 #include "datafiles/ResourceRoot.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/WindowCommands.h"
 #include "report/ReportModel.h"
 #include "shell/Application.h"
 #include "shell/BuildSettings.h"
@@ -153,14 +152,18 @@ private Q_SLOTS:
         MainWindow window(new EstimateController(offlineServices(windowFixtures())));
         Application::installMenus(&window, [] {});
         window.show();
-        QSignalSpy requested(&WindowCommands::instance(), &WindowCommands::mapTabRequested);
+        // Another window's items switch that window alone.
+        MainWindow other(new EstimateController(offlineServices(windowFixtures())));
+        Application::installMenus(&other, [] {});
 
         const QList<QAction *> items = menuTitled(window, u"Visualizza & Mappe"_qs)->actions();
         for (int i : {2, 1, 0}) {
             items[i]->trigger();
-            QCOMPARE(requested.takeLast().at(0).toInt(), i);
             QCOMPARE(window.controller()->activeTab(), i);
         }
+        menuTitled(other, u"Visualizza & Mappe"_qs)->actions().at(2)->trigger();
+        QCOMPARE(other.controller()->activeTab(), 2);
+        QCOMPARE(window.controller()->activeTab(), 0);
 
         // The shortcut reaches the item from the window.
         window.activateWindow();
