@@ -12,7 +12,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <optional>
 
 namespace WindTable {
 
@@ -47,39 +46,30 @@ QFont cellFont()
     return Theme::font(Theme::TextStyle::Caption2);
 }
 
-// Column widths and row heights of the grid, as a grid sizes its cells: each column as wide as
-// its widest cell, each row as high as its highest cell. Column 0 holds the speed classes,
-// columns 1 to 12 the months.
-struct GridMetrics
+qreal labelPartWidth(const Layout &layout)
 {
-    QList<qreal> columnWidths;
-    qreal headerHeight = 0;
-    qreal rowHeight = 0;
+    return padding + layout.columnWidths.value(0) + columnSpacing;
+}
 
-    // The label column with the padding before it and the spacing after it.
-    qreal labelPartWidth() const { return padding + columnWidths.value(0) + columnSpacing; }
-    // The month columns with their spacing and the padding after them.
-    qreal monthPartWidth() const
-    {
-        qreal total = padding + columnSpacing * (columnWidths.size() - 2);
-        for (qsizetype i = 1; i < columnWidths.size(); ++i)
-            total += columnWidths.at(i);
-        return total;
-    }
+qreal monthPartWidth(const Layout &layout)
+{
+    qreal total = padding + columnSpacing * qreal(layout.columnWidths.size() - 2);
+    for (qsizetype i = 1; i < layout.columnWidths.size(); ++i)
+        total += layout.columnWidths.at(i);
+    return total;
+}
 
-    qreal height() const
-    {
-        return 2 * padding + headerHeight + 2 * rowSpacing + dividerThickness +
-               WindRange::classCount * rowHeight + (WindRange::classCount - 1) * rowSpacing;
-    }
-};
+qreal gridHeight(const Layout &layout)
+{
+    return 2 * padding + layout.headerHeight + 2 * rowSpacing + dividerThickness +
+           WindRange::classCount * layout.rowHeight + (WindRange::classCount - 1) * rowSpacing;
+}
 
-GridMetrics measure(const WindDistribution &distribution, const QFont &headerFont,
-                    const QFont &cellFont, const QString &title, const QStringList &monthLabels)
+void measure(Layout &metrics, const WindDistribution &distribution, const QFont &headerFont,
+             const QFont &cellFont, const QString &title, const QStringList &monthLabels)
 {
     const QFontMetricsF header(headerFont);
     const QFontMetricsF cell(cellFont);
-    GridMetrics metrics;
 
     qreal first = header.horizontalAdvance(title);
     for (const QString &label : WindRange::labels())
@@ -103,54 +93,17 @@ GridMetrics measure(const WindDistribution &distribution, const QFont &headerFon
     }
     metrics.headerHeight = header.height();
     metrics.rowHeight = std::max(cell.height(), dotSize);
-    return metrics;
-}
-
-// The view asks for the same grid's metrics several times per layout and paint (its size
-// hints, the two parts, the month columns), for its distribution and for the label column
-// alone: the last two grids' are kept, with everything they were measured from.
-GridMetrics metricsFor(const WindDistribution &distribution)
-{
-    struct Measured
-    {
-        WindDistribution distribution;
-        QFont headerFont;
-        QFont cellFont;
-        QString title;
-        QStringList monthLabels;
-        GridMetrics metrics;
-    };
-    thread_local std::optional<Measured> kept[2];
-    thread_local int older = 0;
-    const QFont header = headerFont();
-    const QFont cell = cellFont();
-    const QString title = headerTitle();
-    QStringList monthLabels;
-    for (int m = 0; m < 12; ++m)
-        monthLabels.append(ChartCanvas::monthLabel(m));
-    for (const std::optional<Measured> &measured : kept) {
-        if (measured && measured->distribution == distribution && measured->headerFont == header &&
-            measured->cellFont == cell && measured->title == title &&
-            measured->monthLabels == monthLabels)
-            return measured->metrics;
-    }
-    std::optional<Measured> &slot = kept[older];
-    older = 1 - older;
-    slot = Measured{distribution, header,
-                    cell,         title,
-                    monthLabels,  measure(distribution, header, cell, title, monthLabels)};
-    return slot->metrics;
 }
 
 constexpr int cellAlignment = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
 
 // The rows' tops below the header and the divider, from the grid's top.
-qreal firstRowTop(const GridMetrics &metrics)
+qreal firstRowTop(const Layout &metrics)
 {
     return padding + metrics.headerHeight + 2 * rowSpacing + dividerThickness;
 }
 
-void paintDivider(QPainter &painter, const GridMetrics &metrics, qreal left, qreal right, qreal top,
+void paintDivider(QPainter &painter, const Layout &metrics, qreal left, qreal right, qreal top,
                   const QColor &textColor)
 {
     QColor divider = textColor;
@@ -160,7 +113,7 @@ void paintDivider(QPainter &painter, const GridMetrics &metrics, qreal left, qre
                      divider);
 }
 
-void paintLabelPart(QPainter &painter, const QPointF &origin, const GridMetrics &metrics,
+void paintLabelPart(QPainter &painter, const QPointF &origin, const Layout &metrics,
                     const QColor &textColor)
 {
     const qreal left = origin.x() + padding;
@@ -169,7 +122,7 @@ void paintLabelPart(QPainter &painter, const QPointF &origin, const GridMetrics 
     painter.setFont(headerFont());
     painter.drawText(QRectF(left, origin.y() + padding, width, metrics.headerHeight), cellAlignment,
                      headerTitle());
-    paintDivider(painter, metrics, left, origin.x() + metrics.labelPartWidth(), origin.y(),
+    paintDivider(painter, metrics, left, origin.x() + labelPartWidth(metrics), origin.y(),
                  textColor);
 
     painter.setFont(cellFont());
@@ -190,7 +143,7 @@ void paintLabelPart(QPainter &painter, const QPointF &origin, const GridMetrics 
 }
 
 // Left edges of the twelve month columns, from the month part's left edge.
-QList<qreal> monthLefts(const GridMetrics &metrics)
+QList<qreal> monthLefts(const Layout &metrics)
 {
     QList<qreal> lefts;
     qreal x = 0;
@@ -202,7 +155,7 @@ QList<qreal> monthLefts(const GridMetrics &metrics)
 }
 
 void paintMonthPart(QPainter &painter, const QPointF &origin, const WindDistribution &distribution,
-                    const GridMetrics &metrics, const QColor &textColor)
+                    const Layout &metrics, const QColor &textColor)
 {
     const QList<QString> &months = RuleEstimate::months();
     const QList<qreal> lefts = monthLefts(metrics);
@@ -212,7 +165,7 @@ void paintMonthPart(QPainter &painter, const QPointF &origin, const WindDistribu
         painter.drawText(QRectF(origin.x() + lefts[m], origin.y() + padding,
                                 metrics.columnWidths[m + 1], metrics.headerHeight),
                          cellAlignment, ChartCanvas::monthLabel(m));
-    paintDivider(painter, metrics, origin.x(), origin.x() + metrics.monthPartWidth() - padding,
+    paintDivider(painter, metrics, origin.x(), origin.x() + monthPartWidth(metrics) - padding,
                  origin.y(), textColor);
 
     painter.setFont(cellFont());
@@ -252,57 +205,79 @@ QString copyText(const WindDistribution &distribution)
     return lines.join(u'\n');
 }
 
-QSizeF gridSize(const WindDistribution &distribution)
+Layout::Inputs Layout::currentInputs()
 {
-    const GridMetrics metrics = metricsFor(distribution);
-    return {metrics.labelPartWidth() + metrics.monthPartWidth(), metrics.height()};
+    Inputs inputs{headerFont(), cellFont(), headerTitle(), {}};
+    for (int m = 0; m < 12; ++m)
+        inputs.monthLabels.append(ChartCanvas::monthLabel(m));
+    return inputs;
 }
 
-QSizeF labelColumnSize()
+Layout::Layout(const WindDistribution &distribution)
+    : m_distribution(distribution), m_inputs(currentInputs())
 {
-    const GridMetrics metrics = metricsFor({});
-    return {metrics.labelPartWidth(), metrics.height()};
+    measure(*this, distribution, m_inputs.headerFont, m_inputs.cellFont, m_inputs.title,
+            m_inputs.monthLabels);
 }
 
-QSizeF monthColumnsSize(const WindDistribution &distribution)
+bool Layout::isFor(const WindDistribution &distribution) const
 {
-    const GridMetrics metrics = metricsFor(distribution);
-    return {metrics.monthPartWidth(), metrics.height()};
+    return distribution == m_distribution && currentInputs() == m_inputs;
 }
 
-QList<QRectF> monthColumns(const WindDistribution &distribution)
+QSizeF Layout::gridSize() const
 {
-    const GridMetrics metrics = metricsFor(distribution);
-    const QList<qreal> lefts = monthLefts(metrics);
+    return {labelPartWidth(*this) + monthPartWidth(*this), gridHeight(*this)};
+}
+
+QSizeF Layout::labelColumnSize() const
+{
+    return {labelPartWidth(*this), gridHeight(*this)};
+}
+
+QSizeF Layout::monthColumnsSize() const
+{
+    return {monthPartWidth(*this), gridHeight(*this)};
+}
+
+QList<QRectF> Layout::monthColumns() const
+{
+    const QList<qreal> lefts = monthLefts(*this);
     QList<QRectF> columns;
     for (qsizetype m = 0; m < lefts.size(); ++m)
-        columns.append(QRectF(lefts[m], 0, metrics.columnWidths[m + 1], metrics.height()));
+        columns.append(QRectF(lefts[m], 0, columnWidths[m + 1], gridHeight(*this)));
     return columns;
+}
+
+QSizeF gridSize(const WindDistribution &distribution)
+{
+    return Layout(distribution).gridSize();
 }
 
 void paint(QPainter &painter, const QRectF &rect, const WindDistribution &distribution,
            const QColor &textColor)
 {
-    const GridMetrics metrics = metricsFor(distribution);
+    const Layout metrics(distribution);
     begin(painter);
     paintLabelPart(painter, rect.topLeft(), metrics, textColor);
-    paintMonthPart(painter, rect.topLeft() + QPointF(metrics.labelPartWidth(), 0), distribution,
+    paintMonthPart(painter, rect.topLeft() + QPointF(labelPartWidth(metrics), 0), distribution,
                    metrics, textColor);
     painter.restore();
 }
 
-void paintLabelColumn(QPainter &painter, const QRectF &rect, const QColor &textColor)
+void paintLabelColumn(QPainter &painter, const QRectF &rect, const Layout &layout,
+                      const QColor &textColor)
 {
     begin(painter);
-    paintLabelPart(painter, rect.topLeft(), metricsFor({}), textColor);
+    paintLabelPart(painter, rect.topLeft(), layout, textColor);
     painter.restore();
 }
 
 void paintMonthColumns(QPainter &painter, const QRectF &rect, const WindDistribution &distribution,
-                       const QColor &textColor)
+                       const Layout &layout, const QColor &textColor)
 {
     begin(painter);
-    paintMonthPart(painter, rect.topLeft(), distribution, metricsFor(distribution), textColor);
+    paintMonthPart(painter, rect.topLeft(), distribution, layout, textColor);
     painter.restore();
 }
 

@@ -31,10 +31,17 @@ void WindTableGrid::setDistribution(WindDistribution distribution)
     update();
 }
 
+const WindTable::Layout &WindTableGrid::layout() const
+{
+    if (!m_layout || !m_layout->isFor(m_distribution))
+        m_layout.emplace(m_distribution);
+    return *m_layout;
+}
+
 QSize WindTableGrid::sizeHint() const
 {
     if (!m_sizeHint)
-        m_sizeHint = WindTable::monthColumnsSize(m_distribution).toSize() + QSize(1, 1);
+        m_sizeHint = layout().monthColumnsSize().toSize() + QSize(1, 1);
     return *m_sizeHint;
 }
 
@@ -46,7 +53,7 @@ QSize WindTableGrid::minimumSizeHint() const
 void WindTableGrid::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    WindTable::paintMonthColumns(painter, rect(), m_distribution,
+    WindTable::paintMonthColumns(painter, rect(), m_distribution, layout(),
                                  palette().color(QPalette::WindowText));
 }
 
@@ -71,14 +78,15 @@ public:
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
-    QSize sizeHint() const override { return WindTable::labelColumnSize().toSize() + QSize(1, 1); }
+    QSize sizeHint() const override { return layout().labelColumnSize().toSize() + QSize(1, 1); }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        WindTable::paintLabelColumn(painter, rect(), palette().color(QPalette::WindowText));
+        WindTable::paintLabelColumn(painter, rect(), layout(),
+                                    palette().color(QPalette::WindowText));
     }
 
     void changeEvent(QEvent *event) override
@@ -87,6 +95,17 @@ protected:
             updateGeometry();
         QWidget::changeEvent(event);
     }
+
+private:
+    // The label column is the same for every distribution.
+    const WindTable::Layout &layout() const
+    {
+        if (!m_layout || !m_layout->isFor({}))
+            m_layout.emplace(WindDistribution());
+        return *m_layout;
+    }
+
+    mutable std::optional<WindTable::Layout> m_layout;
 };
 
 constexpr int tableSpacing = 8;
@@ -212,7 +231,7 @@ QStringList WindTableView::visibleMonths() const
 {
     const int scrolled = m_scrollArea->horizontalScrollBar()->value();
     const QRectF shown(scrolled, 0, m_scrollArea->viewport()->width(), m_grid->height());
-    const QList<QRectF> columns = WindTable::monthColumns(m_distribution);
+    const QList<QRectF> columns = m_grid->layout().monthColumns();
     QStringList months;
     for (int m = 0; m < columns.size(); ++m) {
         if (shown.contains(columns[m].adjusted(0, 0, 0, -1)))

@@ -25,6 +25,8 @@ public:
     explicit WindTableGrid(QWidget *parent = nullptr);
 
     void setDistribution(WindDistribution distribution);
+    // The grid's measures for the distribution shown, kept while they hold.
+    const WindTable::Layout &layout() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -35,6 +37,7 @@ protected:
 private:
     WindDistribution m_distribution;
     // Measuring every cell's text is dear and layouts ask for the size many times a pass.
+    mutable std::optional<WindTable::Layout> m_layout;
     mutable std::optional<QSize> m_sizeHint;
 };
 

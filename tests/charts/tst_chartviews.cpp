@@ -155,7 +155,8 @@ void TestChartViews::gridFollowsFontAndData()
     const QSizeF small = WindTable::gridSize(few);
     QVERIFY(WindTable::gridSize(many).width() > small.width());
     QCOMPARE(WindTable::gridSize(few), small);
-    QCOMPARE(WindTable::monthColumnsSize(few).width() + WindTable::labelColumnSize().width(),
+    QCOMPARE(WindTable::Layout(few).monthColumnsSize().width() +
+                 WindTable::Layout({}).labelColumnSize().width(),
              small.width());
 
     const QFont original = QGuiApplication::font();
