@@ -55,6 +55,7 @@ QJsonValue physicalJson(const std::optional<PhysicalEstimate::Estimate> &estimat
              {u"monthlyKWh"_qs, monthlyArray(pv.monthlyKWh)},
              {u"annualKWh"_qs, pv.annualKWh},
              {u"specificYield"_qs, pv.specificYield},
+             {u"rangeKWh"_qs, QJsonArray{pv.rangeKWh[0], pv.rangeKWh[1]}},
          }},
     };
 }

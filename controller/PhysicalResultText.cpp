@@ -30,8 +30,10 @@ QString PhysicalResultText::compose(const std::optional<PhysicalEstimate::Estima
                .arg(wind.turbine, QString::number(wind.quantity),
                     decimal(wind.hubHeightM, 1, true)) +
            u'\n' +
-           tr("Fotovoltaico: %1 kWh/anno · %2 kWp, inclinazione %3°, orientamento %4°")
-               .arg(formatKWh(pv.annualKWh), decimal(pv.kWp, 2, true), decimal(pv.tiltDeg, 1, true),
+           tr("Fotovoltaico: %1 kWh/anno (tra %2 e %3) · %4 kWp, inclinazione %5°, "
+              "orientamento %6°")
+               .arg(formatKWh(pv.annualKWh), formatKWh(pv.rangeKWh[0]), formatKWh(pv.rangeKWh[1]),
+                    decimal(pv.kWp, 2, true), decimal(pv.tiltDeg, 1, true),
                     decimal(pv.azimuthDeg, 1, true)) +
            u'\n' +
            tr("Clima: %1, %2 km (CRU CL 2.0, 1961–1990)")
@@ -43,11 +45,13 @@ QString PhysicalResultText::method()
     const QString losses = QString::number(std::lround((1.0 - PhysicalWind::lossFactor) * 100.0));
     return tr("Metodo: il vento a 10 m della stazione portato al mozzo dal profilo logaritmico, "
               "distribuito secondo Rayleigh e passato per la curva di potenza alla densità "
-              "dell'aria del mese, perdite %1 %; il fotovoltaico dal soleggiamento sui giorni "
-              "medi del mese, cielo isotropo, perdite di sistema 14 %.")
+              "dell'aria del mese, perdite %1 %; il fotovoltaico ora per ora sul giorno medio "
+              "del mese dal soleggiamento, cielo di Perez, modulo al silicio cristallino di Huld, "
+              "perdite di sistema 14 %.")
                .arg(losses) +
            u'\n' +
            tr("Fonti: clima CRU CL 2.0 1961–1990 (New et al. 2002) tramite GSODRdata; curve di "
-              "potenza NREL System Advisor Model (SAM); Duffie & Beckman, Erbs, Klein & Duffie "
-              "(1982).");
+              "potenza NREL System Advisor Model (SAM); Duffie & Beckman; Rietveld (1978), Iqbal "
+              "(1979), Collares-Pereira & Rabl (1979), Perez et al. (1990), Martin & Ruiz (2001), "
+              "Faiman (2008), Huld et al. (2011).");
 }

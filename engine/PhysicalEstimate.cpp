@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace PhysicalEstimate {
@@ -62,13 +63,22 @@ std::optional<Estimate> estimate(const ClimateStations &stations, const Place &p
     Pv &pv = result.pv;
     pv.kWp = options.kWp;
     pv.azimuthDeg = options.azimuthDeg.value_or(PhysicalSolar::defaultAzimuthDeg(place.latitude));
-    pv.tiltDeg = options.tiltDeg.value_or(
-        PhysicalSolar::optimalTiltDeg(station, place.latitude, pv.azimuthDeg));
-    pv.monthlyKWh = PhysicalSolar::monthlyEnergyKWh(station, place.latitude, options.kWp,
-                                                    pv.tiltDeg, pv.azimuthDeg);
+    // The mean days do not depend on the plane: made once for the tilt search and the result.
+    const PhysicalSolar::SolarYear solarYear = PhysicalSolar::solarYear(station, place.latitude);
+    pv.tiltDeg = options.tiltDeg ? *options.tiltDeg
+                                 : double(PhysicalSolar::optimalTiltDeg(solarYear, pv.azimuthDeg));
+    pv.monthlyKWh =
+        PhysicalSolar::monthlyEnergyKWh(solarYear, options.kWp, pv.tiltDeg, pv.azimuthDeg);
     pv.annualKWh = yearTotal(pv.monthlyKWh);
     pv.specificYield = pv.annualKWh / options.kWp;
+    pv.rangeKWh = pvRangeKWh(pv.annualKWh);
     return result;
+}
+
+std::array<double, 2> pvRangeKWh(double annualKWh)
+{
+    return {std::min(annualKWh / pvRatioP90, annualKWh * (1.0 - pvMinRangeShare)),
+            std::max(annualKWh / pvRatioP10, annualKWh * (1.0 + pvMinRangeShare))};
 }
 
 QString noStationMessage()

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 // The physically based estimate of a place: its climate station, the turbines' and the
@@ -67,6 +68,16 @@ struct Wind
     friend bool operator==(const Wind &, const Wind &) = default;
 };
 
+// The 10th and 90th percentiles of the yearly PV ratio ours / PVGIS 5.2 over the lowland nodes
+// of the European grid the tests compare with (README, "Validation"): the estimate's range is
+// [estimate / p90, estimate / p10], never narrower than the year-to-year variation.
+constexpr double pvRatioP10 = 0.9145;
+constexpr double pvRatioP90 = 1.0732;
+constexpr double pvMinRangeShare = 0.05;
+
+// The lower and upper ends of that range for a yearly PV energy.
+std::array<double, 2> pvRangeKWh(double annualKWh);
+
 struct Pv
 {
     double kWp = 0.0;
@@ -74,7 +85,8 @@ struct Pv
     double azimuthDeg = 0.0;
     MonthlyValues monthlyKWh{};
     double annualKWh = 0.0;
-    double specificYield = 0.0; // kWh per kWp and year
+    double specificYield = 0.0;       // kWh per kWp and year
+    std::array<double, 2> rangeKWh{}; // the yearly energy's likely range, low and high
 
     friend bool operator==(const Pv &, const Pv &) = default;
 };

@@ -30,27 +30,41 @@ double sunsetHourAngle(double latitude, double declination)
     return std::acos(x);
 }
 
-// The integral over [-ws, ws] of max(0, a + b cos w + c sin w) dw.
-double positivePartIntegral(double a, double b, double c, double ws)
+} // namespace
+
+Incidence incidenceOnPlane(double latitudeDeg, double declinationDeg, double tiltDeg,
+                           double azimuthDeg)
 {
+    const double lat = radians(latitudeDeg);
+    const double decl = radians(declinationDeg);
+    const double tilt = radians(tiltDeg);
+    const double azimuth = radians(azimuthDeg);
+    return {std::sin(decl) * (std::sin(lat) * std::cos(tilt) -
+                              std::cos(lat) * std::sin(tilt) * std::cos(azimuth)),
+            std::cos(decl) * (std::cos(lat) * std::cos(tilt) +
+                              std::sin(lat) * std::sin(tilt) * std::cos(azimuth)),
+            std::cos(decl) * std::sin(tilt) * std::sin(azimuth)};
+}
+
+double positiveIncidenceIntegral(const Incidence &incidence, double from, double to)
+{
+    const auto [a, b, c] = incidence;
     const auto antiderivative = [&](double w) { return a * w + b * std::sin(w) - c * std::cos(w); };
     const double r = std::hypot(b, c);
     if (r <= std::abs(a))
-        return a > 0.0 ? antiderivative(ws) - antiderivative(-ws) : 0.0;
+        return a > 0.0 ? antiderivative(to) - antiderivative(from) : 0.0;
     // Positive where the hour angle lies within alpha of psi, modulo a full turn.
     const double psi = std::atan2(c, b);
     const double alpha = std::acos(-a / r);
     double sum = 0.0;
-    for (int turn = -1; turn <= 1; ++turn) {
-        const double lo = std::max(-ws, psi + 2.0 * pi * turn - alpha);
-        const double hi = std::min(ws, psi + 2.0 * pi * turn + alpha);
+    for (int turn = -2; turn <= 2; ++turn) {
+        const double lo = std::max(from, psi + 2.0 * pi * turn - alpha);
+        const double hi = std::min(to, psi + 2.0 * pi * turn + alpha);
         if (hi > lo)
             sum += antiderivative(hi) - antiderivative(lo);
     }
     return sum;
 }
-
-} // namespace
 
 double declinationDeg(int dayOfYear)
 {
@@ -82,20 +96,14 @@ double beamTiltFactor(double latitudeDeg, double declinationDeg, double tiltDeg,
 {
     const double lat = radians(latitudeDeg);
     const double decl = radians(declinationDeg);
-    const double tilt = radians(tiltDeg);
-    const double azimuth = radians(azimuthDeg);
     const double ws = sunsetHourAngle(lat, decl);
     const double horizontal =
         2.0 * (std::cos(lat) * std::cos(decl) * std::sin(ws) + ws * std::sin(lat) * std::sin(decl));
     if (!(horizontal > 0.0))
         return 0.0;
-    // cos(incidence) = a + b cos(w) + c sin(w) over the hour angle w.
-    const double a = std::sin(decl) * (std::sin(lat) * std::cos(tilt) -
-                                       std::cos(lat) * std::sin(tilt) * std::cos(azimuth));
-    const double b = std::cos(decl) * (std::cos(lat) * std::cos(tilt) +
-                                       std::sin(lat) * std::sin(tilt) * std::cos(azimuth));
-    const double c = std::cos(decl) * std::sin(tilt) * std::sin(azimuth);
-    return positivePartIntegral(a, b, c, ws) / horizontal;
+    return positiveIncidenceIntegral(
+               incidenceOnPlane(latitudeDeg, declinationDeg, tiltDeg, azimuthDeg), -ws, ws) /
+           horizontal;
 }
 
 } // namespace SolarGeometry

@@ -25,6 +25,22 @@ double sunsetHourAngleDeg(double latitudeDeg, double declinationDeg);
 // Daily irradiation above the atmosphere on a horizontal plane, kWh/m2.
 double extraterrestrialDailyKWhM2(double latitudeDeg, int dayOfYear);
 
+// cos(incidence) of the sun on a plane over the hour angle w (radians), as a + b cos w + c sin w
+// (Duffie & Beckman eq. 1.6.2 with the declination and latitude fixed for the day).
+struct Incidence
+{
+    double a = 0.0;
+    double b = 0.0;
+    double c = 0.0;
+};
+
+Incidence incidenceOnPlane(double latitudeDeg, double declinationDeg, double tiltDeg,
+                           double azimuthDeg);
+
+// The integral of max(0, a + b cos w + c sin w) over w from `from` to `to` (radians, from <= to,
+// at most a day apart).
+double positiveIncidenceIntegral(const Incidence &incidence, double from, double to);
+
 // The day's extraterrestrial beam irradiation on a plane of that tilt and azimuth over that on
 // the horizontal (R_b), both integrated over the hour angle while the sun is up; the plane
 // only counts the sun in front of it. 0 when the sun does not rise.

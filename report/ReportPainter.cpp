@@ -478,10 +478,12 @@ qreal ReportPainter::paintSources(QPainter &painter, qreal top, qreal width)
         tr("Stima fisica: vento a 10 m della stazione climatica portato al mozzo con il profilo "
            "logaritmico della rugosità del terreno, distribuzione di Rayleigh, curva di potenza "
            "della turbina, densità dell'aria dalla quota e dalla temperatura del mese, perdite "
-           "15 %. Fotovoltaico: irraggiamento dalla soleggiatura del mese, frazione diffusa di "
-           "Erbs, Klein e Duffie, piano dei moduli a cielo isotropo (Liu e Jordan), temperatura "
-           "delle celle, perdite di sistema 14 % (Duffie e Beckman). Climatologia 1961–1990: "
-           "l'esposizione locale, ombre e ostacoli non sono considerati."),
+           "15 %. Fotovoltaico, ora per ora sul giorno medio del mese: irraggiamento dalla "
+           "soleggiatura (coefficienti di Rietveld), frazione diffusa di Iqbal, ore di "
+           "Collares-Pereira e Rabl, piano dei moduli a cielo di Perez, riflessione di Martin e "
+           "Ruiz, temperatura di Faiman, modulo al silicio cristallino di Huld, perdite di "
+           "sistema 14 %; intervallo dai percentili 10 e 90 del confronto con PVGIS. "
+           "Climatologia 1961–1990: l'esposizione locale, ombre e ostacoli non sono considerati."),
     };
     const QStringList sources{
         tr("Confini amministrativi e comuni: ISTAT, elaborazione openpolis "

@@ -311,20 +311,20 @@
         <translation>Turbine: %1 × %2, hub at %3 m</translation>
     </message>
     <message>
-        <source>Fotovoltaico: %1 kWh/anno · %2 kWp, inclinazione %3°, orientamento %4°</source>
-        <translation>Photovoltaic: %1 kWh/year · %2 kWp, tilt %3°, orientation %4°</translation>
-    </message>
-    <message>
         <source>Clima: %1, %2 km (CRU CL 2.0, 1961–1990)</source>
         <translation>Climate: %1, %2 km (CRU CL 2.0, 1961–1990)</translation>
     </message>
     <message>
-        <source>Metodo: il vento a 10 m della stazione portato al mozzo dal profilo logaritmico, distribuito secondo Rayleigh e passato per la curva di potenza alla densità dell&apos;aria del mese, perdite %1 %; il fotovoltaico dal soleggiamento sui giorni medi del mese, cielo isotropo, perdite di sistema 14 %.</source>
-        <translation>Method: the station&apos;s 10 m wind carried to the hub by the logarithmic profile, spread by a Rayleigh distribution and passed through the power curve at the month&apos;s air density, losses %1 %; the photovoltaic from sunshine on the months&apos; mean days, isotropic sky, system losses 14 %.</translation>
+        <source>Fotovoltaico: %1 kWh/anno (tra %2 e %3) · %4 kWp, inclinazione %5°, orientamento %6°</source>
+        <translation>Photovoltaic: %1 kWh/year (between %2 and %3) · %4 kWp, tilt %5°, orientation %6°</translation>
     </message>
     <message>
-        <source>Fonti: clima CRU CL 2.0 1961–1990 (New et al. 2002) tramite GSODRdata; curve di potenza NREL System Advisor Model (SAM); Duffie &amp; Beckman, Erbs, Klein &amp; Duffie (1982).</source>
-        <translation>Sources: climate CRU CL 2.0 1961–1990 (New et al. 2002) through GSODRdata; power curves NREL System Advisor Model (SAM); Duffie &amp; Beckman, Erbs, Klein &amp; Duffie (1982).</translation>
+        <source>Metodo: il vento a 10 m della stazione portato al mozzo dal profilo logaritmico, distribuito secondo Rayleigh e passato per la curva di potenza alla densità dell&apos;aria del mese, perdite %1 %; il fotovoltaico ora per ora sul giorno medio del mese dal soleggiamento, cielo di Perez, modulo al silicio cristallino di Huld, perdite di sistema 14 %.</source>
+        <translation>Method: the station&apos;s 10 m wind carried to the hub by the logarithmic profile, spread by a Rayleigh distribution and passed through the power curve at the month&apos;s air density, losses %1 %; the photovoltaic hour by hour on the month&apos;s mean day from sunshine, Perez sky, Huld crystalline silicon module, system losses 14 %.</translation>
+    </message>
+    <message>
+        <source>Fonti: clima CRU CL 2.0 1961–1990 (New et al. 2002) tramite GSODRdata; curve di potenza NREL System Advisor Model (SAM); Duffie &amp; Beckman; Rietveld (1978), Iqbal (1979), Collares-Pereira &amp; Rabl (1979), Perez et al. (1990), Martin &amp; Ruiz (2001), Faiman (2008), Huld et al. (2011).</source>
+        <translation>Sources: climate CRU CL 2.0 1961–1990 (New et al. 2002) through GSODRdata; power curves NREL System Advisor Model (SAM); Duffie &amp; Beckman; Rietveld (1978), Iqbal (1979), Collares-Pereira &amp; Rabl (1979), Perez et al. (1990), Martin &amp; Ruiz (2001), Faiman (2008), Huld et al. (2011).</translation>
     </message>
 </context>
 <context>

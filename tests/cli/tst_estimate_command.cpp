@@ -407,6 +407,10 @@ private Q_SLOTS:
         QCOMPARE(pv.value(u"azimuthDeg"_qs).toDouble(), azimuthDeg);
         QCOMPARE(pv.value(u"annualKWh"_qs).toDouble(), expected->pv.annualKWh);
         QCOMPARE(pv.value(u"specificYield"_qs).toDouble(), expected->pv.specificYield);
+        const QJsonArray range = pv.value(u"rangeKWh"_qs).toArray();
+        QCOMPARE(range.size(), 2);
+        QCOMPARE(range.at(0).toDouble(), expected->pv.rangeKWh[0]);
+        QCOMPARE(range.at(1).toDouble(), expected->pv.rangeKWh[1]);
         const QJsonArray windMonths = wind.value(u"monthlyKWh"_qs).toArray();
         const QJsonArray pvMonths = pv.value(u"monthlyKWh"_qs).toArray();
         QCOMPARE(windMonths.size(), 12);

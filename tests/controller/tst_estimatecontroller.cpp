@@ -647,7 +647,8 @@ private Q_SLOTS:
         QCOMPARE(view.physicalResultText(),
                  u"Eolico: 312 kWh/anno (fattore di capacità 1,8 %)\n"
                  u"Turbina: Hummer 3.1m 1kW × 1, mozzo a 15 m\n"
-                 u"Fotovoltaico: 2.896 kWh/anno · 2 kWp, inclinazione 34°, orientamento 0°\n"
+                 u"Fotovoltaico: 2.823 kWh/anno (tra 2.630 e 3.086) · 2 kWp, inclinazione 38°, "
+                 u"orientamento 0°\n"
                  u"Clima: ROME, 1,4 km (CRU CL 2.0, 1961–1990)"_qs);
         QCOMPARE(view.copyText(), view.detailsText() + u"\n\n"_qs + view.resultText() +
                                       u"\n\nStima Fisica\n"_qs + view.physicalResultText());

@@ -179,6 +179,17 @@ private Q_SLOTS:
         QCOMPARE(pv.tiltDeg, double(PhysicalSolar::optimalTiltDeg(stations.station(2), 45.0, 0.0)));
         QCOMPARE(pv.annualKWh, yearTotal(pv.monthlyKWh));
         QCOMPARE(pv.specificYield, pv.annualKWh / 2.0);
+        QCOMPARE(pv.rangeKWh, pvRangeKWh(pv.annualKWh));
+    }
+
+    // The validation's percentiles turn an estimate into its range: 1,000 kWh / 1.0732 and
+    // / 0.9145, both wider than the year-to-year 5 %.
+    void pvRangeFromTheValidation()
+    {
+        const std::array<double, 2> range = pvRangeKWh(1000.0);
+        QVERIFY(std::abs(range[0] - 931.79277) < 1e-5);
+        QVERIFY(std::abs(range[1] - 1093.49371) < 1e-5);
+        QCOMPARE(pvRangeKWh(0.0), (std::array<double, 2>{0.0, 0.0}));
     }
 
     // The place's altitude, else the station's elevation, else sea level, sets the air density.

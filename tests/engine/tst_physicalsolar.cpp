@@ -68,6 +68,7 @@ ClimateStation steadyStation(float sunshine, float temperature)
     ClimateStation station;
     station.sunshinePercent.fill(sunshine);
     station.temperatureC.fill(temperature);
+    station.windMs.fill(3.0f);
     return station;
 }
 
@@ -187,53 +188,190 @@ private Q_SLOTS:
         QCOMPARE(beamTiltFactor(70.0, -23.0, 30.0, 0.0), 0.0);
     }
 
-    void erbsDiffuseFraction_data()
+    // The integral over part of a day adds up to the whole day's, whatever the orientation.
+    void incidenceIntegralOverHours_data()
     {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("declination");
+        QTest::addColumn<double>("tilt");
+        QTest::addColumn<double>("azimuth");
+        QTest::newRow("south roof, winter") << 45.0 << -20.0 << 35.0 << 0.0;
+        QTest::newRow("west wall, summer") << 52.5 << 18.0 << 90.0 << 90.0;
+        QTest::newRow("polar day, east") << 75.0 << 22.0 << 60.0 << -90.0;
+    }
+    void incidenceIntegralOverHours()
+    {
+        QFETCH(double, latitude);
+        QFETCH(double, declination);
+        QFETCH(double, tilt);
+        QFETCH(double, azimuth);
+        const Incidence incidence = incidenceOnPlane(latitude, declination, tilt, azimuth);
+        const double ws = rad(sunsetHourAngleDeg(latitude, declination));
+        double hours = 0.0;
+        for (int h = 0; h < 24; ++h) {
+            const double from = std::max(-ws, (h - 12) * pi / 12.0);
+            const double to = std::min(ws, (h - 11) * pi / 12.0);
+            if (to > from)
+                hours += positiveIncidenceIntegral(incidence, from, to);
+        }
+        QVERIFY(std::abs(hours - positiveIncidenceIntegral(incidence, -ws, ws)) < 1e-12);
+    }
+
+    void rietveldClearness_data()
+    {
+        QTest::addColumn<double>("sunshine");
+        QTest::addColumn<double>("yearSunshine");
         QTest::addColumn<double>("clearness");
-        QTest::addColumn<double>("sunset");
-        QTest::addColumn<double>("fraction");
-        QTest::newRow("short day") << 0.5 << 81.4 << 0.391125;
-        QTest::newRow("long day") << 0.5 << 81.5 << 0.429125;
-        QTest::newRow("overcast, clamped to 1") << 0.0 << 60.0 << 1.0;
-        QTest::newRow("clear, clamped to 0") << 1.0 << 60.0 << 0.0;
+        // a = 0.10 + 0.24 s, b = 0.38 + 0.08 / s, by hand.
+        QTest::newRow("s 0.4, month 50 %") << 50.0 << 40.0 << 0.196 + 0.58 * 0.5;
+        QTest::newRow("s 0.4, no sunshine") << 0.0 << 40.0 << 0.196;
+        QTest::newRow("s 0.8, month 90 %") << 90.0 << 80.0 << 0.292 + 0.48 * 0.9;
+        // s is read at 0.1 at least, and the index stays within 1.
+        QTest::newRow("s below 0.1") << 10.0 << 5.0 << 0.124 + 1.18 * 0.1;
+        QTest::newRow("clamped to 1") << 100.0 << 5.0 << 1.0;
     }
-    void erbsDiffuseFraction()
+    void rietveldClearness()
     {
+        QFETCH(double, sunshine);
+        QFETCH(double, yearSunshine);
         QFETCH(double, clearness);
-        QFETCH(double, sunset);
+        const double kt = PhysicalSolar::clearnessIndex(sunshine, yearSunshine);
+        QVERIFY2(std::abs(kt - clearness) < 1e-12, qPrintable(QString::number(kt, 'g', 12)));
+    }
+
+    void iqbalDiffuseFraction_data()
+    {
+        QTest::addColumn<double>("sunshine");
+        QTest::addColumn<double>("fraction");
+        QTest::newRow("overcast") << 0.0 << 0.791;
+        QTest::newRow("40 %") << 40.0 << 0.537;
+        QTest::newRow("always sunny") << 100.0 << 0.156;
+    }
+    void iqbalDiffuseFraction()
+    {
+        QFETCH(double, sunshine);
         QFETCH(double, fraction);
-        QVERIFY(std::abs(PhysicalSolar::erbsDiffuseFraction(clearness, sunset) - fraction) < 1e-12);
+        QVERIFY(std::abs(PhysicalSolar::iqbalDiffuseFraction(sunshine) - fraction) < 1e-12);
     }
 
-    void moduleTemperatureAndPerformance()
+    void hourRatios_data()
     {
-        using namespace PhysicalSolar;
-        QCOMPARE(clearnessIndex(50.0), 0.545);
-        // 20 + (219 + 416) x 25 / 800.
-        QCOMPARE(cellTemperatureC(20.0, 0.5), 39.84375);
-        // 0.972 x 0.98 x 0.86 at 25 degC, 5.9375 % less at 39.84375 degC.
-        QVERIFY(std::abs(performanceFactor(25.0) - 0.8192016) < 1e-12);
-        QVERIFY(std::abs(performanceFactor(39.84375) - 0.8192016 * (1.0 - 0.059375)) < 1e-12);
+        QTest::addColumn<double>("hourAngle");
+        QTest::addColumn<double>("sunset");
+        QTest::addColumn<double>("global");
+        QTest::addColumn<double>("diffuse");
+        // At the equinox (sunset 90): a = 0.6598, b = 0.42255, sin ws - ws cos ws = 1.
+        QTest::newRow("noon, equinox") << 0.0 << 90.0 << 0.14167928369 << pi / 24.0;
+        QTest::newRow("45 deg, equinox") << 45.0 << 90.0 << 0.08872696122 << 0.09256006121;
+        QTest::newRow("sunset") << 90.0 << 90.0 << 0.0 << 0.0;
+        QTest::newRow("polar night") << 0.0 << 0.0 << 0.0 << 0.0;
+    }
+    void hourRatios()
+    {
+        QFETCH(double, hourAngle);
+        QFETCH(double, sunset);
+        QFETCH(double, global);
+        QFETCH(double, diffuse);
+        QVERIFY(std::abs(PhysicalSolar::globalHourRatio(hourAngle, sunset) - global) < 1e-10);
+        QVERIFY(std::abs(PhysicalSolar::diffuseHourRatio(hourAngle, sunset) - diffuse) < 1e-10);
+        QCOMPARE(PhysicalSolar::globalHourRatio(-hourAngle, sunset),
+                 PhysicalSolar::globalHourRatio(hourAngle, sunset));
     }
 
-    void planeOfArrayByTheIsotropicSky()
+    // Kasten & Young's air mass and the Perez sky of one hour: D = 100 W/m2, beam 500 W/m2
+    // normal, sun at 60 deg: clearness 3.2774 (sixth bin), brightness 0.14589.
+    void perezSky()
     {
         using namespace PhysicalSolar;
-        const SolarMonth june = solarMonth(45.0, 5, 60.0, 20.0);
-        // Klein's June day, 162: H0 from the geometry, H = H0 (0.27 + 0.33).
-        QCOMPARE(june.declinationDeg, declinationDeg(162));
-        QVERIFY(std::abs(june.clearnessIndex - 0.6) < 1e-12);
-        QVERIFY(std::abs(june.globalKWhM2 - 0.6 * extraterrestrialDailyKWhM2(45.0, 162)) < 1e-12);
-        QCOMPARE(planeOfArrayKWhM2(june, 45.0, 0.0, 0.0), june.globalKWhM2);
-        // A vertical plane: the beam by R_b, half the sky and half the ground.
-        const double beam = june.globalKWhM2 * (1.0 - june.diffuseFraction);
-        const double expected = beam * beamTiltFactor(45.0, june.declinationDeg, 90.0, 0.0) +
-                                june.globalKWhM2 * june.diffuseFraction / 2.0 +
-                                june.globalKWhM2 * 0.2 / 2.0;
-        QVERIFY(std::abs(planeOfArrayKWhM2(june, 45.0, 90.0, 0.0) - expected) < 1e-12);
-        const SolarMonth polarNight = solarMonth(80.0, 11, 50.0, -20.0);
-        QCOMPARE(polarNight.globalKWhM2, 0.0);
-        QCOMPARE(planeOfArrayKWhM2(polarNight, 80.0, 45.0, 0.0), 0.0);
+        QVERIFY(std::abs(airMass(0.0) - 0.99971199) < 1e-8);
+        QVERIFY(std::abs(airMass(60.0) - 1.99429285) < 1e-8);
+        const PerezBrightening f = perezBrightening(100.0, 500.0, 60.0, 1367.0);
+        QVERIFY2(std::abs(f.circumsolar - 0.52009080) < 1e-7,
+                 qPrintable(QString::number(f.circumsolar, 'g', 10)));
+        QVERIFY2(std::abs(f.horizon - 0.22657700) < 1e-7,
+                 qPrintable(QString::number(f.horizon, 'g', 10)));
+        // No diffuse light, no brightening.
+        QCOMPARE(perezBrightening(0.0, 800.0, 30.0, 1367.0).circumsolar, 0.0);
+    }
+
+    // Martin & Ruiz with a_r = 0.16, Faiman with U0 = 26.9 and U1 = 6.2, Huld's module.
+    void moduleResponse()
+    {
+        using namespace PhysicalSolar;
+        QCOMPARE(beamAngularFactor(1.0), 1.0);
+        QVERIFY(std::abs(beamAngularFactor(0.5) - 0.95791227) < 1e-8);
+        QCOMPARE(beamAngularFactor(0.0), 0.0);
+        const DiffuseAngularFactors flat = diffuseAngularFactors(0.0);
+        QVERIFY(std::abs(flat.sky - 0.95146614) < 1e-8);
+        QCOMPARE(flat.ground, 0.0);
+        const DiffuseAngularFactors wall = diffuseAngularFactors(90.0);
+        QVERIFY(std::abs(wall.sky - 0.95146614) < 1e-8);
+        QVERIFY(std::abs(wall.ground - 0.95146614) < 1e-8);
+        // 20 + 800 / (26.9 + 6.2 x 2).
+        QVERIFY(std::abs(moduleTemperatureC(20.0, 800.0, 2.0) - 40.35623410) < 1e-8);
+        // Standard conditions give the rated power; 10 K warmer loses 10 x k3 (and gains k6).
+        QVERIFY(std::abs(modulePowerKWPerKWp(1000.0, 25.0) - 1.0) < 1e-15);
+        QVERIFY(std::abs(modulePowerKWPerKWp(1000.0, 35.0) - 0.95348) < 1e-12);
+        QVERIFY(std::abs(modulePowerKWPerKWp(200.0, 25.0) - 0.18458516) < 1e-8);
+        QVERIFY(std::abs(modulePowerKWPerKWp(200.0, 10.0) - 0.19831453) < 1e-8);
+        QCOMPARE(modulePowerKWPerKWp(0.0, 25.0), 0.0);
+    }
+
+    // The mean day's hours carry the day's global and diffuse irradiation.
+    void hoursOfTheMeanDay_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<int>("month");
+        QTest::newRow("45 N, June") << 45.0 << 5;
+        QTest::newRow("45 N, December") << 45.0 << 11;
+        QTest::newRow("70 N, June (polar day)") << 70.0 << 5;
+        QTest::newRow("equator, March") << 0.0 << 2;
+    }
+    void hoursOfTheMeanDay()
+    {
+        QFETCH(double, latitude);
+        QFETCH(int, month);
+        using namespace PhysicalSolar;
+        const SolarMonth m = solarMonth(latitude, month, 45.0, 40.0, 15.0, 3.0);
+        const int day = meanDaysOfMonths[std::size_t(month)];
+        QVERIFY(std::abs(m.globalKWhM2 - clearnessIndex(45.0, 40.0) *
+                                             extraterrestrialDailyKWhM2(latitude, day)) < 1e-12);
+        double global = 0.0;
+        double diffuse = 0.0;
+        double sunUp = 0.0;
+        for (int h = 0; h < m.hourCount; ++h) {
+            const SolarHour &hour = m.hours[std::size_t(h)];
+            QVERIFY(hour.beamKWhM2 >= 0.0);
+            QVERIFY(std::abs(hour.globalKWhM2 - hour.diffuseKWhM2 - hour.beamKWhM2) < 1e-15);
+            global += hour.globalKWhM2;
+            diffuse += hour.diffuseKWhM2;
+            sunUp += hour.sunUpHours;
+        }
+        QVERIFY(std::abs(global - m.globalKWhM2) < 1e-12);
+        QVERIFY(std::abs(diffuse - m.globalKWhM2 * m.diffuseFraction) < 1e-12);
+        QVERIFY(std::abs(sunUp - 2.0 * m.sunsetHourAngleDeg / 15.0) < 1e-9);
+        QCOMPARE(solarMonth(80.0, 11, 50.0, 40.0, -20.0, 3.0).hourCount, 0);
+    }
+
+    // A flat plane gets the global irradiation (less a little circumsolar light in the hours of
+    // sunrise and sunset, where Perez limits the sun's height to 5 degrees); east and west mirror
+    // each other; the polar night gives nothing.
+    void planeOfArray()
+    {
+        using namespace PhysicalSolar;
+        const SolarMonth june = solarMonth(45.0, 5, 60.0, 50.0, 20.0, 3.0);
+        const double flat = planeOfArrayKWhM2(june, 45.0, 0.0, 0.0);
+        QVERIFY2(flat <= june.globalKWhM2 && flat > 0.99 * june.globalKWhM2,
+                 qPrintable(QString::number(flat / june.globalKWhM2)));
+        QVERIFY(std::abs(planeOfArrayKWhM2(june, 45.0, 60.0, -70.0) -
+                         planeOfArrayKWhM2(june, 45.0, 60.0, 70.0)) < 1e-12);
+        // A south plane at the latitude catches more in winter than a flat one, less than twice.
+        const SolarMonth december = solarMonth(45.0, 11, 30.0, 50.0, 3.0, 3.0);
+        const double ratio = planeOfArrayKWhM2(december, 45.0, 45.0, 0.0) /
+                             planeOfArrayKWhM2(december, 45.0, 0.0, 0.0);
+        QVERIFY2(ratio > 1.3 && ratio < 2.0, qPrintable(QString::number(ratio)));
+        QCOMPARE(planeOfArrayKWhM2(solarMonth(80.0, 11, 50.0, 40.0, -20.0, 3.0), 80.0, 45.0, 0.0),
+                 0.0);
     }
 
     void defaultAzimuthFacesTheEquator()
@@ -275,15 +413,22 @@ private Q_SLOTS:
             QCOMPARE(best, 0);
     }
 
-    // Energy: kWp x days x performance factor x plane irradiation, month by month.
-    void monthlyEnergyAssembles()
+    // The energy scales with the size; per kWh/m2 on the plane a mild month converts 70-90 %
+    // (angle, module and the 14 % system loss), and heat costs yield at equal light.
+    void monthlyEnergy()
     {
         const ClimateStation station = steadyStation(40.0f, 10.0f);
-        const MonthlyValues energy = PhysicalSolar::monthlyEnergyKWh(station, 45.0, 2.5, 30.0, 0.0);
-        const PhysicalSolar::SolarMonth march = PhysicalSolar::solarMonth(45.0, 2, 40.0, 10.0);
-        const double expected = 2.5 * 31 * march.performanceFactor *
-                                PhysicalSolar::planeOfArrayKWhM2(march, 45.0, 30.0, 0.0);
-        QVERIFY(std::abs(energy[2] - expected) < 1e-9);
+        const MonthlyValues one = PhysicalSolar::monthlyEnergyKWh(station, 45.0, 1.0, 30.0, 0.0);
+        const MonthlyValues more = PhysicalSolar::monthlyEnergyKWh(station, 45.0, 2.5, 30.0, 0.0);
+        QVERIFY(std::abs(more[2] - 2.5 * one[2]) < 1e-9);
+        const PhysicalSolar::SolarMonth march =
+            PhysicalSolar::solarMonth(45.0, 2, 40.0, 40.0, 10.0, 3.0);
+        const double ratio =
+            one[2] / (31.0 * PhysicalSolar::planeOfArrayKWhM2(march, 45.0, 30.0, 0.0));
+        QVERIFY2(ratio > 0.70 && ratio < 0.90, qPrintable(QString::number(ratio)));
+        const MonthlyValues hot =
+            PhysicalSolar::monthlyEnergyKWh(steadyStation(40.0f, 35.0f), 45.0, 1.0, 30.0, 0.0);
+        QVERIFY(hot[2] < 0.95 * one[2]);
     }
 };
 
