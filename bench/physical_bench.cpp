@@ -6,6 +6,7 @@
 #include "datafiles/ResourceFile.h"
 #include "datafiles/TurbineLibrary.h"
 #include "engine/PhysicalEstimate.h"
+#include "engine/PhysicalSolar.h"
 
 #include "BenchSupport.h"
 #include "RuleBasedEstimate.h"
@@ -56,6 +57,31 @@ void physicalEstimate(benchmark::State &state)
         [&] { ruleBasedEstimate(label, 3047, 41.9, 12.5, region); });
 }
 BENCHMARK(physicalEstimate)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The PV half alone for Roma's station: the place's mean days made once and the yearly yield of
+// each of the 91 whole tilts, then the chosen one. The floor does the least the estimate must:
+// the mean days and the energy of one plane.
+void pvEstimate(benchmark::State &state)
+{
+    const std::optional<std::size_t> index = stations().indexOf(roma.stationId);
+    if (!index) {
+        state.SkipWithError("climate_stations.bin not available");
+        return;
+    }
+    const ClimateStation station = stations().station(*index);
+    interleaved(
+        state,
+        [&] {
+            const PhysicalSolar::SolarYear year = PhysicalSolar::solarYear(station, roma.latitude);
+            const int tilt = PhysicalSolar::optimalTiltDeg(year, 0.0);
+            benchmark::DoNotOptimize(PhysicalSolar::monthlyEnergyKWh(year, 2.0, tilt, 0.0));
+        },
+        [&] {
+            const PhysicalSolar::SolarYear year = PhysicalSolar::solarYear(station, roma.latitude);
+            benchmark::DoNotOptimize(PhysicalSolar::monthlyEnergyKWh(year, 2.0, 35.0, 0.0));
+        });
+}
+BENCHMARK(pvEstimate)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // The nearest of the 22,026 stations to a point that names none (Berlin). The floor is one
 // pass over the same points forming each dot product with the query, without the comparison.

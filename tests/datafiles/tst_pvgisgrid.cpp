@@ -118,17 +118,23 @@ private Q_SLOTS:
         QVERIFY2(m_nodes.size() > 100, qPrintable(QString::number(m_nodes.size())));
 
         // The figures the README and the range quote.
-        QString table = u"lowland nodes %1\nband     n  year  winter\n"_qs.arg(m_nodes.size());
+        QString table =
+            u"lowland nodes %1 (bands include both ends)\nband     n  year  winter\n"_qs.arg(
+                m_nodes.size());
         for (const auto &[lo, hi] : {std::pair{34.0, 46.0}, {46.0, 58.0}, {58.0, 72.0}}) {
-            const std::vector<double> year = ratios(u"year"_qs, lo, hi - 0.01);
+            const std::vector<double> year = ratios(u"year"_qs, lo, hi);
             table += u"%1-%2 %3 %4 %5\n"_qs.arg(lo)
                          .arg(hi)
                          .arg(year.size(), 3)
                          .arg(median(year), 0, 'f', 3)
-                         .arg(median(ratios(u"winter"_qs, lo, hi - 0.01)), 0, 'f', 3);
+                         .arg(median(ratios(u"winter"_qs, lo, hi)), 0, 'f', 3);
         }
         const std::vector<double> year = ratios(u"year"_qs, -90.0, 90.0);
-        table += u"all: median %1, p10 %2, p90 %3\nmonths 34-58:"_qs.arg(median(year), 0, 'f', 3)
+        const auto within = std::count_if(year.begin(), year.end(),
+                                          [](double r) { return std::abs(r - 1.0) <= 0.10; });
+        table += u"all: median %1, within 10 %: %2, p10 %3, p90 %4\nmonths 34-58:"_qs
+                     .arg(median(year), 0, 'f', 3)
+                     .arg(double(within) / double(year.size()), 0, 'f', 3)
                      .arg(quantile(year, 0.1), 0, 'f', 4)
                      .arg(quantile(year, 0.9), 0, 'f', 4);
         for (int m = 1; m <= 12; ++m)
