@@ -74,26 +74,6 @@ Plane planeOf(double latitudeDeg, double tiltDeg, double azimuthDeg)
             diffuseAngularFactors(tiltDeg)};
 }
 
-// The integral of cos(incidence) over the hour's sunlit part while the sun is in front of the
-// plane. The sines and cosines of the hour's ends are the place's; only an hour in which the
-// sun crosses the plane needs the general form.
-double hourIncidenceIntegral(const SolarGeometry::Incidence &incidence, const SolarHour &hour)
-{
-    const auto [a, b, c] = incidence;
-    const double atFrom = a + b * hour.cosFrom + c * hour.sinFrom;
-    const double atTo = a + b * hour.cosTo + c * hour.sinTo;
-    // An hour is shorter than half a turn: an extremum inside it shows in the slopes at its ends.
-    const double slopeFrom = -b * hour.sinFrom + c * hour.cosFrom;
-    const double slopeTo = -b * hour.sinTo + c * hour.cosTo;
-    const double extremum = std::hypot(b, c);
-    if (atFrom >= 0.0 && atTo >= 0.0 && !(slopeFrom < 0.0 && slopeTo > 0.0 && a - extremum < 0.0))
-        return a * (hour.to - hour.from) + b * (hour.sinTo - hour.sinFrom) -
-               c * (hour.cosTo - hour.cosFrom);
-    if (atFrom <= 0.0 && atTo <= 0.0 && !(slopeFrom > 0.0 && slopeTo < 0.0 && a + extremum > 0.0))
-        return 0.0;
-    return SolarGeometry::positiveIncidenceIntegral(incidence, hour.from, hour.to);
-}
-
 struct PlaneHour
 {
     double beam = 0.0; // kWh/m2 in the hour
@@ -128,7 +108,6 @@ double dayEnergy(const SolarMonth &month, const Plane &plane)
         return 0.0;
     const SolarGeometry::Incidence incidence = SolarGeometry::incidenceOnPlane(
         plane.latitudeDeg, month.declinationDeg, plane.tiltDeg, plane.azimuthDeg);
-    const double heatLoss = faimanU0 + faimanU1 * month.windMs;
     double energy = 0.0;
     for (int h = 0; h < month.hourCount; ++h) {
         const SolarHour &hour = month.hours[std::size_t(h)];
@@ -139,7 +118,8 @@ double dayEnergy(const SolarMonth &month, const Plane &plane)
             (on.beam * beamAngularFactor(on.meanCosIncidence) + on.sky * plane.angular.sky +
              on.ground * plane.angular.ground) *
             toWm2;
-        energy += modulePowerKWPerKWp(effectiveWm2, month.temperatureC + planeWm2 / heatLoss) *
+        energy += modulePowerKWPerKWp(effectiveWm2, moduleTemperatureC(month.temperatureC, planeWm2,
+                                                                       month.windMs)) *
                   hour.sunUpHours;
     }
     return energy;
@@ -162,6 +142,25 @@ double yearSunshinePercent(const ClimateStation &station)
 }
 
 } // namespace
+
+double hourIncidenceIntegral(const SolarGeometry::Incidence &incidence, const SolarHour &hour)
+{
+    const auto [a, b, c] = incidence;
+    const double atFrom = a + b * hour.cosFrom + c * hour.sinFrom;
+    const double atTo = a + b * hour.cosTo + c * hour.sinTo;
+    // The sines and cosines of the hour's ends are the place's; only an hour in which the sun
+    // crosses the plane needs the general form. An hour is shorter than half a turn: an extremum
+    // inside it shows in the slopes at its ends.
+    const double slopeFrom = -b * hour.sinFrom + c * hour.cosFrom;
+    const double slopeTo = -b * hour.sinTo + c * hour.cosTo;
+    const double extremum = std::hypot(b, c);
+    if (atFrom >= 0.0 && atTo >= 0.0 && !(slopeFrom < 0.0 && slopeTo > 0.0 && a - extremum < 0.0))
+        return a * (hour.to - hour.from) + b * (hour.sinTo - hour.sinFrom) -
+               c * (hour.cosTo - hour.cosFrom);
+    if (atFrom <= 0.0 && atTo <= 0.0 && !(slopeFrom > 0.0 && slopeTo < 0.0 && a + extremum > 0.0))
+        return 0.0;
+    return SolarGeometry::positiveIncidenceIntegral(incidence, hour.from, hour.to);
+}
 
 AngstromCoefficients rietveldCoefficients(double yearSunshineFraction)
 {

@@ -97,6 +97,10 @@ struct SolarHour
     PerezBrightening brightening;
 };
 
+// positiveIncidenceIntegral over the hour's sunlit part, from the hour's stored sines and
+// cosines: the tilt search's inner loop.
+double hourIncidenceIntegral(const SolarGeometry::Incidence &incidence, const SolarHour &hour);
+
 // What a month contributes before the plane's orientation enters.
 struct SolarMonth
 {

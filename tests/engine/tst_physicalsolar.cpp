@@ -217,6 +217,39 @@ private Q_SLOTS:
         QVERIFY(std::abs(hours - positiveIncidenceIntegral(incidence, -ws, ws)) < 1e-12);
     }
 
+    // The tilt search's shortcut over one hour agrees with the general integral in every hour
+    // of the mean day, also where the sun crosses the plane within the hour.
+    void hourIntegralShortcut_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<double>("tilt");
+        QTest::addColumn<double>("azimuth");
+        QTest::newRow("south roof, June") << 45.0 << 5 << 35.0 << 0.0;
+        QTest::newRow("steep south wall, June") << 30.0 << 5 << 90.0 << 0.0;
+        QTest::newRow("east wall, March") << 52.5 << 2 << 90.0 << -90.0;
+        QTest::newRow("north-west roof, July") << 41.9 << 6 << 40.0 << 135.0;
+        QTest::newRow("polar day, flat") << 75.0 << 5 << 0.0 << 0.0;
+        QTest::newRow("Sydney, facing north, December") << -33.9 << 11 << 35.0 << 180.0;
+    }
+    void hourIntegralShortcut()
+    {
+        QFETCH(double, latitude);
+        QFETCH(int, month);
+        QFETCH(double, tilt);
+        QFETCH(double, azimuth);
+        const PhysicalSolar::SolarMonth m =
+            PhysicalSolar::solarMonth(latitude, month, 50.0, 50.0, 15.0, 3.0);
+        const Incidence incidence = incidenceOnPlane(latitude, m.declinationDeg, tilt, azimuth);
+        QVERIFY(m.hourCount > 0);
+        for (int h = 0; h < m.hourCount; ++h) {
+            const PhysicalSolar::SolarHour &hour = m.hours[std::size_t(h)];
+            QVERIFY2(std::abs(PhysicalSolar::hourIncidenceIntegral(incidence, hour) -
+                              positiveIncidenceIntegral(incidence, hour.from, hour.to)) < 1e-13,
+                     qPrintable(QString::number(h)));
+        }
+    }
+
     void rietveldClearness_data()
     {
         QTest::addColumn<double>("sunshine");
