@@ -337,8 +337,9 @@ qreal ReportPainter::paintPhysical(QPainter &painter, qreal top, qreal width)
              .arg(plain(e.pv.kWp), plain(e.pv.tiltDeg),
                   settings.tiltDeg ? QString() : tr(" (ottimale)"), plain(e.pv.azimuthDeg),
                   settings.azimuthDeg ? QString() : tr(" (verso l'equatore)"))},
-        {tr("Produzione fotovoltaica"),
-         tr("%1 kWh/anno, %2 kWh/kWp").arg(kWh(e.pv.annualKWh), kWh(e.pv.specificYield))},
+        {tr("Produzione fotovoltaica"), tr("%1 kWh/anno (tra %2 e %3), %4 kWh/kWp")
+                                            .arg(kWh(e.pv.annualKWh), kWh(e.pv.rangeKWh[0]),
+                                                 kWh(e.pv.rangeKWh[1]), kWh(e.pv.specificYield))},
     };
     y += labelledRows(painter, 0, y, width, rows);
     return y - top;

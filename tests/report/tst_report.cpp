@@ -267,7 +267,10 @@ private Q_SLOTS:
             QVERIFY(shows(italian(number(pv, "kWp"), 2) + u" kWp, inclinazione "_qs +
                           italian(number(pv, "tiltDeg"), 2) + u"°"_qs));
             QVERIFY(shows(u"azimut "_qs + italian(number(pv, "azimuthDeg"), 2) + u"°"_qs));
-            QVERIFY(shows(RuleEstimate::formatKWh(number(pv, "annualKWh")) + u" kWh/anno, "_qs +
+            const QJsonArray range = pv.value(u"rangeKWh"_qs).toArray();
+            QVERIFY(shows(RuleEstimate::formatKWh(number(pv, "annualKWh")) + u" kWh/anno (tra "_qs +
+                          RuleEstimate::formatKWh(range.at(0).toDouble()) + u" e "_qs +
+                          RuleEstimate::formatKWh(range.at(1).toDouble()) + u"), "_qs +
                           RuleEstimate::formatKWh(number(pv, "specificYield")) + u" kWh/kWp"_qs));
         }
 
