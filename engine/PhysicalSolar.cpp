@@ -179,18 +179,6 @@ double iqbalDiffuseFraction(double sunshinePercent)
     return std::clamp(0.791 - 0.635 * sunshinePercent / 100.0, 0.0, 1.0);
 }
 
-double globalHourRatio(double hourAngleDeg, double sunsetHourAngleDeg)
-{
-    const double ws = radians(sunsetHourAngleDeg);
-    const double w = radians(hourAngleDeg);
-    const double shape = std::sin(ws) - ws * std::cos(ws);
-    if (!(shape > 0.0) || std::abs(w) >= ws)
-        return 0.0;
-    const double a = 0.409 + 0.5016 * std::sin(ws - pi / 3.0);
-    const double b = 0.6609 - 0.4767 * std::sin(ws - pi / 3.0);
-    return pi / 24.0 * (a + b * std::cos(w)) * (std::cos(w) - std::cos(ws)) / shape;
-}
-
 double diffuseHourRatio(double hourAngleDeg, double sunsetHourAngleDeg)
 {
     const double ws = radians(sunsetHourAngleDeg);
@@ -199,6 +187,16 @@ double diffuseHourRatio(double hourAngleDeg, double sunsetHourAngleDeg)
     if (!(shape > 0.0) || std::abs(w) >= ws)
         return 0.0;
     return pi / 24.0 * (std::cos(w) - std::cos(ws)) / shape;
+}
+
+double globalHourRatio(double hourAngleDeg, double sunsetHourAngleDeg)
+{
+    // Collares-Pereira & Rabl's ratio is Liu & Jordan's times a + b cos w.
+    const double ws = radians(sunsetHourAngleDeg);
+    const double a = 0.409 + 0.5016 * std::sin(ws - pi / 3.0);
+    const double b = 0.6609 - 0.4767 * std::sin(ws - pi / 3.0);
+    return (a + b * std::cos(radians(hourAngleDeg))) *
+           diffuseHourRatio(hourAngleDeg, sunsetHourAngleDeg);
 }
 
 double airMass(double zenithDeg)
