@@ -4,6 +4,7 @@
 #include "datafiles/ClimateStationTable.h"
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceFile.h"
+#include "datafiles/SafeFileRead.h"
 #include "datafiles/TurbineLibrary.h"
 #include "engine/PhysicalEstimate.h"
 #include "engine/PhysicalSolar.h"
@@ -134,7 +135,8 @@ void climateLoad(benchmark::State &state)
         },
         [&] {
             const std::size_t before = heapInUse();
-            QByteArray bytes = ResourceFile::read(ResourceRoot(), u"climate_stations"_qs, u"bin"_qs)
+            QByteArray bytes = ResourceFile::read(ResourceRoot(), u"climate_stations"_qs, u"bin"_qs,
+                                                  DataFileLimits::climateStations)
                                    .value_or(QByteArray());
             // Only the bytes themselves, not the spare room reading leaves behind.
             bytes.squeeze();

@@ -603,8 +603,9 @@ void EstimateController::loadTable(const std::optional<QString> &onlyLabel)
             one.insert(*onlyLabel, std::move(*place));
         setAllLocations(one);
     }
-    // The physical estimate's reference stations came with the table's own pass.
-    if (m_services.physicalData && !m_allLocations.isEmpty())
+    // The physical estimate's reference stations came with the table's own pass, also when it
+    // failed: a table that cannot be read is not read a second time.
+    if (m_services.physicalData && (!onlyLabel || !m_allLocations.isEmpty()))
         m_services.physicalData->providePlaceReferences(m_services.offlineData->placeReferences());
 }
 

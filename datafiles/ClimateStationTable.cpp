@@ -2,6 +2,7 @@
 
 #include "datafiles/DataFilesLog.h"
 #include "datafiles/ResourceFile.h"
+#include "datafiles/SafeFileRead.h"
 
 #include <QtEndian>
 
@@ -66,6 +67,40 @@ MonthlyClimate tenths(Reader &reader)
 // The fixed part of a station after its id and name: position, elevation and the months.
 constexpr qsizetype fixedBytes = 3 * 4 + 12 * (1 + 2 + 2);
 
+// What no station on Earth measures, in the file's tenths: an elevation below the Dead Sea
+// shore or above Everest, a monthly mean temperature beyond the coldest and hottest places'
+// (Vostok's July is -67.6 °C, Dallol's year 34.4 °C), sunshine above 100 %. Winds are stored in
+// one byte of tenths, so every value (0 to 25.5 m/s) is possible.
+constexpr qint32 lowestElevation = -5000;
+constexpr qint32 highestElevation = 90000;
+constexpr qint16 coldestMonth = -900;
+constexpr qint16 hottestMonth = 500;
+constexpr quint16 mostSunshine = 1000;
+
+// Offsets in the fixed part of a record.
+constexpr qsizetype elevationAt = 8;
+constexpr qsizetype sunshineAt = 12 + 12;
+constexpr qsizetype temperatureAt = sunshineAt + 12 * 2;
+
+// Why a station's values cannot be true, or nothing.
+std::optional<QString> valueFault(QByteArrayView fixed)
+{
+    const qint32 elevation = qFromLittleEndian<qint32>(fixed.data() + elevationAt);
+    if (elevation != unknownElevation &&
+        (elevation < lowestElevation || elevation > highestElevation))
+        return u"elevation %1 m out of range"_qs.arg(elevation / 10.0);
+    for (int month = 0; month < 12; ++month) {
+        const quint16 sunshine = qFromLittleEndian<quint16>(fixed.data() + sunshineAt + 2 * month);
+        if (sunshine > mostSunshine)
+            return u"sunshine %1 % out of range"_qs.arg(sunshine / 10.0);
+        const qint16 temperature =
+            qFromLittleEndian<qint16>(fixed.data() + temperatureAt + 2 * month);
+        if (temperature < coldestMonth || temperature > hottestMonth)
+            return u"temperature %1 °C out of range"_qs.arg(temperature / 10.0);
+    }
+    return std::nullopt;
+}
+
 // The file's bytes, checked whole once, and where each station's record starts, in id order:
 // a record is decoded when it is asked for.
 class FileSource final : public ClimateStationSource
@@ -126,12 +161,15 @@ private:
 ClimateStations load(const ResourceRoot &root)
 {
     // The embedded file is used where it lies: 2.2 MB neither copied nor held on the heap.
-    const std::optional<QByteArray> bytes =
-        ResourceFile::readInPlace(root, u"climate_stations"_qs, u"bin"_qs);
+    const std::optional<QByteArray> bytes = ResourceFile::readInPlace(
+        root, u"climate_stations"_qs, u"bin"_qs, DataFileLimits::climateStations);
     if (!bytes)
         return {};
     QString error;
-    std::optional<ClimateStations> stations = parse(*bytes, &error);
+    QStringList leftOut;
+    std::optional<ClimateStations> stations = parse(*bytes, &error, &leftOut);
+    for (const QString &line : std::as_const(leftOut))
+        logDataFileProblem(u"climate_stations.bin: "_qs + line);
     // Checking every record touched every page; a look-up later reads back only its own.
     ResourceFile::releasePages(*bytes);
     if (!stations) {
@@ -141,7 +179,7 @@ ClimateStations load(const ResourceRoot &root)
     return std::move(*stations);
 }
 
-std::optional<ClimateStations> parse(QByteArray bytes, QString *error)
+std::optional<ClimateStations> parse(QByteArray bytes, QString *error, QStringList *leftOut)
 {
     Reader reader(bytes);
     const QByteArrayView header = reader.bytes(sizeof magic);
@@ -172,15 +210,15 @@ std::optional<ClimateStations> parse(QByteArray bytes, QString *error)
             break;
         const qint32 latitude = qFromLittleEndian<qint32>(fixed.data());
         const qint32 longitude = qFromLittleEndian<qint32>(fixed.data() + 4);
-        // After the elevation (any value) and the winds (any byte), the sunshine.
-        bool sunshineInRange = true;
-        for (int month = 0; month < 12; ++month)
-            sunshineInRange = qFromLittleEndian<quint16>(fixed.data() + 24 + 2 * month) <= 1000 &&
-                              sunshineInRange; // 100.0 %
         if (id.isEmpty() || !name.isValidUtf8() || latitude < -90000 || latitude > 90000 ||
-            longitude < -180000 || longitude > 180000 || !sunshineInRange) {
+            longitude < -180000 || longitude > 180000) {
             *error = u"station %1 is damaged"_qs.arg(i + 1);
             return std::nullopt;
+        }
+        if (const std::optional<QString> fault = valueFault(fixed)) {
+            if (leftOut)
+                leftOut->append(u"station %1 left out: %2"_qs.arg(QString::fromLatin1(id), *fault));
+            continue;
         }
         starts.push_back(start);
     }

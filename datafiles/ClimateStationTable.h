@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -13,9 +14,12 @@
 // describes the layout).
 namespace ClimateStationTable {
 
-// The stations of a whole file; nothing, with the reason in `error`, for any fault. The result
-// keeps the bytes (shared, not copied) and decodes each station when asked.
-std::optional<ClimateStations> parse(QByteArray bytes, QString *error);
+// The stations of a whole file; nothing, with the reason in `error`, for a fault of its form.
+// A station whose values lie outside what the Earth has (elevation, monthly temperature,
+// wind or sunshine) is left out, with one line for it in `leftOut`. The result keeps the
+// bytes (shared, not copied) and decodes each station when asked.
+std::optional<ClimateStations> parse(QByteArray bytes, QString *error,
+                                     QStringList *leftOut = nullptr);
 
 // The file under `root`, read now; an empty list, after a diagnostic, when it cannot be read.
 ClimateStations load(const ResourceRoot &root);

@@ -8,7 +8,7 @@
 #include "datafiles/TablePlaceLabel.h"
 #include "geodata/OutlineFile.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QResource>
 #include <QSet>
@@ -438,18 +438,15 @@ void processRing(std::span<const QPointF> ring, QList<GeoRing> &result)
 std::optional<GeoMapData> loadCompactOutlines(const ResourceRoot &root, const QString &name)
 {
     const QString fileName = name + u'.' + QStringView(OutlineFile::extension);
-    QFile file(root.candidate(name, QString::fromUtf16(OutlineFile::extension)));
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    else if (!file.exists())
-        return std::nullopt;
+    const QString path = root.candidate(name, QString::fromUtf16(OutlineFile::extension));
     QString error;
     std::optional<GeoMapData> data;
-    if (file.error() != QFileDevice::NoError)
-        error = file.errorString();
-    else
-        data = OutlineFile::decode(bytes, &error);
+    if (const std::optional<QByteArray> bytes =
+            SafeFileRead::read(path, DataFileLimits::outlines, &error))
+        data = OutlineFile::decode(*bytes, &error);
+    // No compact form: the caller reads the document instead. Asked only after a failure.
+    else if (!QFileInfo::exists(path))
+        return std::nullopt;
     if (!data)
         logDataFileProblem(u"Error reading outlines "_qs + fileName + u": "_qs + error);
     return data;

@@ -1,6 +1,7 @@
 #include "datafiles/PlaceClimateTable.h"
 
 #include "datafiles/ResourceFile.h"
+#include "datafiles/SafeFileRead.h"
 #include "datafiles/TablePlaceLabel.h"
 
 #include <QList>
@@ -91,7 +92,7 @@ QHash<QString, PlaceClimateReference> parse(QStringView text)
 QHash<QString, PlaceClimateReference> load(const ResourceRoot &root)
 {
     const std::optional<QByteArray> bytes =
-        ResourceFile::read(root, u"comuni_italia"_qs, u"csv"_qs);
+        ResourceFile::read(root, u"comuni_italia"_qs, u"csv"_qs, DataFileLimits::table);
     return bytes ? parse(QString::fromUtf8(*bytes)) : QHash<QString, PlaceClimateReference>();
 }
 

@@ -1,8 +1,8 @@
 #include "datafiles/ResourceFile.h"
 
 #include "datafiles/DataFilesLog.h"
+#include "datafiles/SafeFileRead.h"
 
-#include <QFile>
 #include <QResource>
 
 #ifdef Q_OS_LINUX
@@ -14,7 +14,7 @@
 namespace ResourceFile {
 
 std::optional<QByteArray> read(const ResourceRoot &root, const QString &name,
-                               const QString &extension)
+                               const QString &extension, qint64 maxBytes)
 {
     const QString fileName = name + u'.' + extension;
     const std::optional<QString> path = root.path(name, extension);
@@ -22,28 +22,25 @@ std::optional<QByteArray> read(const ResourceRoot &root, const QString &name,
         logDataFileProblem(fileName + u" not found in bundle!"_qs);
         return std::nullopt;
     }
-    QFile file(*path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        logDataFileProblem(u"Error loading "_qs + fileName + u": "_qs + file.errorString());
-        return std::nullopt;
-    }
+    QString error;
+    std::optional<QByteArray> bytes = SafeFileRead::read(*path, maxBytes, &error);
+    if (!bytes)
+        logDataFileProblem(u"Error loading "_qs + fileName + u": "_qs + error);
     return bytes;
 }
 
 std::optional<QByteArray> readInPlace(const ResourceRoot &root, const QString &name,
-                                      const QString &extension)
+                                      const QString &extension, qint64 maxBytes)
 {
     if (const std::optional<QString> path = root.path(name, extension);
         path && path->startsWith(u':')) {
         const QResource resource(*path);
-        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression &&
+            resource.size() <= maxBytes)
             return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
                                            qsizetype(resource.size()));
     }
-    return read(root, name, extension);
+    return read(root, name, extension, maxBytes);
 }
 
 void releasePages(QByteArrayView bytes)

@@ -14,14 +14,15 @@
 // Reading the shipped data files that load on first use.
 namespace ResourceFile {
 
-// The bytes of "name.extension" found under `root`; on failure a logged diagnostic and nothing.
+// The bytes of "name.extension" found under `root`, read through SafeFileRead (a regular file
+// of at most `maxBytes`); on failure a logged diagnostic and nothing.
 std::optional<QByteArray> read(const ResourceRoot &root, const QString &name,
-                               const QString &extension);
+                               const QString &extension, qint64 maxBytes);
 
 // The same, except that an embedded file stored uncompressed is not copied: the bytes are the
 // program's own, which stay for as long as it runs (and end without a NUL).
 std::optional<QByteArray> readInPlace(const ResourceRoot &root, const QString &name,
-                                      const QString &extension);
+                                      const QString &extension, qint64 maxBytes);
 
 // Hands back to the system the memory pages that `bytes`, read where they lie in the program
 // (readInPlace), took when they were read; reading them again brings them back from the file.

@@ -6,10 +6,15 @@
 #include <optional>
 
 // The largest data files read, far above the shipped ones (the municipality table is 0.9 MB,
-// the largest outline file 0.7 MB, the full-resolution outlines of the raw data up to 3.6 MB).
+// the largest outline file 0.7 MB, the full-resolution outlines of the raw data up to 3.6 MB,
+// the station climatology 2.2 MB, the turbine library 16 KB). Every data file has its own;
+// a new one adds its limit here and reads through ResourceFile or SafeFileRead.
 namespace DataFileLimits {
 constexpr qint64 table = 16 * 1024 * 1024;
 constexpr qint64 geoJson = 32 * 1024 * 1024;
+constexpr qint64 outlines = 32 * 1024 * 1024;
+constexpr qint64 climateStations = 32 * 1024 * 1024;
+constexpr qint64 turbineLibrary = 1024 * 1024;
 } // namespace DataFileLimits
 
 namespace SafeFileRead {

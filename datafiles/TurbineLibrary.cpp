@@ -2,11 +2,14 @@
 
 #include "datafiles/DataFilesLog.h"
 #include "datafiles/ResourceFile.h"
+#include "datafiles/SafeFileRead.h"
 
 #include <QList>
 #include <QSet>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace TurbineLibrary {
@@ -16,14 +19,21 @@ namespace {
 // Rows of the library that only name its columns, their units and SAM's variables.
 const QList<QByteArrayView> headerLabels{"Name", "Units", "[0]"};
 
+// A finite number; from_chars also reads "nan" and "inf".
 std::optional<double> number(QByteArrayView field)
 {
     double value = 0.0;
     const char *end = field.data() + field.size();
     const auto [stop, error] = std::from_chars(field.data(), end, value);
-    if (field.isEmpty() || error != std::errc() || stop != end)
+    if (field.isEmpty() || error != std::errc() || stop != end || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+bool holdsControlCharacter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 std::optional<std::vector<double>> numbers(QByteArrayView field)
@@ -74,8 +84,17 @@ std::optional<Turbine> turbineOf(QByteArrayView line, QString *problem)
         *problem = u"no name"_qs;
         return std::nullopt;
     }
+    // The listing separates its columns by TAB and shows the name on one line.
+    if (holdsControlCharacter(turbine.name)) {
+        *problem = u"the name holds a control character"_qs;
+        return std::nullopt;
+    }
     if (!rating || !rotor || !speeds || !powers) {
         *problem = u"a field is not a number"_qs;
+        return std::nullopt;
+    }
+    if (!(*rating > 0.0) || !(*rotor > 0.0)) {
+        *problem = u"the rating and the rotor must be positive"_qs;
         return std::nullopt;
     }
     if (speeds->size() != powers->size() || speeds->size() < 2) {
@@ -100,8 +119,8 @@ std::optional<Turbine> turbineOf(QByteArrayView line, QString *problem)
 
 std::vector<Turbine> load(const ResourceRoot &root)
 {
-    const std::optional<QByteArray> bytes =
-        ResourceFile::read(root, u"sam_wind_turbines"_qs, u"csv"_qs);
+    const std::optional<QByteArray> bytes = ResourceFile::read(
+        root, u"sam_wind_turbines"_qs, u"csv"_qs, DataFileLimits::turbineLibrary);
     if (!bytes)
         return {};
     ParseResult result = parse(*bytes);
@@ -114,16 +133,20 @@ ParseResult parse(QByteArrayView text)
 {
     ParseResult result;
     QSet<QString> names;
+    // A byte-order mark, as spreadsheets save UTF-8, is no part of the first row.
+    if (text.startsWith("\xef\xbb\xbf"))
+        text = text.sliced(3);
     qsizetype start = 0;
     int row = 0;
+    // Lines end in LF, CR LF or a lone CR.
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != '\n')
+        if (i < text.size() && text[i] != '\n' && text[i] != '\r')
             continue;
-        QByteArrayView line = text.sliced(start, i - start);
+        const QByteArrayView line = text.sliced(start, i - start);
+        if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n')
+            ++i;
         start = i + 1;
         ++row;
-        if (line.endsWith('\r'))
-            line.chop(1);
         const qsizetype comma = line.indexOf(',');
         const QByteArrayView first = comma < 0 ? line : line.first(comma);
         if (line.trimmed().isEmpty() || headerLabels.contains(first))

@@ -8,7 +8,10 @@
 #include "datafiles/PlaceClimateTable.h"
 #include "datafiles/ResourceFile.h"
 #include "datafiles/ResourceRoot.h"
+#include "datafiles/SafeFileRead.h"
 #include "datafiles/TurbineLibrary.h"
+
+#include "support/PeakMemory.h"
 
 #include <QResource>
 #include <QTest>
@@ -83,6 +86,48 @@ private:
 };
 
 constexpr qint32 unknownElevation = std::numeric_limits<qint32>::min();
+
+// Each data file the estimate and the maps read, and what reading it gives.
+enum class DataFile { Stations, Turbines, PlaceTable, Outlines };
+enum class Entry { LinkToZeroDevice, Fifo, Oversized };
+
+struct DataFileCase
+{
+    QString fileName;
+    qint64 limit;
+};
+
+DataFileCase dataFileCase(DataFile file)
+{
+    switch (file) {
+    case DataFile::Stations:
+        return {u"climate_stations.bin"_qs, DataFileLimits::climateStations};
+    case DataFile::Turbines:
+        return {u"sam_wind_turbines.csv"_qs, DataFileLimits::turbineLibrary};
+    case DataFile::PlaceTable:
+        return {u"comuni_italia.csv"_qs, DataFileLimits::table};
+    case DataFile::Outlines:
+        return {u"province.outlines"_qs, DataFileLimits::outlines};
+    }
+    return {};
+}
+
+// Whether the loader of `file` found nothing in it.
+bool loadsNothing(DataFile file, const ResourceRoot &root)
+{
+    PhysicalData data(root);
+    switch (file) {
+    case DataFile::Stations:
+        return data.stations().size() == 0;
+    case DataFile::Turbines:
+        return data.turbines().empty();
+    case DataFile::PlaceTable:
+        return data.placeReferences().isEmpty();
+    case DataFile::Outlines:
+        return !OfflineDataStore(root).loadGeoJSON(u"province"_qs);
+    }
+    return false;
+}
 
 Location onlinePlace(double latitude, double longitude)
 {
@@ -162,6 +207,41 @@ private Q_SLOTS:
         QTest::newRow("no name") << QByteArray(" ,1,2,unknown,1|2,0|1,") << u"no name"_qs;
         QTest::newRow("one point")
             << QByteArray("Odd,1,2,unknown,1,0,") << u"speeds and powers do not pair up"_qs;
+        QTest::newRow("rating not finite")
+            << QByteArray("Odd,nan,2,unknown,1|2,0|1,") << u"a field is not a number"_qs;
+        QTest::newRow("rotor infinite")
+            << QByteArray("Odd,1,inf,unknown,1|2,0|1,") << u"a field is not a number"_qs;
+        QTest::newRow("power infinite")
+            << QByteArray("Odd,1,2,unknown,1|2,0|-inf,") << u"a field is not a number"_qs;
+        QTest::newRow("negative rating") << QByteArray("Odd,-1,2,unknown,1|2,0|1,")
+                                         << u"the rating and the rotor must be positive"_qs;
+        QTest::newRow("no rotor") << QByteArray("Odd,1,0,unknown,1|2,0|1,")
+                                  << u"the rating and the rotor must be positive"_qs;
+        QTest::newRow("TAB in the name") << QByteArray("Odd\tOne,1,2,unknown,1|2,0|1,")
+                                         << u"the name holds a control character"_qs;
+    }
+
+    // What spreadsheets and other systems save: a byte-order mark, CR LF or a lone CR.
+    void turbineLineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray rows[] = {"Name,kW Rating,Rotor Diameter,x,y,z,", "A,1,2,u,1|2,0|1,",
+                                   "B,2,3,u,1|2,0|2,"};
+        for (const char *end : {"\n", "\r\n", "\r"}) {
+            const QByteArray text = rows[0] + end + rows[1] + end + rows[2] + end;
+            QTest::newRow(QByteArray(end).toPercentEncoding().constData()) << text;
+            QTest::newRow(QByteArray("BOM " + QByteArray(end).toPercentEncoding()).constData())
+                << "\xef\xbb\xbf" + text;
+        }
+    }
+    void turbineLineEnds()
+    {
+        QFETCH(QByteArray, text);
+        const TurbineLibrary::ParseResult result = TurbineLibrary::parse(text);
+        QCOMPARE(result.problems, QStringList());
+        QCOMPARE(result.turbines.size(), std::size_t(2));
+        QCOMPARE(result.turbines[1].name, u"B"_qs);
+        QCOMPARE(result.turbines[1].curve.powerKW, (std::vector<double>{0, 2}));
     }
     void turbineRowsThatDoNotRead()
     {
@@ -246,9 +326,6 @@ private Q_SLOTS:
         QTest::newRow("longitude beyond 180")
             << ClimateWriter(1).station("X", "Y", 0, -180001, 0).bytes()
             << u"station 1 is damaged"_qs;
-        QTest::newRow("sunshine above 100 %")
-            << ClimateWriter(1).station("X", "Y", 0, 0, 0, 30, 1001).bytes()
-            << u"station 1 is damaged"_qs;
         QTest::newRow("no id") << ClimateWriter(1).station("", "Y", 0, 0, 0).bytes()
                                << u"station 1 is damaged"_qs;
         QTest::newRow("name not UTF-8")
@@ -263,17 +340,113 @@ private Q_SLOTS:
         QCOMPARE(reported, error);
     }
 
+    void implausibleStationsAreLeftOut_data()
+    {
+        QTest::addColumn<qint32>("elevation");
+        QTest::addColumn<quint16>("sunshine");
+        QTest::addColumn<qint16>("temperature");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("elevation of 50 km")
+            << qint32(500000) << quint16(455) << qint16(100)
+            << u"station B left out: elevation 50000 m out of range"_qs;
+        QTest::newRow("below the Dead Sea")
+            << qint32(-5001) << quint16(455) << qint16(100)
+            << u"station B left out: elevation -500.1 m out of range"_qs;
+        QTest::newRow("absolute zero")
+            << qint32(0) << quint16(455) << qint16(-2732)
+            << u"station B left out: temperature -273.2 °C out of range"_qs;
+        QTest::newRow("hottest tenths")
+            << qint32(0) << quint16(455) << qint16(32767)
+            << u"station B left out: temperature 3276.7 °C out of range"_qs;
+        QTest::newRow("sunshine above 100 %")
+            << qint32(0) << quint16(1001) << qint16(100)
+            << u"station B left out: sunshine 100.1 % out of range"_qs;
+    }
+    void implausibleStationsAreLeftOut()
+    {
+        QFETCH(qint32, elevation);
+        QFETCH(quint16, sunshine);
+        QFETCH(qint16, temperature);
+        QFETCH(QString, line);
+        const QByteArray bytes =
+            ClimateWriter(3)
+                .station("A", "Kept", 0, 0, 88480, 30, 1000, -900)
+                .station("B", "Odd", 0, 0, elevation, 30, sunshine, temperature)
+                .station("C", "Kept", 0, 0, -4300, 30, 0, 500)
+                .bytes();
+        QString error;
+        QStringList leftOut;
+        const std::optional<ClimateStations> stations =
+            ClimateStationTable::parse(bytes, &error, &leftOut);
+        QVERIFY2(stations, qPrintable(error));
+        QCOMPARE(leftOut, QStringList(line));
+        QCOMPARE(stations->size(), std::size_t(2));
+        QCOMPARE(stations->station(0).id, u"A"_qs);
+        QCOMPARE(stations->station(1).id, u"C"_qs);
+    }
+
+    // Every data file is read only when it is a regular file within its own limit: a link to an
+    // endless device, a FIFO nobody writes to or a huge file gives one line at once.
+    void dataFilesThatAreNoFiles_data()
+    {
+        QTest::addColumn<DataFile>("file");
+        QTest::addColumn<Entry>("entry");
+        QTest::addColumn<QString>("reason");
+        const std::pair<DataFile, const char *> files[] = {
+            {DataFile::Stations, "stations"},
+            {DataFile::Turbines, "turbines"},
+            {DataFile::PlaceTable, "place table"},
+            {DataFile::Outlines, "outlines"},
+        };
+        for (const auto &[file, name] : files) {
+            const QString tooLarge =
+                u"the file is larger than %1 bytes"_qs.arg(dataFileCase(file).limit);
+            QTest::addRow("%s: link to /dev/zero", name)
+                << file << Entry::LinkToZeroDevice << u"not a regular file"_qs;
+            QTest::addRow("%s: FIFO", name) << file << Entry::Fifo << u"not a regular file"_qs;
+            QTest::addRow("%s: oversized", name) << file << Entry::Oversized << tooLarge;
+        }
+    }
+    void dataFilesThatAreNoFiles()
+    {
+        QFETCH(DataFile, file);
+        QFETCH(Entry, entry);
+        QFETCH(QString, reason);
+        const DataFileCase data = dataFileCase(file);
+        ScratchResources resources;
+        switch (entry) {
+        case Entry::LinkToZeroDevice:
+            QVERIFY(resources.linkToZeroDevice(data.fileName));
+            break;
+        case Entry::Fifo:
+            QVERIFY(resources.makeFifo(data.fileName));
+            break;
+        case Entry::Oversized:
+            QVERIFY(resources.makeSparse(data.fileName, data.limit + 1));
+            break;
+        }
+        const PeakMemory memory;
+        LogCapture log;
+        QVERIFY(loadsNothing(file, resources.root()));
+        const QStringList lines = log.finishLines();
+        QVERIFY2(memory.riseMiB() < 64, qPrintable(u"%1 MiB"_qs.arg(memory.riseMiB())));
+        const QString prefix =
+            file == DataFile::Outlines ? u"Error reading outlines "_qs : u"Error loading "_qs;
+        QCOMPARE(lines, QStringList(prefix + data.fileName + u": "_qs + reason));
+    }
+
     // Values of cru_cl2_stations_world.csv, unchanged by the fixed-point form.
     // The embedded file is read where it lies, not copied, and gives the stations of the file.
     void embeddedClimatologyIsNotCopied()
     {
-        const std::optional<QByteArray> inPlace =
-            ResourceFile::readInPlace(ResourceRoot(), u"climate_stations"_qs, u"bin"_qs);
+        const std::optional<QByteArray> inPlace = ResourceFile::readInPlace(
+            ResourceRoot(), u"climate_stations"_qs, u"bin"_qs, DataFileLimits::climateStations);
         const ClimateStations embedded = ClimateStationTable::load(ResourceRoot());
         QVERIFY(inPlace);
         QCOMPARE(inPlace->constData(),
                  reinterpret_cast<const char *>(QResource(u":/climate_stations.bin"_qs).data()));
-        QCOMPARE(*inPlace, ResourceFile::read(ResourceRoot(), u"climate_stations"_qs, u"bin"_qs)
+        QCOMPARE(*inPlace, ResourceFile::read(ResourceRoot(), u"climate_stations"_qs, u"bin"_qs,
+                                              DataFileLimits::climateStations)
                                .value_or(QByteArray()));
         QCOMPARE(embedded.size(), m_data.stations().size());
         const std::size_t rome = *embedded.indexOf(u"162400-99999"_qs);
@@ -293,8 +466,10 @@ private Q_SLOTS:
     {
         QFETCH(bool, embedded);
         const std::optional<QByteArray> bytes =
-            embedded ? ResourceFile::readInPlace(ResourceRoot(), u"climate_stations"_qs, u"bin"_qs)
-                     : ResourceFile::read(ResourceRoot(), u"climate_stations"_qs, u"bin"_qs);
+            embedded ? ResourceFile::readInPlace(ResourceRoot(), u"climate_stations"_qs, u"bin"_qs,
+                                                 DataFileLimits::climateStations)
+                     : ResourceFile::read(ResourceRoot(), u"climate_stations"_qs, u"bin"_qs,
+                                          DataFileLimits::climateStations);
         QVERIFY(bytes);
         QCOMPARE(bytes->isDetached(), !embedded);
         const QByteArray before(bytes->constData(), bytes->size());
