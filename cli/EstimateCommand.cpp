@@ -1,11 +1,13 @@
 #include "cli/EstimateCommand.h"
 
 #include "cli/PhysicalJson.h"
+#include "controller/ConsoleLog.h"
 #include "controller/EstimateController.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceRoot.h"
 #include "engine/RuleEstimate.h"
+#include "report/FilePaths.h"
 #include "report/ReportModel.h"
 #include "translations/Translations.h"
 
@@ -18,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cerrno>
 #include <cmath>
 #include <optional>
 #include <variant>
@@ -133,7 +136,8 @@ std::optional<UsageProblem> applyPhysicalOption(PhysicalOption option, const QSt
         return std::nullopt;
     case PhysicalOption::PvKWp:
         if (!number || !isValidKWp(*number))
-            return UsageProblem{Text::tr("--pv-kwp vuole un numero positivo di kWp")};
+            return UsageProblem{Text::tr("--pv-kwp vuole un numero di kWp sopra 0 e fino a %1")
+                                    .arg(PhysicalEstimate::maxKWp)};
         settings.pvKWp = *number;
         return std::nullopt;
     case PhysicalOption::Tilt:
@@ -268,6 +272,9 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
                 .arg(options.mode == Mode::List ? u"--list"_qs : u"--list-turbines"_qs)};
     if (listing && (!options.pdfPath.isEmpty() || !options.csvPath.isEmpty()))
         return UsageProblem{Text::tr("--pdf e --csv valgono solo con una stima")};
+    if (!options.pdfPath.isEmpty() && !options.csvPath.isEmpty() &&
+        FilePaths::sameFile(options.pdfPath, options.csvPath))
+        return UsageProblem{Text::tr("--pdf e --csv vogliono due file diversi")};
     if (options.mode == Mode::ListTurbines && options.countryGiven)
         return UsageProblem{Text::tr("--country non vale con --list-turbines")};
     if (options.mode == Mode::Point && options.countryGiven)
@@ -357,7 +364,7 @@ QJsonObject estimateObject(const EstimateController &view, const Location &place
     };
 }
 
-// Writes the report files the options ask for; the first failure ends it.
+// Writes the report files the options ask for, or none of them.
 int writeReportFiles(const EstimateController &view, const Options &options, QTextStream &err)
 {
     if (options.pdfPath.isEmpty() && options.csvPath.isEmpty())
@@ -367,12 +374,12 @@ int writeReportFiles(const EstimateController &view, const Options &options, QTe
         err << invalidPlace() << Qt::endl;
         return InvalidPlace;
     }
-    std::optional<QString> problem;
-    // Checked before the run starts: a run given a file has its writer.
-    if (!options.pdfPath.isEmpty())
-        problem = options.reports.pdf(options.pdfPath, *model);
-    if (!problem && !options.csvPath.isEmpty())
-        problem = options.reports.csv(options.csvPath, *model);
+    // Checked before the run starts: a run given a file has its writer. Both files or neither.
+    const std::optional<QString> problem =
+        options.csvPath.isEmpty() ? options.reports.pdf(options.pdfPath, *model)
+        : options.pdfPath.isEmpty()
+            ? options.reports.csv(options.csvPath, *model)
+            : options.reports.both(options.pdfPath, options.csvPath, *model);
     if (problem) {
         err << u"ventoria-estimate: "_qs << *problem << Qt::endl;
         return WriteFailed;
@@ -418,8 +425,20 @@ int runListTurbines(PhysicalData &data, QTextStream &out)
     return Success;
 }
 
-int runPoint(EstimateController &view, const Options &options, QTextStream &out, QTextStream &err)
+int runPoint(EstimateController &view, PhysicalData &data, const Options &options, QTextStream &out,
+             QTextStream &err)
 {
+    // A point's estimate is the physical one alone: without its data there is none to give, and
+    // the reason is not the distance to a station.
+    if (data.stations().size() == 0) {
+        err << Text::tr("Dati climatici delle stazioni non disponibili (climate_stations.bin)")
+            << Qt::endl;
+        return DataUnavailable;
+    }
+    if (data.turbines().empty()) {
+        err << Text::tr("Nessuna turbina disponibile (sam_wind_turbines.csv)") << Qt::endl;
+        return DataUnavailable;
+    }
     applySizing(view, options);
     view.choosePoint(options.lat, options.lon, u"Località Globale"_qs);
     if (!view.physicalEstimate() &&
@@ -523,7 +542,8 @@ QString helpText()
         "  --turbine NOME      turbina della stima fisica (predefinita: quella per --kw)\n"
         "  --hub M             altezza del mozzo, da 3 a 60 m (predefinita 15)\n"
         "  --site TIPO         open, rural (predefinito), suburban o urban\n"
-        "  --pv-kwp P          kWp del fotovoltaico (predefiniti: il valore di --kw)\n"
+        "  --pv-kwp P          kWp del fotovoltaico, fino a 100 (predefiniti: il valore di\n"
+        "                      --kw)\n"
         "  --tilt GRADI        inclinazione dei moduli, da 0 a 90 (predefinita: l'ottimale)\n"
         "  --azimuth GRADI     orientamento, da -180 a 180, 0 sud, -90 est, 90 ovest\n"
         "                      (predefinito: verso l'equatore)\n"
@@ -539,7 +559,9 @@ QString helpText()
         "Codici di uscita: 0 riuscita, 2 uso errato, 3 località non valida,\n"
         "4 quantità non valida, 5 nessun risultato della ricerca online,\n"
         "6 nessuna stazione climatica entro 300 km (--point),\n"
-        "7 file di --pdf o --csv non scritto (nessun file lasciato a metà).\n");
+        "7 file di --pdf o --csv non scritto (nessun file lasciato a metà),\n"
+        "8 standard output non scritto (disco pieno, chiuso, lettore uscito),\n"
+        "9 file di dati della stima fisica illeggibile o vuoto (--point).\n");
 }
 
 bool needsFullProgram(const QStringList &arguments)
@@ -552,8 +574,10 @@ bool needsFullProgram(const QStringList &arguments)
     return false;
 }
 
-int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
-        ReverseGeocoder &geocoder, const ReportWriters &reports)
+namespace {
+
+int runCommand(QStringList arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
+               ReverseGeocoder &geocoder, const ReportWriters &reports)
 {
     // The language first, so that every later message is in it.
     const std::optional<QString> code = Translations::takeLanguageArgument(arguments);
@@ -624,12 +648,44 @@ int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateServic
     case Mode::At:
         return runAt(view, options, out, err);
     case Mode::Point:
-        return runPoint(view, options, out, err);
+        return runPoint(view, physicalData, options, out, err);
     case Mode::ListTurbines:
     case Mode::None:
         break;
     }
     return UsageError;
+}
+
+} // namespace
+
+int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
+        ReverseGeocoder &geocoder, const ReportWriters &reports)
+{
+    // The messages quote what came from outside (a place, a path, a service's name): every
+    // control character in them is escaped before it reaches the terminal.
+    QString messages;
+    QTextStream buffered(&messages);
+    const int code = runCommand(std::move(arguments), out, buffered, climate, geocoder, reports);
+    buffered.flush();
+    err << escapeControlCharacters(messages, true);
+    err.flush();
+    return code;
+}
+
+int finish(int code, QTextStream &out, QTextStream &err, std::FILE *stream)
+{
+    out.flush();
+    // The JSON or the listing is what the run is for: if it did not arrive (a full disk, a
+    // closed stream, a reader gone), the run failed.
+    const bool lost =
+        out.status() != QTextStream::Ok || std::fflush(stream) != 0 || std::ferror(stream) != 0;
+    if (lost && code == Success) {
+        err << u"ventoria-estimate: "_qs
+            << Text::tr("standard output non scritto: %1").arg(qt_error_string(errno)) << Qt::endl;
+        return OutputLost;
+    }
+    err.flush();
+    return code;
 }
 
 } // namespace EstimateCommand

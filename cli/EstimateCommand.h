@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <cstdio>
 #include <optional>
 
 // The headless estimator: drives the window's controller without a window and writes the
@@ -23,6 +24,8 @@ enum ExitCode {
     NoSearchHits = 5,
     NoStation = 6,
     WriteFailed = 7,
+    OutputLost = 8,
+    DataUnavailable = 9,
 };
 
 // The writers of the report files (--pdf, --csv): a failure's message, or nothing. Apart from
@@ -31,6 +34,9 @@ struct ReportWriters
 {
     std::optional<QString> (*pdf)(const QString &path, const ReportModel &model) = nullptr;
     std::optional<QString> (*csv)(const QString &path, const ReportModel &model) = nullptr;
+    // Both files or neither.
+    std::optional<QString> (*both)(const QString &pdfPath, const QString &csvPath,
+                                   const ReportModel &model) = nullptr;
 };
 
 int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
@@ -39,6 +45,10 @@ int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateServic
 // The same with the report's own writers (EstimateCommandReports.cpp, which needs Qt Gui).
 int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
         ReverseGeocoder &geocoder);
+
+// Flushes standard output (`out`, over `stream`) after the run: a run whose output did not
+// arrive ends with OutputLost and a message on `err`; otherwise `code`.
+int finish(int code, QTextStream &out, QTextStream &err, std::FILE *stream);
 
 QString helpText();
 

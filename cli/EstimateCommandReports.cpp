@@ -10,7 +10,7 @@ int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateServic
         ReverseGeocoder &geocoder)
 {
     return run(std::move(arguments), out, err, climate, geocoder,
-               {&ReportFiles::writePdf, &ReportFiles::writeCsv});
+               {&ReportFiles::writePdf, &ReportFiles::writeCsv, &ReportFiles::writePdfAndCsv});
 }
 
 } // namespace EstimateCommand

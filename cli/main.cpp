@@ -74,7 +74,5 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     OfflineServices offline;
     const int code = EstimateCommand::run(arguments, out, err, offline, offline, {});
-    out.flush();
-    err.flush();
-    return code;
+    return EstimateCommand::finish(code, out, err, stdout);
 }

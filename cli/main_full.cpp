@@ -34,7 +34,5 @@ int main(int argc, char *argv[])
     arguments.removeFirst();
     MeteoblueScraper &online = MeteoblueScraper::shared();
     const int code = EstimateCommand::run(arguments, out, err, online, online);
-    out.flush();
-    err.flush();
-    return code;
+    return EstimateCommand::finish(code, out, err, stdout);
 }

@@ -104,7 +104,7 @@ bool isValidAzimuth(double degrees)
 
 bool isValidKWp(double kWp)
 {
-    return std::isfinite(kWp) && kWp > 0.0;
+    return kWp > 0.0 && kWp <= maxKWp;
 }
 
 bool isValidQuantity(qint64 quantity)

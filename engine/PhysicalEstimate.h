@@ -114,6 +114,8 @@ QString noStationMessage();
 bool isValidHubHeight(double metres);
 bool isValidTilt(double degrees);
 bool isValidAzimuth(double degrees);
+// The largest PV system of the estimate, as the window offers it: a house's or a farm's roof.
+constexpr double maxKWp = 100.0;
 bool isValidKWp(double kWp);
 bool isValidQuantity(qint64 quantity);
 bool isValidPosition(double latitude, double longitude);

@@ -2,6 +2,7 @@
 
 #include "controller/EstimateController.h"
 #include "controller/PhysicalResultText.h"
+#include "engine/PhysicalEstimate.h"
 #include "engine/PhysicalSolar.h"
 #include "mainwindow/ElidingComboBox.h"
 #include "style/Theme.h"
@@ -100,7 +101,7 @@ PhysicalSettingsPanel::PhysicalSettingsPanel(EstimateController *controller, QWi
     m_kWp = new DefaultSpinBox<QDoubleSpinBox, double>(
         [controller] { return double(controller->selectedTurbineKW()); }, this);
     m_kWp->setObjectName(u"kWpSetting"_qs);
-    m_kWp->setRange(defaultKWp, 100.0);
+    m_kWp->setRange(defaultKWp, PhysicalEstimate::maxKWp);
     m_kWp->setDecimals(1);
     m_kWp->setSingleStep(0.5);
     m_kWp->setSuffix(tr(" kWp"));

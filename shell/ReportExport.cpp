@@ -64,10 +64,19 @@ QString askPath(QWidget *parent, const ReportModel &model, const QString &captio
     return path;
 }
 
+// The message names the file the user chose and the system's reason: plain text, whatever
+// they hold.
+void showWarning(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 void reportProblem(QWidget *parent, const std::optional<QString> &problem)
 {
     if (problem)
-        QMessageBox::warning(parent, ReportExport::tr("Esportazione non riuscita"), *problem);
+        showWarning(parent, ReportExport::tr("Esportazione non riuscita"), *problem);
 }
 
 } // namespace
@@ -99,6 +108,11 @@ void ReportExport::exportCsv(QWidget *parent, const EstimateController &controll
         reportProblem(parent, ReportFiles::writeCsv(path, *model));
 }
 
+std::optional<QString> ReportExport::printToFile(const QPrinter &printer, const ReportModel &model)
+{
+    return ReportFiles::writePdf(printer.outputFileName(), model);
+}
+
 bool ReportExport::printTo(QPrinter &printer, const ReportModel &model)
 {
     QPainter painter;
@@ -123,9 +137,15 @@ void ReportExport::print(QWidget *parent, const EstimateController &controller)
     dialog.setWindowTitle(tr("Stampa rapporto"));
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // "Print to file" writes the PDF as the export does, checked and atomic.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        if (const std::optional<QString> problem = printToFile(printer, *model))
+            showWarning(parent, tr("Stampa non riuscita"), *problem);
+        return;
+    }
     if (!printTo(printer, *model))
-        QMessageBox::warning(parent, tr("Stampa non riuscita"),
-                             tr("La stampante non ha accettato il rapporto."));
+        showWarning(parent, tr("Stampa non riuscita"),
+                    tr("La stampante non ha accettato il rapporto."));
 }
 
 void ReportExport::addActions(QMenu *file, QMainWindow *window, EstimateController *controller)

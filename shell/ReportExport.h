@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class EstimateController;
 class QMainWindow;
@@ -36,4 +37,7 @@ public:
     static void print(QWidget *parent, const EstimateController &controller);
     // Prints the report on a printer set up by the caller (the dialog, or a PDF file in tests).
     static bool printTo(QPrinter &printer, const ReportModel &model);
+    // A printer set to print into a PDF file: the file written as the export writes it, or why
+    // not.
+    static std::optional<QString> printToFile(const QPrinter &printer, const ReportModel &model);
 };

@@ -80,10 +80,6 @@
         <translation>--hub needs a hub height from 3 to 60 m</translation>
     </message>
     <message>
-        <source>--pv-kwp vuole un numero positivo di kWp</source>
-        <translation>--pv-kwp needs a positive number of kWp</translation>
-    </message>
-    <message>
         <source>--tilt vuole un&apos;inclinazione da 0 a 90 gradi</source>
         <translation>--tilt needs a tilt from 0 to 90 degrees</translation>
     </message>
@@ -128,6 +124,26 @@
         <translation>--pdf and --csv only go with an estimate</translation>
     </message>
     <message>
+        <source>--pdf richiede un&apos;applicazione grafica (QGuiApplication)</source>
+        <translation>--pdf needs a graphical application (QGuiApplication)</translation>
+    </message>
+    <message>
+        <source>--pv-kwp vuole un numero di kWp sopra 0 e fino a %1</source>
+        <translation>--pv-kwp needs a number of kWp above 0 and up to %1</translation>
+    </message>
+    <message>
+        <source>--pdf e --csv vogliono due file diversi</source>
+        <translation>--pdf and --csv need two different files</translation>
+    </message>
+    <message>
+        <source>Dati climatici delle stazioni non disponibili (climate_stations.bin)</source>
+        <translation>Station climate data not available (climate_stations.bin)</translation>
+    </message>
+    <message>
+        <source>Nessuna turbina disponibile (sam_wind_turbines.csv)</source>
+        <translation>No turbine available (sam_wind_turbines.csv)</translation>
+    </message>
+    <message>
         <source>Uso: ventoria-estimate MODO [OPZIONI]
 
 Stima la produzione annua di piccole turbine eoliche e di un impianto fotovoltaico
@@ -151,7 +167,8 @@ Opzioni:
   --turbine NOME      turbina della stima fisica (predefinita: quella per --kw)
   --hub M             altezza del mozzo, da 3 a 60 m (predefinita 15)
   --site TIPO         open, rural (predefinito), suburban o urban
-  --pv-kwp P          kWp del fotovoltaico (predefiniti: il valore di --kw)
+  --pv-kwp P          kWp del fotovoltaico, fino a 100 (predefiniti: il valore di
+                      --kw)
   --tilt GRADI        inclinazione dei moduli, da 0 a 90 (predefinita: l&apos;ottimale)
   --azimuth GRADI     orientamento, da -180 a 180, 0 sud, -90 est, 90 ovest
                       (predefinito: verso l&apos;equatore)
@@ -167,7 +184,9 @@ standard error.
 Codici di uscita: 0 riuscita, 2 uso errato, 3 località non valida,
 4 quantità non valida, 5 nessun risultato della ricerca online,
 6 nessuna stazione climatica entro 300 km (--point),
-7 file di --pdf o --csv non scritto (nessun file lasciato a metà).
+7 file di --pdf o --csv non scritto (nessun file lasciato a metà),
+8 standard output non scritto (disco pieno, chiuso, lettore uscito),
+9 file di dati della stima fisica illeggibile o vuoto (--point).
 </source>
         <translation>Usage: ventoria-estimate MODE [OPTIONS]
 
@@ -192,7 +211,8 @@ Options:
   --turbine NAME      turbine of the physical estimate (default: the one for --kw)
   --hub M             hub height, from 3 to 60 m (default 15)
   --site TYPE         open, rural (default), suburban or urban
-  --pv-kwp P          kWp of the photovoltaic plant (default: the value of --kw)
+  --pv-kwp P          kWp of the photovoltaic plant, up to 100 (default: the value of
+                      --kw)
   --tilt DEGREES      tilt of the modules, from 0 to 90 (default: the optimum)
   --azimuth DEGREES   orientation, from -180 to 180, 0 south, -90 east, 90 west
                       (default: facing the equator)
@@ -208,12 +228,14 @@ standard error.
 Exit codes: 0 success, 2 usage error, 3 invalid place,
 4 invalid quantity, 5 no online search results,
 6 no climate station within 300 km (--point),
-7 file of --pdf or --csv not written (no half-written file left).
+7 file of --pdf or --csv not written (no half-written file left),
+8 standard output not written (full disk, closed, reader gone),
+9 data file of the physical estimate unreadable or empty (--point).
 </translation>
     </message>
     <message>
-        <source>--pdf richiede un&apos;applicazione grafica (QGuiApplication)</source>
-        <translation>--pdf needs a graphical application (QGuiApplication)</translation>
+        <source>standard output non scritto: %1</source>
+        <translation>standard output not written: %1</translation>
     </message>
 </context>
 </TS>

@@ -16,6 +16,10 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const QString fixtureDirectory = QStringLiteral(VENTORIA_TEST_DATA_DIR);
@@ -57,6 +61,30 @@ Outcome runCommand(QStringList arguments, std::optional<ScraperSettings> online 
     err.flush();
     return outcome;
 }
+
+// A resource folder of the shipped files, one of them replaced by `bytes`.
+class ResourcesWith
+{
+public:
+    ResourcesWith(const QString &fileName, const QByteArray &bytes)
+    {
+        for (const char *name :
+             {"comuni_italia.csv", "climate_stations.bin", "sam_wind_turbines.csv"})
+            QFile::link(shippedResources + u'/' + QLatin1String(name),
+                        m_dir.filePath(QLatin1String(name)));
+        QFile::remove(m_dir.filePath(fileName));
+        QFile file(m_dir.filePath(fileName));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// How the estimator's standard output is lost, set up in the child before it starts.
+enum class LostOutput { FullDisk, Closed, ReaderGone };
 
 QByteArray chartJson(const QStringList &names, int length, double value)
 {
@@ -244,10 +272,31 @@ private Q_SLOTS:
             << roma + QStringList{u"--azimuth"_qs, u"-181"_qs} << usage << u"--azimuth"_qs;
         QTest::newRow("zero kWp") << roma + QStringList{u"--pv-kwp"_qs, u"0"_qs} << usage
                                   << u"--pv-kwp"_qs;
+        QTest::newRow("kWp beyond any roof")
+            << roma + QStringList{u"--pv-kwp"_qs, u"1e308"_qs} << usage << u"--pv-kwp"_qs;
+        QTest::newRow("kWp above the window's largest")
+            << roma + QStringList{u"--pv-kwp"_qs, u"100.1"_qs} << usage << u"fino a 100"_qs;
         QTest::newRow("kWp not a number")
             << roma + QStringList{u"--pv-kwp"_qs, u"tanti"_qs} << usage << u"--pv-kwp"_qs;
         QTest::newRow("settings with a list")
             << QStringList{u"--list"_qs, u"--hub"_qs, u"20"_qs} << usage << u"--list"_qs;
+        QTest::newRow("PDF and CSV to one file")
+            << roma + QStringList{u"--pdf"_qs, u"r"_qs, u"--csv"_qs, u"r"_qs} << usage
+            << u"--pdf e --csv vogliono due file diversi"_qs;
+        QTest::newRow("PDF and CSV to one file by two ways")
+            << roma + QStringList{u"--pdf"_qs, u"/tmp/r"_qs, u"--csv"_qs, u"/tmp/../tmp/./r"_qs}
+            << usage << u"--pdf e --csv vogliono due file diversi"_qs;
+        // A point's estimate without the data it needs says so, not "no station".
+        static const ResourcesWith damagedStations(u"climate_stations.bin"_qs, "OVCS\1\0\0\0");
+        static const ResourcesWith noTurbines(u"sam_wind_turbines.csv"_qs, QByteArray());
+        const int noData = EstimateCommand::DataUnavailable;
+        QTest::newRow("point with a damaged station file")
+            << QStringList{u"--resources"_qs, damagedStations.path(), u"--point"_qs, u"45"_qs,
+                           u"9"_qs}
+            << noData << u"climate_stations.bin"_qs;
+        QTest::newRow("point with an empty turbine library")
+            << QStringList{u"--resources"_qs, noTurbines.path(), u"--point"_qs, u"45"_qs, u"9"_qs}
+            << noData << u"sam_wind_turbines.csv"_qs;
         QTest::newRow("no station near the point")
             << QStringList{u"--resources"_qs, shippedResources, u"--point"_qs, u"0"_qs, u"-30"_qs}
             << int(EstimateCommand::NoStation) << u"Nessuna stazione climatica entro 300 km"_qs;
@@ -453,6 +502,86 @@ private Q_SLOTS:
         const Outcome outcome = runCommand({u"--place"_qs, u"Roma (RM)"_qs});
         QCOMPARE(outcome.code, int(EstimateCommand::Success));
         QVERIFY(outcome.json().value(u"physical"_qs).isNull());
+    }
+
+    // Text from outside reaches the terminal with its control characters escaped: a name in
+    // the estimator's own messages and in a loader's console line.
+    void controlCharactersAreEscaped()
+    {
+        const QString evil = u"Evil\x1b]0;owned\x07\u009b2J (EV)"_qs;
+        const QString shown = u"Evil\\x1b]0;owned\\x07\\u009b2J (EV)"_qs;
+        const Outcome outcome = runCommand({u"--place"_qs, evil});
+        QCOMPARE(outcome.code, int(EstimateCommand::InvalidPlace));
+        QVERIFY2(outcome.err.contains(shown), qPrintable(outcome.err));
+
+        QTemporaryDir resources;
+        QFile table(resources.filePath(u"comuni_italia.csv"_qs));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        // A row off the globe, which the loader reports by its name.
+        table.write("luogo;provincia;regione;kwh_1kw_annui;kwh_2kw_annui;kwh_3kw_annui;latitude;"
+                    "longitude\n"
+                    "Evil\x1b[2J\x07;EV;Nowhere;1;2;3;95;0\n");
+        table.close();
+        QProcess process;
+        process.start(QStringLiteral(VENTORIA_ESTIMATE_PATH),
+                      {u"--resources"_qs, resources.path(), u"--list"_qs});
+        QVERIFY(process.waitForFinished(30000));
+        const QByteArray err = process.readAllStandardError();
+        QVERIFY2(err.contains("Evil\\x1b[2J\\x07"), err.constData());
+        QVERIFY(!err.contains('\x1b') && !err.contains('\x07'));
+    }
+
+    // Output that does not arrive is a failure with its own code, in the estimator's own
+    // program and in the full one it hands report runs to.
+    void lostOutputIsAnError_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<LostOutput>("lost");
+        const QStringList runs[] = {
+            {u"--resources"_qs, fixtureDirectory, u"--list"_qs},
+            {u"--resources"_qs, fixtureDirectory, u"--place"_qs, u"Roma (RM)"_qs, u"--csv"_qs,
+             u"/dev/null"_qs},
+        };
+        const std::pair<LostOutput, const char *> kinds[] = {
+            {LostOutput::FullDisk, "onto a full disk"},
+            {LostOutput::Closed, "closed"},
+            {LostOutput::ReaderGone, "into a pipe nobody reads"},
+        };
+        for (const auto &[kind, name] : kinds) {
+            QTest::addRow("list %s", name) << runs[0] << kind;
+            QTest::addRow("report run %s", name) << runs[1] << kind;
+        }
+    }
+    void lostOutputIsAnError()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(LostOutput, lost);
+        int pipeEnds[2] = {-1, -1};
+        QVERIFY(::pipe(pipeEnds) == 0);
+        // Nobody will read: the writer sees EPIPE (SIGPIPE ignored, as a shell's trap does).
+        ::close(pipeEnds[0]);
+        const int writeEnd = pipeEnds[1];
+        QProcess process;
+        process.setChildProcessModifier([lost, writeEnd] {
+            switch (lost) {
+            case LostOutput::FullDisk:
+                ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+                break;
+            case LostOutput::Closed:
+                ::close(STDOUT_FILENO);
+                break;
+            case LostOutput::ReaderGone:
+                std::signal(SIGPIPE, SIG_IGN);
+                ::dup2(writeEnd, STDOUT_FILENO);
+                break;
+            }
+        });
+        process.start(QStringLiteral(VENTORIA_ESTIMATE_PATH), arguments);
+        QVERIFY(process.waitForFinished(30000));
+        ::close(writeEnd);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), int(EstimateCommand::OutputLost));
+        QVERIFY(process.readAllStandardError().contains("standard output"));
     }
 
     void installedCommandKeepsStandardOutputForTheJson()

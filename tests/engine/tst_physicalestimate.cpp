@@ -254,6 +254,8 @@ private Q_SLOTS:
         QTest::newRow("kWp 0") << u"kWp"_qs << 0.0 << false;
         QTest::newRow("kWp negative") << u"kWp"_qs << -1.0 << false;
         QTest::newRow("kWp infinite") << u"kWp"_qs << inf << false;
+        QTest::newRow("kWp 100") << u"kWp"_qs << 100.0 << true;
+        QTest::newRow("kWp 1e308") << u"kWp"_qs << 1e308 << false;
         QTest::newRow("quantity 1") << u"quantity"_qs << 1.0 << true;
         QTest::newRow("quantity 0") << u"quantity"_qs << 0.0 << false;
     }

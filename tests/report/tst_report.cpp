@@ -17,6 +17,13 @@
 #include <QtTest>
 
 #include <cmath>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,9 +39,12 @@ struct Run
     QString err;
 };
 
-Run estimate(const QStringList &arguments)
+// Runs the estimator; `setUp` runs in the child before it starts (limits, streams).
+Run estimate(const QStringList &arguments, const std::function<void()> &setUp = {})
 {
     QProcess process;
+    if (setUp)
+        process.setChildProcessModifier(setUp);
     process.start(estimator, arguments);
     if (!process.waitForFinished(60000))
         return {};
@@ -361,6 +371,148 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("old"));
         QCOMPARE(filesIn(folder.path()), QStringList{u"Roma.csv"_qs});
+    }
+
+    // A disk that fills up while a file is written: exit code 7 and every old file as it was,
+    // also the PDF beside a CSV that would fit. The disk is full for the estimator alone, by the
+    // largest file size it may write (the PDF is some 50 KB, the CSV under 1 KB).
+    void fullDiskKeepsTheOldFiles_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<qint64>("room");
+        QTest::newRow("PDF") << QStringList{u"--pdf"_qs, u"old.pdf"_qs} << qint64(4096);
+        QTest::newRow("CSV") << QStringList{u"--csv"_qs, u"old.csv"_qs} << qint64(100);
+        QTest::newRow("PDF beside a CSV that fits")
+            << QStringList{u"--pdf"_qs, u"old.pdf"_qs, u"--csv"_qs, u"old.csv"_qs} << qint64(4096);
+    }
+    void fullDiskKeepsTheOldFiles()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(qint64, room);
+        QTemporaryDir folder;
+        QStringList arguments{u"--resources"_qs, tableOnly, u"--place"_qs, u"Roma (RM)"_qs};
+        for (qsizetype i = 0; i < options.size(); i += 2) {
+            const QString path = folder.filePath(options[i + 1]);
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+            arguments << options[i] << path;
+        }
+        const Run run = estimate(arguments, [room] {
+            // A write beyond the limit fails with EFBIG instead of ending the process.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(room), rlim_t(room)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        QCOMPARE(run.code, 7);
+        QVERIFY2(run.err.contains(u"Impossibile scrivere il file"_qs), qPrintable(run.err));
+        QCOMPARE(run.out, QByteArray());
+        QStringList expected;
+        for (qsizetype i = 1; i < options.size(); i += 2) {
+            expected.append(options[i]);
+            QFile file(folder.filePath(options[i]));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("old"));
+        }
+        expected.sort();
+        QCOMPARE(filesIn(folder.path()), expected);
+    }
+
+    // The same on a real file system that fills up (a 64 KiB tmpfs in a mount namespace of
+    // the run's own), where the machine lets the test make one.
+    void fullFileSystemKeepsTheOldFile()
+    {
+        const QString unshare = QStandardPaths::findExecutable(u"unshare"_qs);
+        if (unshare.isEmpty() || geteuid() != 0)
+            QSKIP("needs unshare and root to mount a small file system");
+        QTemporaryDir folder;
+        const QString script =
+            u"mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 99; printf old > \"$1/r.pdf\"; "
+            "shift; \"$@\"; code=$?; printf '%s ' \"$code\"; cat \"$(dirname \"$0\")/r.pdf\"; "
+            "ls -A \"$(dirname \"$0\")\" | wc -l"_qs;
+        QProcess process;
+        process.start(unshare,
+                      {u"-m"_qs, u"sh"_qs, u"-c"_qs, script, folder.filePath(u"x"_qs),
+                       folder.path(), estimator, u"--resources"_qs, shippedResources, u"--place"_qs,
+                       u"Roma (RM)"_qs, u"--pdf"_qs, folder.filePath(u"r.pdf"_qs)});
+        QVERIFY(process.waitForFinished(60000));
+        if (process.exitCode() == 99)
+            QSKIP("the machine does not allow mounting a tmpfs");
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        // The exit code, the old file's content and the folder's entry count.
+        QCOMPARE(process.readAllStandardOutput().trimmed(), QByteArray("7 old1"));
+        QVERIFY2(err.contains(u"Impossibile scrivere il file"_qs), qPrintable(err));
+    }
+
+    // An existing entry that is no regular file: a device or a FIFO is written as it is (and
+    // stays what it was), anything else is refused.
+    void targetsThatAreNoFiles_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        for (const char *option : {"--pdf", "--csv"}) {
+            const QString name = QString::fromLatin1(option);
+            QTest::addRow("%s to /dev/null", option) << name << u"/dev/null"_qs << 0 << QString();
+            QTest::addRow("%s to /dev/full", option)
+                << name << u"/dev/full"_qs << 7 << qt_error_string(ENOSPC);
+            QTest::addRow("%s to a FIFO nobody reads", option)
+                << name << u"fifo"_qs << 7 << qt_error_string(ENXIO);
+            QTest::addRow("%s to a read FIFO", option) << name << u"read fifo"_qs << 0 << QString();
+            QTest::addRow("%s to a socket", option)
+                << name << u"socket"_qs << 7 << u"non è un file regolare né un dispositivo"_qs;
+        }
+    }
+    void targetsThatAreNoFiles()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, target);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        QString path = target;
+        int reader = -1;
+        int socketFd = -1;
+        if (target.endsWith(u"fifo"_qs)) {
+            path = folder.filePath(u"fifo"_qs);
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            // Opened without waiting for a writer; the pipe's buffer holds either file.
+            if (target == u"read fifo"_qs)
+                reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        } else if (target == u"socket"_qs) {
+            path = folder.filePath(u"socket"_qs);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            qstrncpy(address.sun_path, QFile::encodeName(path).constData(),
+                     sizeof address.sun_path);
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        }
+        struct stat before = {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+
+        const Run run =
+            estimate({u"--resources"_qs, tableOnly, u"--place"_qs, u"Roma (RM)"_qs, option, path});
+        QByteArray received(1 << 20, '\0');
+        const qint64 got = reader >= 0 ? ::read(reader, received.data(), received.size()) : 0;
+        if (reader >= 0)
+            ::close(reader);
+        if (socketFd >= 0)
+            ::close(socketFd);
+
+        QCOMPARE(run.code, code);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        if (code != 0)
+            QCOMPARE(run.out, QByteArray());
+        struct stat after = {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        QCOMPARE(after.st_ino, before.st_ino);
+        if (reader >= 0) {
+            QVERIFY(got > 0);
+            QVERIFY(received.startsWith(option == u"--pdf"_qs ? "%PDF-" : "\xef\xbb\xbf"));
+        }
+        QCOMPARE(filesIn(folder.path()).size(), 0);
     }
 
     void suggestedFileName_data()
