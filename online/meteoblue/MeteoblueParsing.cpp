@@ -162,25 +162,69 @@ std::optional<QUrl> climatePageUrl(const QUrl &weatherBase, const QString &slug)
                        QString::fromLatin1(*segment));
 }
 
+double reverseGeocodePrecision(double degrees)
+{
+    return std::round(degrees * 1000.0) / 1000.0;
+}
+
 std::optional<QUrl> reverseGeocodeUrl(const QUrl &geocoderBase, double lat, double lon)
 {
     return absoluteUrl(geocoderBase.toString() + u"/reverse?lat="_qs +
-                       positionalCoordinateText(lat) + u"&lon="_qs + positionalCoordinateText(lon) +
+                       positionalCoordinateText(reverseGeocodePrecision(lat)) + u"&lon="_qs +
+                       positionalCoordinateText(reverseGeocodePrecision(lon)) +
                        u"&format=json&accept-language=it&zoom=10"_qs);
 }
 
-QList<PlaceSearchHit> parseSearchResults(const QByteArray &body)
+namespace {
+
+int defaultPort(const QString &scheme)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (!document.isObject())
+    return scheme == u"https" ? 443 : scheme == u"http" ? 80 : -1;
+}
+
+} // namespace
+
+bool isSameOrigin(const QUrl &address, const QUrl &origin)
+{
+    return address.scheme() == origin.scheme() && address.host() == origin.host() &&
+           address.port(defaultPort(address.scheme())) == origin.port(defaultPort(origin.scheme()));
+}
+
+namespace {
+
+// The top-level object of a JSON answer, or nothing with the reason in `problem`.
+std::optional<QJsonObject> answerObject(const QByteArray &body, QString *problem)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError) {
+        if (problem)
+            *problem = u"not JSON (%1 at byte %2)"_qs.arg(error.errorString()).arg(error.offset);
+        return std::nullopt;
+    }
+    if (!document.isObject()) {
+        if (problem)
+            *problem = u"not a JSON object"_qs;
+        return std::nullopt;
+    }
+    return document.object();
+}
+
+} // namespace
+
+QList<PlaceSearchHit> parseSearchResults(const QByteArray &body, QString *problem)
+{
+    const std::optional<QJsonObject> answer = answerObject(body, problem);
+    if (!answer)
         return {};
-    const QJsonValue results = document.object().value(u"results");
-    if (!results.isArray())
-        return {};
+    const QJsonValue results = answer->value(u"results");
     const QJsonArray hits = results.toArray();
-    if (!std::all_of(hits.begin(), hits.end(),
-                     [](const QJsonValue &hit) { return hit.isObject(); }))
+    if (!results.isArray() || !std::all_of(hits.begin(), hits.end(),
+                                           [](const QJsonValue &hit) { return hit.isObject(); })) {
+        if (problem)
+            *problem = u"no list of results"_qs;
         return {};
+    }
 
     QList<PlaceSearchHit> found;
     for (const QJsonValue &entry : hits) {
@@ -404,12 +448,12 @@ std::optional<SolarData> parseCloudCoverageJSON(const std::optional<QJsonObject>
     return solar;
 }
 
-std::optional<QString> parseReverseGeocodeName(const QByteArray &body)
+std::optional<QString> parseReverseGeocodeName(const QByteArray &body, QString *problem)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (!document.isObject())
+    const std::optional<QJsonObject> answer = answerObject(body, problem);
+    if (!answer)
         return std::nullopt;
-    const QJsonValue address = document.object().value(u"address");
+    const QJsonValue address = answer->value(u"address");
     if (!address.isObject())
         return std::nullopt;
     const QJsonObject parts = address.toObject();

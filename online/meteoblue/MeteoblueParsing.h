@@ -40,14 +40,24 @@ std::optional<QByteArray> encodePathSegment(const QString &text);
 // slug cannot be one.
 std::optional<QUrl> climatePageUrl(const QUrl &weatherBase, const QString &slug);
 
-// base + "/reverse?lat=..&lon=..&format=json&accept-language=it&zoom=10"; absent when not valid.
+// A tap's coordinate as the reverse look-up sends it: three decimals, about 100 m, enough to
+// name the town and no more of where the user tapped.
+double reverseGeocodePrecision(double degrees);
+
+// base + "/reverse?lat=..&lon=..&format=json&accept-language=it&zoom=10", the position to three
+// decimals; absent when not valid.
 std::optional<QUrl> reverseGeocodeUrl(const QUrl &geocoderBase, double lat, double lon);
+
+// Whether `address` has the scheme, host and port (the scheme's default when none is given)
+// of `origin`: a chart address on the climate page may only lead back to its own site.
+bool isSameOrigin(const QUrl &address, const QUrl &origin);
 
 // ---- Location search ----
 
-// The hits of a search answer in the service's order; empty for anything unusable. Hits outside
-// ±90° latitude or ±180° longitude, or not finite, are left out.
-QList<PlaceSearchHit> parseSearchResults(const QByteArray &body);
+// The hits of a search answer in the service's order; empty for anything unusable, with why in
+// `problem` (not JSON, JSON nested too deeply, no list of results). Hits outside ±90° latitude
+// or ±180° longitude, or not finite, are left out.
+QList<PlaceSearchHit> parseSearchResults(const QByteArray &body, QString *problem = nullptr);
 
 // Stable sort by (lat - clickLat)^2 + (lon - clickLon)^2, plain degrees.
 void sortByDistance(QList<PlaceSearchHit> &results, double clickLat, double clickLon);
@@ -100,7 +110,7 @@ std::optional<SolarData> parseCloudCoverageJSON(const std::optional<QJsonObject>
 // ---- Reverse geocoding ----
 
 // The place name of a reverse-geocoding answer (city, town, village, hamlet, else state), or
-// absent when the answer has none.
-std::optional<QString> parseReverseGeocodeName(const QByteArray &body);
+// absent when the answer has none; when it is no JSON object at all, why in `problem`.
+std::optional<QString> parseReverseGeocodeName(const QByteArray &body, QString *problem = nullptr);
 
 } // namespace MeteoblueParsing

@@ -6,12 +6,16 @@
 #include "online/meteoblue/MeteoblueParsing.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QMutex>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QThread>
 
+#include <algorithm>
 #include <coroutine>
 
 ScraperSettings ScraperSettings::defaults()
@@ -19,6 +23,14 @@ ScraperSettings ScraperSettings::defaults()
     ScraperSettings settings;
     settings.weatherBaseUrl = QUrl(QStringLiteral(VENTORIA_WEATHER_BASE_URL));
     settings.geocoderBaseUrl = QUrl(QStringLiteral(VENTORIA_GEOCODER_BASE_URL));
+    settings.clockMs = [] {
+        static const QElapsedTimer started = [] {
+            QElapsedTimer timer;
+            timer.start();
+            return timer;
+        }();
+        return started.elapsed();
+    };
     return settings;
 }
 
@@ -67,6 +79,46 @@ struct ResumeOnMainThread
 void logProblem(const QString &line)
 {
     qCWarning(lcOnline).noquote() << line;
+}
+
+// The interface's language alone: Qt would send the system's list of languages. The interface
+// is English when the default locale is (the translations set it), Italian otherwise.
+QByteArray interfaceLanguage()
+{
+    return QLocale().language() == QLocale::English ? "en" : "it";
+}
+
+// Trusts the extra certificates of the settings and names the interface's language.
+void prepareRequest(QNetworkRequest &request, const ScraperSettings &settings)
+{
+    request.setRawHeader("Accept-Language", interfaceLanguage());
+    if (!settings.extraTrustedCertificates.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(settings.extraTrustedCertificates);
+        request.setSslConfiguration(tls);
+    }
+}
+
+ServiceError climateTimeout(int deadlineMs)
+{
+    return {u"TimeoutError"_qs, int(QNetworkReply::TimeoutError),
+            u"The climate data took longer than %1 ms"_qs.arg(deadlineMs)};
+}
+
+// Cancels `token` when `parent` is; the charts' own token, which a failing chart also cancels.
+CancelToken childToken(const CancelToken &parent)
+{
+    CancelToken child = newCancelToken();
+    if (parent) {
+        if (parent->isCancelled())
+            child->cancel();
+        QObject::connect(parent.get(), &Cancellation::cancelled, child.get(),
+                         [weak = std::weak_ptr(child)] {
+                             if (const CancelToken token = weak.lock())
+                                 token->cancel();
+                         });
+    }
+    return child;
 }
 
 RequestLimits searchLimits(const ScraperSettings &settings)
@@ -127,11 +179,7 @@ QNetworkRequest MeteoblueScraper::weatherRequest(const QUrl &url) const
     QNetworkRequest request(url);
     request.setRawHeader("User-Agent", weatherUserAgent);
     request.setRawHeader("Referer", (m_settings.weatherBaseUrl.toString() + u'/').toUtf8());
-    if (!m_settings.extraTrustedCertificates.isEmpty()) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.addCaCertificates(m_settings.extraTrustedCertificates);
-        request.setSslConfiguration(tls);
-    }
+    prepareRequest(request, m_settings);
     return request;
 }
 
@@ -139,11 +187,7 @@ QNetworkRequest MeteoblueScraper::geocoderRequest(const QUrl &url) const
 {
     QNetworkRequest request(url);
     request.setRawHeader("User-Agent", geocoderUserAgent);
-    if (!m_settings.extraTrustedCertificates.isEmpty()) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.addCaCertificates(m_settings.extraTrustedCertificates);
-        request.setSslConfiguration(tls);
-    }
+    prepareRequest(request, m_settings);
     return request;
 }
 
@@ -153,15 +197,13 @@ MeteoblueScraper::fetchBody(QNetworkRequest request, RequestLimits limits, Cance
     return BoundedDownload::get(session(), std::move(request), limits, std::move(cancel));
 }
 
-QCoro::Task<ServiceResult<QJsonObject>> MeteoblueScraper::fetchJSON(QString urlString,
+QCoro::Task<ServiceResult<QJsonObject>> MeteoblueScraper::fetchJSON(QUrl url, int deadlineMs,
                                                                     CancelToken cancel)
 {
     co_await ResumeOnMainThread{};
-    const std::optional<QUrl> url = MeteoblueParsing::absoluteUrl(urlString);
-    if (!url)
-        co_return ServiceError::own(u"InvalidURL"_qs, 400);
-    ServiceResult<QByteArray> body =
-        co_await fetchBody(weatherRequest(*url), chartLimits(m_settings), cancel);
+    RequestLimits limits = chartLimits(m_settings);
+    limits.deadlineMs = deadlineMs;
+    ServiceResult<QByteArray> body = co_await fetchBody(weatherRequest(url), limits, cancel);
     if (!body)
         co_return body.error();
     // Made apart from the co_await: gcc 12 destroys temporaries of a co_await expression twice.
@@ -182,26 +224,44 @@ MeteoblueScraper::searchPlaces(QString query, std::optional<double> nearLat,
         co_await fetchBody(weatherRequest(*url), searchLimits(m_settings), cancel);
     if (!body)
         co_return body.error();
-    const QFuture<QList<PlaceSearchHit>> hits =
-        inBackground([bytes = body.value(), nearLat, nearLon] {
-            QList<PlaceSearchHit> results = MeteoblueParsing::parseSearchResults(bytes);
-            if (nearLat && nearLon)
-                MeteoblueParsing::sortByDistance(results, *nearLat, *nearLon);
-            return results;
-        });
-    co_return co_await hits;
+    struct Parsed
+    {
+        QList<PlaceSearchHit> hits;
+        QString problem;
+    };
+    const QFuture<Parsed> parsed = inBackground([bytes = body.value(), nearLat, nearLon] {
+        Parsed result;
+        result.hits = MeteoblueParsing::parseSearchResults(bytes, &result.problem);
+        if (nearLat && nearLon)
+            MeteoblueParsing::sortByDistance(result.hits, *nearLat, *nearLon);
+        return result;
+    });
+    Parsed result = co_await parsed;
+    // No hits, and the console says it was the answer, not the place.
+    if (!result.problem.isEmpty())
+        logProblem(u"Search answer unusable: "_qs + result.problem + u": "_qs +
+                   url->toDisplayString());
+    co_return std::move(result.hits);
 }
 
 QCoro::Task<ServiceResult<ClimateData>> MeteoblueScraper::fetchClimateData(PlaceSearchHit place,
                                                                            CancelToken cancel)
 {
     co_await ResumeOnMainThread{};
+    const qint64 startMs = m_settings.clockMs();
+    const int climateDeadlineMs = m_settings.climateDeadlineMs;
+    const auto remainingMs = [this, startMs, climateDeadlineMs] {
+        return int(std::clamp<qint64>(climateDeadlineMs - (m_settings.clockMs() - startMs), 0,
+                                      climateDeadlineMs));
+    };
     const std::optional<QUrl> url =
         MeteoblueParsing::climatePageUrl(m_settings.weatherBaseUrl, place.slug);
     if (!url)
         co_return ServiceError::own(u"InvalidURL"_qs, 400);
+    RequestLimits pageLimits = climatePageLimits(m_settings);
+    pageLimits.deadlineMs = std::min(pageLimits.deadlineMs, remainingMs());
     const ServiceResult<QByteArray> body =
-        co_await fetchBody(weatherRequest(*url), climatePageLimits(m_settings), cancel);
+        co_await fetchBody(weatherRequest(*url), pageLimits, cancel);
     if (!body)
         co_return body.error();
     const QFuture<ServiceResult<MeteoblueParsing::ClimateEndpoints>> found =
@@ -215,25 +275,58 @@ QCoro::Task<ServiceResult<ClimateData>> MeteoblueScraper::fetchClimateData(Place
     if (!endpoints)
         co_return endpoints.error();
 
-    // One download after the other; parsing waits for the last of them.
-    const ServiceResult<QJsonObject> speeds =
-        co_await fetchJSON(endpoints.value().windSpeeds, cancel);
+    // The page chooses the chart addresses; only those on its own site are followed, so that it
+    // cannot send the client, with the site's Referer, anywhere else.
+    const auto chartUrl = [&url](const QString &text) -> std::optional<QUrl> {
+        const std::optional<QUrl> address = MeteoblueParsing::absoluteUrl(text);
+        if (address && !MeteoblueParsing::isSameOrigin(*address, *url)) {
+            logProblem(u"Chart address skipped, not on the climate page's site: "_qs +
+                       address->toDisplayString());
+            return std::nullopt;
+        }
+        return address;
+    };
+    const std::optional<QUrl> speedsUrl = chartUrl(endpoints.value().windSpeeds);
+    const std::optional<QUrl> roseUrl = chartUrl(endpoints.value().windRose);
+    if (!speedsUrl || !roseUrl)
+        co_return ServiceError::own(u"InvalidURL"_qs, 400);
+    std::optional<QUrl> cloudUrl;
+    if (endpoints.value().cloudCoverage)
+        cloudUrl = chartUrl(*endpoints.value().cloudCoverage);
+
+    const int chartDeadlineMs = std::min(m_settings.jsonDeadlineMs, remainingMs());
+    if (chartDeadlineMs <= 0)
+        co_return climateTimeout(climateDeadlineMs);
+    // The three at once, each started here (tasks run until they first wait); the first wind
+    // chart that fails cancels the others, and every one is awaited before returning.
+    const CancelToken charts = childToken(cancel);
+    QCoro::Task<ServiceResult<QJsonObject>> speedsTask =
+        fetchJSON(*speedsUrl, chartDeadlineMs, charts);
+    QCoro::Task<ServiceResult<QJsonObject>> roseTask = fetchJSON(*roseUrl, chartDeadlineMs, charts);
+    std::optional<QCoro::Task<ServiceResult<QJsonObject>>> cloudTask;
+    if (cloudUrl)
+        cloudTask.emplace(fetchJSON(*cloudUrl, chartDeadlineMs, charts));
+
+    const ServiceResult<QJsonObject> speeds = co_await std::move(speedsTask);
+    if (!speeds)
+        charts->cancel();
+    const ServiceResult<QJsonObject> rose = co_await std::move(roseTask);
+    if (!rose)
+        charts->cancel();
+    std::optional<ServiceResult<QJsonObject>> downloaded;
+    if (cloudTask)
+        downloaded.emplace(co_await std::move(*cloudTask));
+    if (isCancelled(cancel))
+        co_return ServiceError::cancelled();
     if (!speeds)
         co_return speeds.error();
-    const ServiceResult<QJsonObject> rose = co_await fetchJSON(endpoints.value().windRose, cancel);
     if (!rose)
         co_return rose.error();
     std::optional<QJsonObject> cloud;
-    if (endpoints.value().cloudCoverage) {
-        ServiceResult<QJsonObject> downloaded =
-            co_await fetchJSON(*endpoints.value().cloudCoverage, cancel);
-        if (downloaded)
-            cloud = std::move(downloaded).value();
-        else if (downloaded.error().isCancellation())
-            co_return downloaded.error();
-        else
-            logProblem(u"Cloud coverage download failed: "_qs + downloaded.error().description);
-    }
+    if (downloaded && *downloaded)
+        cloud = std::move(*downloaded).value();
+    else if (downloaded)
+        logProblem(u"Cloud coverage download failed: "_qs + downloaded->error().description);
 
     const QFuture<ClimateData> data =
         inBackground([speeds = speeds.value(), rose = rose.value(), cloud] {
@@ -259,7 +352,15 @@ QCoro::Task<QString> MeteoblueScraper::placeName(double lat, double lon, QString
         logProblem(u"Reverse geocode error: "_qs + body.error().description);
         co_return fallbackName;
     }
-    const QFuture<std::optional<QString>> name = inBackground(
-        [bytes = body.value()] { return MeteoblueParsing::parseReverseGeocodeName(bytes); });
-    co_return (co_await name).value_or(fallbackName);
+    const QFuture<std::pair<std::optional<QString>, QString>> parsed =
+        inBackground([bytes = body.value()] {
+            QString problem;
+            std::optional<QString> name =
+                MeteoblueParsing::parseReverseGeocodeName(bytes, &problem);
+            return std::pair(std::move(name), std::move(problem));
+        });
+    const auto [name, problem] = co_await parsed;
+    if (!problem.isEmpty())
+        logProblem(u"Reverse geocode answer unusable: "_qs + problem);
+    co_return name.value_or(fallbackName);
 }

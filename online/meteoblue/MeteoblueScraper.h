@@ -14,6 +14,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -37,6 +38,11 @@ struct ScraperSettings
     int climatePageDeadlineMs = 10000;
     int jsonDeadlineMs = 60000;
     int reverseGeocodeDeadlineMs = 4000;
+    // The whole climate download, page and charts, from its start; the charts are fetched at
+    // once and share what is left.
+    int climateDeadlineMs = 60000;
+    // Milliseconds of a steady clock, read to share that deadline; tests move it themselves.
+    std::function<qint64()> clockMs;
     // The largest body of each kind of answer, after decompression; each chart counts alone.
     qint64 searchMaxBytes = AnswerSizeLimits::search;
     qint64 climatePageMaxBytes = AnswerSizeLimits::climatePage;
@@ -54,10 +60,11 @@ struct ScraperSettings
 // Failures: the client's own errors are "InvalidURL" (400), "InvalidData" (404),
 // "EndpointsNotFound" (404) and "InvalidJSON" (500); a failed exchange gives the name of its
 // QNetworkReply::NetworkError ("ConnectionRefusedError", ...), a time-out or a missed deadline
-// "TimeoutError", an answer over its size limit "ResponseTooLargeError" (413); a body that is
-// not JSON gives "JSONParseError" with the reader's message. HTTP status codes are never
-// looked at: an error page is read like any other body. Answers are parsed on a worker thread.
-// No cookie is kept and no redirect leaves the scheme, host and port of the request.
+// "TimeoutError" (also for the climate deadline as a whole), an answer over its size limit
+// "ResponseTooLargeError" (413); a body that is not JSON gives "JSONParseError" with the reader's
+// message. HTTP status codes are never looked at: an error page is read like any other body.
+// Answers are parsed on a worker thread. No cookie is kept and no redirect leaves the scheme, host
+// and port of the request.
 class MeteoblueScraper final : public ClimateService, public ReverseGeocoder
 {
 public:
@@ -73,8 +80,10 @@ public:
     searchPlaces(QString query, std::optional<double> nearLat, std::optional<double> nearLon,
                  CancelToken cancel = {}) override;
 
-    // Climate page, then wind speeds, wind rose and cloud coverage, one after the other; none
-    // is started once `cancel` is cancelled.
+    // Climate page, then wind speeds, wind rose and cloud coverage at once, all within the
+    // climate deadline; none is started once `cancel` is cancelled, and the first chart that
+    // fails ends the others. A chart address off the page's own scheme, host and port is not
+    // followed.
     QCoro::Task<ServiceResult<ClimateData>> fetchClimateData(PlaceSearchHit place,
                                                              CancelToken cancel = {}) override;
 
@@ -88,8 +97,8 @@ private:
     // The whole body of one GET within `limits`, or the exchange's failure.
     QCoro::Task<ServiceResult<QByteArray>> fetchBody(QNetworkRequest request, RequestLimits limits,
                                                      CancelToken cancel = {});
-    // One chart's JSON object from the weather site (60 s).
-    QCoro::Task<ServiceResult<QJsonObject>> fetchJSON(QString urlString, CancelToken cancel);
+    // One chart's JSON object from the weather site, within `deadlineMs`.
+    QCoro::Task<ServiceResult<QJsonObject>> fetchJSON(QUrl url, int deadlineMs, CancelToken cancel);
     QNetworkRequest weatherRequest(const QUrl &url) const;
     QNetworkRequest geocoderRequest(const QUrl &url) const;
 

@@ -203,12 +203,15 @@ void FaultServer::serve(QTcpSocket *socket)
         const bool streamed =
             route.behaviour == Behaviour::Stream || route.behaviour == Behaviour::Drip;
         const bool endless = streamed && route.streamBytes < 0;
+        const bool raw = route.behaviour == Behaviour::Raw;
         QByteArray header =
             "HTTP/1.1 " + route.status + "\r\nContent-Type: " + route.contentType + "\r\n" +
-            (endless ? QByteArray("Transfer-Encoding: chunked")
-                     : "Content-Length: " +
-                           QByteArray::number(streamed ? route.streamBytes : route.body.size())) +
-            "\r\nConnection: close\r\n";
+            (raw       ? QByteArray()
+             : endless ? QByteArray("Transfer-Encoding: chunked\r\n")
+                       : "Content-Length: " +
+                             QByteArray::number(streamed ? route.streamBytes : route.body.size()) +
+                             "\r\n") +
+            "Connection: close\r\n";
         if (!route.location.isEmpty())
             header += "Location: " + route.location + "\r\n";
         for (const QByteArray &line : route.headers)
@@ -280,6 +283,10 @@ void FaultServer::serve(QTcpSocket *socket)
             timer->start(100);
             break;
         }
+        case Behaviour::Raw:
+            socket->write(header + route.body);
+            socket->disconnectFromHost();
+            break;
         case Behaviour::NeverAnswer:
             break;
         }

@@ -34,6 +34,9 @@ public:
         Stream,
         // A header announcing `streamBytes`, then the body and blanks one byte every 100 ms.
         Drip,
+        // The header without a length (`headers` may say "Transfer-Encoding: chunked"), then the
+        // body exactly as given, then close: for bodies the HTTP framing itself gets wrong.
+        Raw,
     };
 
     struct Route

@@ -512,6 +512,83 @@ private Q_SLOTS:
         // TLS is never given up for a redirect to plain http.
         QCOMPARE(m_plain->connectionCount(), plainConnections);
     }
+
+    // Answers whose framing or nesting no reader takes end as nothing found, as any broken
+    // answer does, and the console or the error says why.
+    void unusableAnswersSayWhy_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("chunkSizeOverflows");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("search, chunk size beyond 64 bits")
+            << Kind::Search << true << u"Search answer unusable: not JSON"_qs;
+        QTest::newRow("search, JSON nested 100,000 deep")
+            << Kind::Search << false << u"Search answer unusable: not JSON (too deeply nested"_qs;
+        QTest::newRow("reverse geocoding, JSON nested 100,000 deep")
+            << Kind::ReverseGeocode << false
+            << u"Reverse geocode answer unusable: not JSON (too deeply nested"_qs;
+        QTest::newRow("wind chart, JSON nested 100,000 deep")
+            << Kind::WindChart << false << u"too deeply nested"_qs;
+    }
+    void unusableAnswersSayWhy()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, chunkSizeOverflows);
+        QFETCH(QString, reason);
+        const QByteArray prefix = "/row" + QByteArray::number(++m_row);
+        const QByteArray page = climatePage(prefix, kind, m_good->hostAndPort());
+        const QByteArray pagePath = prefix + "/en/weather/forecast/modelclimate/" + slug.toUtf8();
+        const QByteArray chartPath = prefix + "/chart/";
+        m_good->setRoute(pagePath, answer(page, "text/html; charset=utf-8"));
+        m_good->setRoute(chartPath + "wind_rose", answer(windRoseAnswer));
+        m_good->setRoute(chartPath + "cloud_coverage", answer(cloudAnswer));
+        const QByteArray path = kind == Kind::Search           ? "/en/server/search/query3"
+                                : kind == Kind::ReverseGeocode ? "/reverse"
+                                                               : "/chart/wind_speeds";
+        FaultServer::Route route;
+        route.behaviour = FaultServer::Behaviour::Raw;
+        if (chunkSizeOverflows) {
+            route.headers = {"Transfer-Encoding: chunked"};
+            route.body = "1" + QByteArray(24, '0') + "\r\n" + searchAnswer + "\r\n0\r\n\r\n";
+        } else {
+            const int depth = 100000;
+            route.body = "{\"results\":" + QByteArray(depth, '[') + QByteArray(depth, ']') + '}';
+        }
+        m_good->setRoute(prefix + path, route);
+
+        ScraperSettings settings = ScraperSettings::defaults();
+        settings.weatherBaseUrl = QUrl(m_good->baseUrl().toString() + QString::fromLatin1(prefix));
+        settings.geocoderBaseUrl = settings.weatherBaseUrl;
+        settings.extraTrustedCertificates = {m_trusted};
+        MeteoblueScraper scraper(settings);
+        LogCapture console;
+        QString said;
+        switch (kind) {
+        case Kind::Search: {
+            const auto result = QCoro::waitFor(scraper.searchPlaces(u"Roma"_qs, {}, {}));
+            if (result)
+                QVERIFY(result.value().isEmpty());
+            else
+                said = result.error().description;
+            break;
+        }
+        case Kind::ReverseGeocode:
+            QCOMPARE(QCoro::waitFor(scraper.placeName(44.5, 11.3, fallbackName)), fallbackName);
+            break;
+        default: {
+            const auto result = QCoro::waitFor(scraper.fetchClimateData(placeAt(slug)));
+            QVERIFY(!result);
+            said = result.error().description;
+            break;
+        }
+        }
+        const QStringList printed = console.finishLines();
+        const bool explained =
+            said.contains(reason) ||
+            std::any_of(printed.begin(), printed.end(),
+                        [&](const QString &line) { return line.contains(reason); });
+        QVERIFY2(explained, qPrintable(said + u" | "_qs + printed.join(u" | "_qs)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFaultMatrix)

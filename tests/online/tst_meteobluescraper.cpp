@@ -8,9 +8,12 @@
 
 #include <QCoroTask>
 #include <QFile>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <thread>
 
 using Reply = LocalHttpsServer::Reply;
@@ -50,9 +53,8 @@ private:
         return testData("climate_page.html").replace("{{HOST}}", m_server.hostAndPort());
     }
 
-    // The page, the three charts, each answer a little late so that overlapping requests
-    // would show in the recorded times.
-    void serveClimate(int delayMs = 0)
+    // The page and the three charts.
+    void serveClimate()
     {
         const std::pair<QByteArray, Reply> answers[] = {
             {climatePath, Reply::html(climatePage())},
@@ -60,10 +62,8 @@ private:
             {"/charts/rose", Reply::json(testData("chart_wind_rose.json"))},
             {"/charts/cloud", Reply::json(testData("chart_cloud_coverage.json"))},
         };
-        for (auto [path, reply] : answers) {
-            reply.delayMs = delayMs;
+        for (const auto &[path, reply] : answers)
             m_server.setReply(path, reply);
-        }
     }
 
     static void verifyWeatherHeaders(const LocalHttpsServer::Request &request,
@@ -150,7 +150,7 @@ private Q_SLOTS:
 
     void climateAndChartRequests()
     {
-        serveClimate(100);
+        serveClimate();
         MeteoblueScraper scraper(settings());
         const auto result =
             QCoro::waitFor(scraper.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
@@ -160,17 +160,119 @@ private Q_SLOTS:
         QCOMPARE(requests.size(), 4);
         const QByteArray host = m_server.hostAndPort();
         QCOMPARE(requests[0].target, climatePath);
-        QCOMPARE(requests[1].target,
-                 QByteArray("/charts/speeds?type=wind_speeds&lat=45.46&lon=9.19&asl=120"));
-        QCOMPARE(requests[2].target, QByteArray("/charts/rose?type=wind_rose&lat=45.46&lon=9.19"));
-        QCOMPARE(requests[3].target,
-                 QByteArray("/charts/cloud?type=cloud_coverage&lat=45.46&lon=9.19"));
-        for (qsizetype i = 0; i < requests.size(); ++i) {
+        // The charts at once, in whatever order they arrive.
+        QList<QByteArray> charts;
+        for (qsizetype i = 1; i < requests.size(); ++i)
+            charts.append(requests[i].target);
+        std::sort(charts.begin(), charts.end());
+        QCOMPARE(charts,
+                 (QList<QByteArray>{"/charts/cloud?type=cloud_coverage&lat=45.46&lon=9.19",
+                                    "/charts/rose?type=wind_rose&lat=45.46&lon=9.19",
+                                    "/charts/speeds?type=wind_speeds&lat=45.46&lon=9.19&asl=120"}));
+        for (qsizetype i = 0; i < requests.size(); ++i)
             verifyWeatherHeaders(requests[i], "https://" + host + '/');
-            // Each exchange starts only after the previous answer went out.
-            if (i > 0)
-                QVERIFY(requests[i].receivedAtMs >= requests[i - 1].answeredAtMs);
-        }
+    }
+
+    // The three charts are asked for at once: one that never answers holds none of the others
+    // back, and giving the download up ends all of them.
+    void chartsAreFetchedAtOnce()
+    {
+        serveClimate();
+        m_server.setReply("/charts/speeds", Reply::neverAnswer());
+        MeteoblueScraper scraper(settings());
+        const CancelToken cancel = newCancelToken();
+        QCoro::Task<ServiceResult<ClimateData>> task =
+            scraper.fetchClimateData(placeAt(u"milano_italy_3173435"_qs), cancel);
+        QVERIFY(m_server.waitForRequests(4, 20000));
+        QCOMPARE(m_server.requestsFor("/charts/rose").size(), 1);
+        QCOMPARE(m_server.requestsFor("/charts/cloud").size(), 1);
+        cancel->cancel();
+        const ServiceResult<ClimateData> result = QCoro::waitFor(std::move(task));
+        QVERIFY(!result);
+        QVERIFY(result.error().isCancellation());
+    }
+
+    // The climate has one deadline from its start: the charts get what the page left of it,
+    // and none is asked for once it has passed. The clock is the test's own.
+    void climateDeadlineIsShared_data()
+    {
+        QTest::addColumn<qint64>("afterPageMs");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("100 ms left for the charts")
+            << qint64(59900) << u"not finished within 100 ms"_qs << 4;
+        QTest::newRow("nothing left")
+            << qint64(60000) << u"The climate data took longer than 60000 ms"_qs << 1;
+    }
+    void climateDeadlineIsShared()
+    {
+        QFETCH(qint64, afterPageMs);
+        QFETCH(QString, description);
+        QFETCH(int, requests);
+        serveClimate();
+        m_server.setReply("/charts/speeds", Reply::neverAnswer());
+        ScraperSettings moved = settings();
+        // The clock stands at 0 until the page has arrived.
+        moved.clockMs = [this, afterPageMs] {
+            return m_server.requestsFor(climatePath).isEmpty() ? 0 : afterPageMs;
+        };
+        MeteoblueScraper scraper(moved);
+        const auto result =
+            QCoro::waitFor(scraper.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
+        QVERIFY(!result);
+        QCOMPARE(result.error().identifier, u"TimeoutError"_qs);
+        QVERIFY2(result.error().description.contains(description),
+                 qPrintable(result.error().description));
+        if (requests == 1)
+            QCOMPARE(m_server.requests().size(), requests);
+    }
+
+    // Only chart addresses on the page's own scheme, host and port are followed; another is
+    // skipped with a console line (the cloud chart is then missing, a wind chart fails).
+    void chartAddressesStayOnThePageSite_data()
+    {
+        QTest::addColumn<QByteArray>("chart");
+        QTest::addColumn<QByteArray>("address");
+        QTest::addColumn<bool>("succeeds");
+        const QByteArray port = QByteArray::number(m_server.port());
+        QTest::newRow("wind rose on another host")
+            << QByteArray("rose") << "//localhost:" + port + "/charts/rose?wind_rose" << false;
+        QTest::newRow("wind speeds on another port")
+            << QByteArray("speeds") << QByteArray("//127.0.0.1:1/charts/speeds?wind_speeds")
+            << false;
+        QTest::newRow("cloud chart on the default port")
+            << QByteArray("cloud") << QByteArray("//127.0.0.1/charts/cloud?cloud_coverage") << true;
+    }
+    void chartAddressesStayOnThePageSite()
+    {
+        QFETCH(QByteArray, chart);
+        QFETCH(QByteArray, address);
+        QFETCH(bool, succeeds);
+        serveClimate();
+        const QByteArray host = m_server.hostAndPort();
+        const auto element = [&](const QByteArray &name, const QByteArray &query) -> QByteArray {
+            const QByteArray target =
+                name == chart ? address : "//" + host + "/charts/" + name + '?' + query;
+            return "<div id=\"blooimage\" data-url=\"" + target + "\"></div>";
+        };
+        m_server.setReply(climatePath, Reply::html("<html>" + element("speeds", "wind_speeds") +
+                                                   element("rose", "wind_rose") +
+                                                   element("cloud", "cloud_coverage") + "</html>"));
+        MeteoblueScraper scraper(settings());
+        LogCapture console;
+        const auto result =
+            QCoro::waitFor(scraper.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
+        const QStringList printed = console.finishLines();
+        QCOMPARE(result.hasValue(), succeeds);
+        if (succeeds)
+            QVERIFY(!result.value().solar);
+        else
+            QCOMPARE(result.error().identifier, u"InvalidURL"_qs);
+        QVERIFY2(
+            printed.contains(u"Chart address skipped, not on the climate page's site: https:"_qs +
+                             QString::fromLatin1(address)),
+            qPrintable(printed.join(u'\n')));
+        QVERIFY(m_server.requestsFor("/charts/" + chart).isEmpty());
     }
 
     void reverseGeocodeRequest_data()
@@ -184,15 +286,17 @@ private Q_SLOTS:
         // The service answers an exponent with "Floating-point number expected".
         QTest::newRow("negative zero and tiny, without exponent")
             << -0.0 << 1e-05
-            << QByteArray("/reverse?lat=-0.0&lon=0.00001&format=json&accept-language=it&zoom=10");
+            << QByteArray("/reverse?lat=-0.0&lon=0.0&format=json&accept-language=it&zoom=10");
         QTest::newRow("smallest double")
             << 5e-324 << -1e-300
-            << QByteArray("/reverse?lat=0." + QByteArray(323, '0') + "5&lon=-0." +
-                          QByteArray(299, '0') + "1&format=json&accept-language=it&zoom=10");
-        QTest::newRow("shortest text")
-            << 41.89193 << -12.51133
-            << QByteArray(
-                   "/reverse?lat=41.89193&lon=-12.51133&format=json&accept-language=it&zoom=10");
+            << QByteArray("/reverse?lat=0.0&lon=-0.0&format=json&accept-language=it&zoom=10");
+        // Three decimals, about 100 m: the town, not the house.
+        QTest::newRow("a tap's every decimal")
+            << 41.89193 << -12.51163
+            << QByteArray("/reverse?lat=41.892&lon=-12.512&format=json&accept-language=it&zoom=10");
+        QTest::newRow("shortest text after rounding")
+            << 44.5 << 11.30049
+            << QByteArray("/reverse?lat=44.5&lon=11.3&format=json&accept-language=it&zoom=10");
     }
 
     void reverseGeocodeRequest()
@@ -211,6 +315,35 @@ private Q_SLOTS:
         QVERIFY(!request.hasHeader("Referer"));
         for (const QByteArray &name : request.headerNames())
             QVERIFY2(name == "user-agent" || stackHeaders.contains(name), name.constData());
+    }
+
+    // The services learn the interface's language, not the system's list of languages.
+    void acceptLanguageIsTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QByteArray>("language");
+        QTest::newRow("Italian") << QLocale(QLocale::Italian, QLocale::Italy) << QByteArray("it");
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                 << QByteArray("en");
+        // No German interface: the Italian one.
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Switzerland)
+                                << QByteArray("it");
+    }
+    void acceptLanguageIsTheInterfaceLanguage()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QByteArray, language);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+        m_server.setReply("/reverse", Reply::json(R"({"address":{"city":"Milano"}})"));
+        m_server.setReply("/en/server/search/query3", Reply::json(R"({"results":[]})"));
+        MeteoblueScraper scraper(settings());
+        QCoro::waitFor(scraper.placeName(45.0, 9.0, QString()));
+        QVERIFY(QCoro::waitFor(scraper.searchPlaces(u"Milano"_qs, {}, {})));
+        QCOMPARE(m_server.requests().size(), 2);
+        for (const LocalHttpsServer::Request &request : m_server.requests())
+            QCOMPARE(request.header("Accept-Language"), language);
     }
 
     void operationsMoveToTheMainThread()
@@ -470,12 +603,14 @@ private Q_SLOTS:
             << slug << climatePath << 1 << u"EndpointsNotFound"_qs << 404 << 1;
         QTest::newRow("page never answers")
             << slug << climatePath << 2 << u"TimeoutError"_qs << 4 << 1;
+        // The charts are asked for at once, and the first failure ends the others: how many of
+        // them reach the server is not fixed.
         QTest::newRow("wind speeds as a JSON array")
-            << slug << QByteArray("/charts/speeds") << 3 << u"InvalidJSON"_qs << 500 << 2;
+            << slug << QByteArray("/charts/speeds") << 3 << u"InvalidJSON"_qs << 500 << -1;
         QTest::newRow("wind speeds as an error page")
-            << slug << QByteArray("/charts/speeds") << 4 << u"JSONParseError"_qs << -1 << 2;
+            << slug << QByteArray("/charts/speeds") << 4 << u"JSONParseError"_qs << -1 << -1;
         QTest::newRow("wind rose never answers")
-            << slug << QByteArray("/charts/rose") << 2 << u"TimeoutError"_qs << 4 << 3;
+            << slug << QByteArray("/charts/rose") << 2 << u"TimeoutError"_qs << 4 << -1;
         QTest::newRow("wind rose connection closed")
             << slug << QByteArray("/charts/rose") << 5 << u"RemoteHostClosedError"_qs << 2 << -1;
         QTest::newRow("wind rose body cut short")
@@ -524,10 +659,14 @@ private Q_SLOTS:
         if (code >= 0)
             QCOMPARE(result.error().code, code);
         QVERIFY(!result.error().description.isEmpty());
-        if (requests >= 0)
+        // Nothing is downloaded after the page failed.
+        if (requests >= 0) {
             QCOMPARE(m_server.requests().size(), requests);
-        // Nothing is downloaded after a failure.
-        QVERIFY(m_server.requestsFor("/charts/cloud").isEmpty());
+            QVERIFY(m_server.requestsFor("/charts/cloud").isEmpty());
+        }
+        // Requests of charts given up may still be on their way: none reaches the next row.
+        m_server.stop();
+        QVERIFY(m_server.start());
     }
 
     void refusedConnection()
@@ -606,44 +745,50 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("said"); // the console line's start, empty for none
         const QString fallback = u"Località Globale"_qs;
 
         QTest::newRow("service answer with village and state")
             << testData("nominatim_reverse_jsonv2_docs_example_argentina.json") << 200
-            << u"El Triángulo"_qs;
+            << u"El Triángulo"_qs << QString();
         QTest::newRow("city first")
             << QByteArray(R"({"address":{"state":"S","hamlet":"H","village":"V","town":"T",)"
                           R"("city":"C"}})")
-            << 200 << u"C"_qs;
+            << 200 << u"C"_qs << QString();
         QTest::newRow("town before state")
             << QByteArray(R"({"address":{"town":"Gubbio","state":"Umbria"}})") << 200
-            << u"Gubbio"_qs;
+            << u"Gubbio"_qs << QString();
         QTest::newRow("city not a string")
-            << QByteArray(R"({"address":{"city":42,"village":"Borgo"}})") << 200 << u"Borgo"_qs;
+            << QByteArray(R"({"address":{"city":42,"village":"Borgo"}})") << 200 << u"Borgo"_qs
+            << QString();
         QTest::newRow("hamlet before state")
             << QByteArray(R"({"address":{"hamlet":"Frazione","state":"Lazio"}})") << 200
-            << u"Frazione"_qs;
-        QTest::newRow("state last")
-            << QByteArray(R"({"address":{"state":"Sardegna"}})") << 200 << u"Sardegna"_qs;
+            << u"Frazione"_qs << QString();
+        QTest::newRow("state last") << QByteArray(R"({"address":{"state":"Sardegna"}})") << 200
+                                    << u"Sardegna"_qs << QString();
         QTest::newRow("empty city is a name")
-            << QByteArray(R"({"address":{"city":"","town":"T"}})") << 200 << QString();
+            << QByteArray(R"({"address":{"city":"","town":"T"}})") << 200 << QString() << QString();
         QTest::newRow("none of the five")
-            << QByteArray(R"({"address":{"country":"Italia","county":"Roma"}})") << 200 << fallback;
+            << QByteArray(R"({"address":{"country":"Italia","county":"Roma"}})") << 200 << fallback
+            << QString();
         QTest::newRow("nothing found")
-            << testData("nominatim_error_unable_to_geocode.json") << 200 << fallback;
+            << testData("nominatim_error_unable_to_geocode.json") << 200 << fallback << QString();
         QTest::newRow("error status with error object")
-            << testData("nominatim_error_http400_lon_missing.json") << 400 << fallback;
+            << testData("nominatim_error_http400_lon_missing.json") << 400 << fallback << QString();
         QTest::newRow("error status with a name")
-            << QByteArray(R"({"address":{"city":"Napoli"}})") << 503 << u"Napoli"_qs;
+            << QByteArray(R"({"address":{"city":"Napoli"}})") << 503 << u"Napoli"_qs << QString();
         QTest::newRow("address nested elsewhere")
-            << testData("nominatim_reverse_geojson_docs_example_bologna.json") << 200 << fallback;
+            << testData("nominatim_reverse_geojson_docs_example_bologna.json") << 200 << fallback
+            << QString();
         QTest::newRow("address not an object")
-            << QByteArray(R"({"address":"Via Roma 1"})") << 200 << fallback;
+            << QByteArray(R"({"address":"Via Roma 1"})") << 200 << fallback << QString();
         QTest::newRow("top-level array")
-            << QByteArray(R"([{"address":{"city":"C"}}])") << 200 << fallback;
-        QTest::newRow("not JSON") << QByteArray("<html>Bad Gateway</html>") << 502 << fallback;
-        QTest::newRow("not UTF-8")
-            << QByteArray("{\"address\":{\"city\":\"Citt\xe0\"}}") << 200 << fallback;
+            << QByteArray(R"([{"address":{"city":"C"}}])") << 200 << fallback
+            << u"Reverse geocode answer unusable: not a JSON object"_qs;
+        QTest::newRow("not JSON") << QByteArray("<html>Bad Gateway</html>") << 502 << fallback
+                                  << u"Reverse geocode answer unusable: not JSON"_qs;
+        QTest::newRow("not UTF-8") << QByteArray("{\"address\":{\"city\":\"Citt\xe0\"}}") << 200
+                                   << fallback << u"Reverse geocode answer unusable: not JSON"_qs;
     }
 
     void reverseGeocodeAnswers()
@@ -651,13 +796,18 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(int, status);
         QFETCH(QString, name);
+        QFETCH(QString, said);
         m_server.setReply("/reverse", Reply::json(body, status));
         MeteoblueScraper scraper(settings());
         LogCapture capture;
         const QString found = QCoro::waitFor(scraper.placeName(45, 9, u"Località Globale"_qs));
-        const QByteArray output = capture.finish();
+        const QString output = capture.finishText();
         QCOMPARE(found, name);
-        QCOMPARE(output, QByteArray()); // only a failed exchange is reported
+        // An answer that is no JSON object is said to be unusable; any other gives no line.
+        if (said.isEmpty())
+            QCOMPARE(output, QString());
+        else
+            QVERIFY2(output.startsWith(said) && output.count(u'\n') == 1, qPrintable(output));
     }
 
     void reverseGeocodeWaitsFourSeconds()
