@@ -23,6 +23,7 @@ PhysicalResultCard::PhysicalResultCard(EstimateController *controller, QWidget *
     layout->setSpacing(6);
 
     m_title = new QLabel(PhysicalResultText::title(), this);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(Theme::boldFont(Theme::TextStyle::Caption));
     layout->addWidget(m_title);
 

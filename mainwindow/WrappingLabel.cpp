@@ -4,6 +4,8 @@
 
 WrappingLabel::WrappingLabel(QWidget *parent) : QLabel(parent)
 {
+    // What it shows comes from the controller, names from outside among them: never rich text.
+    setTextFormat(Qt::PlainText);
     setWordWrap(true);
 }
 

@@ -3,6 +3,7 @@
 #include "controller/EstimateController.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/ResourceRoot.h"
+#include "mainwindow/MainWindow.h"
 #include "mainwindow/SidebarView.h"
 #include "online/meteoblue/MeteoblueScraper.h"
 #include "support/LocalScraperSettings.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 
 namespace {
 
@@ -161,6 +163,50 @@ private Q_SLOTS:
                  qPrintable(m_controller->detailsText()));
         QVERIFY(m_controller->detailsText().endsWith(u"(Meteoblue Online)"_qs));
         QCOMPARE(child<QLabel>(*m_sidebar, "resultBox")->text(), m_controller->resultText());
+    }
+
+    // A name from the service that looks like markup shows as the text it is wherever the window
+    // shows it: an image in it would be loaded (a device read without end, a FIFO that hangs).
+    void outsideNamesShowAsText()
+    {
+        const QString name = u"<img src='/dev/zero'><b>Bern</b>"_qs;
+        m_server.setReply(searchPath, Reply::json(QByteArray(oneHit).replace(
+                                          "\"Bern\"", "\"<img src='/dev/zero'><b>Bern</b>\"")));
+        // The window owns its controller.
+        auto *controller = new EstimateController(
+            ControllerServices{&m_offlineData, m_online.get(), m_online.get()});
+        MainWindow window(controller);
+        window.resize(1280, 900);
+        window.show();
+        controller->initializeDatabase();
+        controller->setSearchText(u"Bern"_qs);
+        controller->performOnlineSearch();
+        QVERIFY(
+            QTest::qWaitFor([controller] { return controller->runningTaskCount() == 0; }, 15000));
+
+        auto *places = child<QComboBox>(window, "placePicker");
+        QVERIFY2(places->currentText().startsWith(name), qPrintable(places->currentText()));
+        int shown = 0;
+        for (QWidget *widget : window.findChildren<QWidget *>()) {
+            if (!widget->toolTip().isEmpty()) {
+                QTextDocument tip;
+                tip.setHtml(widget->toolTip());
+                if (Qt::mightBeRichText(widget->toolTip()))
+                    QVERIFY2(!tip.toPlainText().contains(QChar::ObjectReplacementCharacter),
+                             qPrintable(widget->toolTip()));
+                if (tip.toPlainText().contains(name))
+                    ++shown;
+            }
+            if (auto *label = qobject_cast<QLabel *>(widget);
+                label && label->text().contains(name)) {
+                QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+                ++shown;
+            }
+        }
+        // The picker's tooltip at least; its items are plain text by nature.
+        QVERIFY(shown >= 1);
+        QCOMPARE(places->toolTip(),
+                 u"<qt>"_qs + places->currentText().toHtmlEscaped() + u"</qt>"_qs);
     }
 
     void returnSearchesOnlyOnline()

@@ -38,6 +38,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -275,6 +276,59 @@ private Q_SLOTS:
         Application::installMenus(&window, [] {});
         menuTitled(window, u"Privacy & Info"_qs)->actions().first()->trigger();
         QCOMPARE(browser.opened, QList<QUrl>{WebsiteLink::url(BuildSettings::makerWebsite())});
+    }
+
+    // A file that cannot be written is said in a message box, in plain text, and nothing is
+    // left behind; printing into a file takes the same checked path.
+    void failedExportSaysSoInAMessage()
+    {
+        MainWindow window(new EstimateController(offlineServices(windowFixtures())));
+        Application::installMenus(&window, [] {});
+        window.show();
+        EstimateController *controller = window.controller();
+        controller->setSelectedCountry(CountryId::Italy);
+        controller->setSelectedLocationLabel(u"Tivoli (RM)"_qs);
+        auto *pdf = window.findChild<QAction *>(u"exportPdfAction"_qs);
+        QVERIFY(pdf->isEnabled());
+
+        // A FIFO nobody reads: written directly, so the failure is at once.
+        QTemporaryDir folder;
+        const QString fifo = folder.filePath(u"report.pdf"_qs);
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        ReportExport::setSavePathChooser(
+            [&fifo](QWidget *, const QString &, const QString &, const QString &) { return fifo; });
+        QString title;
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            text = box->text();
+            format = box->textFormat();
+            box->accept();
+        });
+        pdf->trigger();
+        ReportExport::setSavePathChooser({});
+        QCOMPARE(title, u"Esportazione non riuscita"_qs);
+        QVERIFY2(text.startsWith(u"Impossibile scrivere il file «"_qs + fifo + u"»"_qs),
+                 qPrintable(text));
+        QCOMPARE(format, Qt::PlainText);
+
+        const std::optional<ReportModel> model =
+            ReportModel::from(*controller, QDate::currentDate());
+        QVERIFY(model);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(u"/dev/full"_qs);
+        const std::optional<QString> problem = ReportExport::printToFile(printer, *model);
+        QVERIFY(problem && problem->contains(u"/dev/full"_qs));
+        printer.setOutputFileName(folder.filePath(u"stampa.pdf"_qs));
+        QCOMPARE(ReportExport::printToFile(printer, *model), std::nullopt);
+        QFile printed(printer.outputFileName());
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        QVERIFY(printed.readAll().startsWith("%PDF-"));
     }
 
     void aboutPanel()
