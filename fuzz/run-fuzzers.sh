@@ -18,7 +18,19 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 cmake --build "$build" --target fuzz_all
 
-targets=(fuzz_location_table fuzz_geojson fuzz_search_answer fuzz_climate_page fuzz_reverse_geocode)
+# Every target fuzz/CMakeLists.txt declares, so a new one runs without being listed here too.
+mapfile -t targets < <(sed -n 's/^ventoria_add_fuzzer(\(fuzz_[a-z0-9_]*\).*/\1/p' "$here/CMakeLists.txt")
+if ((${#targets[@]} == 0)); then
+  echo "fuzz: no targets declared in $here/CMakeLists.txt" >&2
+  exit 2
+fi
+for source in "$here"/fuzz_*.cpp; do
+  name=$(basename "$source" .cpp)
+  if [[ ! " ${targets[*]} " == *" $name "* ]]; then
+    echo "fuzz: $source is not declared in $here/CMakeLists.txt" >&2
+    exit 2
+  fi
+done
 logs="$build/fuzz-logs"
 mkdir -p "$logs"
 

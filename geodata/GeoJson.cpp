@@ -254,20 +254,37 @@ GeoFeature decodeFeature(const QJsonValue &value, qsizetype index)
 void appendJsonString(QByteArray &out, const QString &text)
 {
     static constexpr char hex[] = "0123456789abcdef";
+    const auto escape = [&out](char16_t unit) {
+        out.append("\\u");
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out.append(hex[(unit >> shift) & 15]);
+    };
     out.append('"');
-    for (const char byte : text.toUtf8()) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (c == '"' || c == '\\') {
-            out.append('\\');
-            out.append(byte);
-        } else if (c < 0x20) {
-            out.append("\\u00");
-            out.append(hex[c >> 4]);
-            out.append(hex[c & 15]);
-        } else {
-            out.append(byte);
+    // Runs of ordinary text go out as UTF-8 at once; a surrogate without its partner, which a
+    // JSON text may hold as an escape and the reader keeps, has no UTF-8 and is escaped too.
+    qsizetype runStart = 0;
+    const auto flush = [&](qsizetype end) {
+        out.append(QStringView(text).sliced(runStart, end - runStart).toUtf8());
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
         }
+        if (unit == u'"' || unit == u'\\') {
+            flush(i);
+            out.append('\\');
+            out.append(char(unit));
+        } else if (unit < 0x20 || QChar::isSurrogate(unit)) {
+            flush(i);
+            escape(unit);
+        } else {
+            continue;
+        }
+        runStart = i + 1;
     }
+    flush(text.size());
     out.append('"');
 }
 

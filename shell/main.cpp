@@ -1,6 +1,7 @@
 #include "controller/ConsoleLog.h"
 #include "shell/Application.h"
 #include "shell/BuildSettings.h"
+#include "shell/SessionBus.h"
 #include "translations/Translations.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before Qt looks for the session bus.
+    SessionBus::preventAutolaunch();
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Orvane Ventoria"_qs);
     QApplication::setApplicationVersion(BuildSettings::version());

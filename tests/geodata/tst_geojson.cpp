@@ -46,6 +46,8 @@ private Q_SLOTS:
     void propertyValues();
     void encodesTheSameShape();
     void encodeRoundTrip();
+    void encodesEveryText_data();
+    void encodesEveryText();
     void loadByName_data();
     void loadByName();
     void loadFailures_data();
@@ -259,6 +261,32 @@ void TestGeoJson::encodeRoundTrip()
         for (const QJsonValue &property : f.toObject().value(u"properties"_qs).toObject())
             QVERIFY(property.isString());
     }
+}
+
+// Texts a document may hold, each read back as it was: the fuzzer found the lone surrogate,
+// which JSON holds as an escape and has no UTF-8.
+void TestGeoJson::encodesEveryText_data()
+{
+    QTest::addColumn<QByteArray>("text"); // as written in the JSON document
+    QTest::newRow("lone high surrogate") << QByteArray("\\ud800");
+    QTest::newRow("lone low surrogate") << QByteArray("a\\udc00b");
+    QTest::newRow("pair escaped") << QByteArray("\\ud83d\\ude00");
+    QTest::newRow("pair as UTF-8") << QByteArray("\xf0\x9f\x98\x80");
+    QTest::newRow("high surrogate before a letter") << QByteArray("\\ud800x");
+    QTest::newRow("two high surrogates") << QByteArray("\\ud800\\ud800\\udc00");
+    QTest::newRow("controls and quotes") << QByteArray("\\u0000\\t\\\"\\\\");
+}
+
+void TestGeoJson::encodesEveryText()
+{
+    QFETCH(QByteArray, text);
+    const QByteArray document = "{\"features\":[{\"properties\":{\"" + text + "\":\"" + text +
+                                "\"},\"geometry\":{\"type\":\"" + text +
+                                "\",\"coordinates\":[[[1,2]]]}}]}";
+    QString error;
+    const std::optional<GeoMapData> decoded = GeoMapData::decode(document, &error);
+    QVERIFY2(decoded, qPrintable(error));
+    QCOMPARE(GeoMapData::decode(decoded->encode()), decoded);
 }
 
 void TestGeoJson::loadByName_data()

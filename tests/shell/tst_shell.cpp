@@ -6,6 +6,7 @@
 #include "shell/BuildSettings.h"
 #include "shell/InfoSheetView.h"
 #include "shell/ReportExport.h"
+#include "shell/SessionBus.h"
 #include "shell/WebsiteLink.h"
 #include "support/OfflineServices.h"
 
@@ -28,6 +29,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -38,7 +40,10 @@
 #include <QTimer>
 
 #include <memory>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -329,6 +334,70 @@ private Q_SLOTS:
         QFile printed(printer.outputFileName());
         QVERIFY(printed.open(QIODevice::ReadOnly));
         QVERIFY(printed.readAll().startsWith("%PDF-"));
+    }
+
+    // Without a session bus the program starts none (libdbus would launch a daemon that
+    // outlives it and writes under HOME); the user bus is used where it exists.
+    void sessionBusIsNeverLaunched_data()
+    {
+        QTest::addColumn<QByteArray>("address"); // as given; null: unset
+        QTest::addColumn<QString>("runtime");    // XDG_RUNTIME_DIR below the test folder
+        QTest::addColumn<bool>("busSocket");     // whether runtime/bus is a socket
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("address given") << QByteArray("unix:path=/run/x") << u"run"_qs << true
+                                       << QByteArray("unix:path=/run/x");
+        QTest::newRow("user bus") << QByteArray() << u"run"_qs << true
+                                  << QByteArray("unix:path=RUNTIME/bus");
+        QTest::newRow("user bus in a folder with a blank")
+            << QByteArray("") << u"run time"_qs << true << QByteArray("unix:path=RUNTIME/bus");
+        QTest::newRow("no user bus")
+            << QByteArray() << u"run"_qs << false << QByteArray("disabled:");
+        QTest::newRow("no runtime folder")
+            << QByteArray() << QString() << false << QByteArray("disabled:");
+    }
+    void sessionBusIsNeverLaunched()
+    {
+        QFETCH(QByteArray, address);
+        QFETCH(QString, runtime);
+        QFETCH(bool, busSocket);
+        QFETCH(QByteArray, expected);
+        const QByteArray savedAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([&] {
+            qputenv("DBUS_SESSION_BUS_ADDRESS", savedAddress);
+            qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        });
+        QTemporaryDir folder;
+        const QString runtimeDir = runtime.isEmpty() ? QString() : folder.filePath(runtime);
+        int bus = -1;
+        if (!runtimeDir.isEmpty()) {
+            QVERIFY(QDir().mkpath(runtimeDir));
+            if (busSocket) {
+                sockaddr_un name{};
+                name.sun_family = AF_UNIX;
+                qstrncpy(name.sun_path, QFile::encodeName(runtimeDir + u"/bus"_qs).constData(),
+                         sizeof name.sun_path);
+                bus = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                QCOMPARE(::bind(bus, reinterpret_cast<sockaddr *>(&name), sizeof name), 0);
+            }
+        }
+        const auto closeBus = qScopeGuard([bus] {
+            if (bus >= 0)
+                ::close(bus);
+        });
+        if (address.isNull())
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        else
+            qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        if (runtimeDir.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir));
+
+        SessionBus::preventAutolaunch();
+        const QByteArray escapedRuntime = QFile::encodeName(runtimeDir).replace(' ', "%20");
+        QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"),
+                 QByteArray(expected).replace("RUNTIME", escapedRuntime));
     }
 
     void aboutPanel()
