@@ -1,6 +1,7 @@
 #include "datafiles/ClimateStationTable.h"
 
 #include "datafiles/DataFilesLog.h"
+#include "datafiles/PlaceClimateTable.h"
 #include "datafiles/ResourceFile.h"
 #include "datafiles/SafeFileRead.h"
 
@@ -71,8 +72,8 @@ constexpr qsizetype fixedBytes = 3 * 4 + 12 * (1 + 2 + 2);
 // shore or above Everest, a monthly mean temperature beyond the coldest and hottest places'
 // (Vostok's July is -67.6 °C, Dallol's year 34.4 °C), sunshine above 100 %. Winds are stored in
 // one byte of tenths, so every value (0 to 25.5 m/s) is possible.
-constexpr qint32 lowestElevation = -5000;
-constexpr qint32 highestElevation = 90000;
+constexpr qint32 lowestElevation = qint32(PlaceClimateTable::lowestAltitudeM * 10);
+constexpr qint32 highestElevation = qint32(PlaceClimateTable::highestAltitudeM * 10);
 constexpr qint16 coldestMonth = -900;
 constexpr qint16 hottestMonth = 500;
 constexpr quint16 mostSunshine = 1000;

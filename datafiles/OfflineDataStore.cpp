@@ -261,7 +261,7 @@ QMap<QString, Location> parseLocationTable(QStringView text,
             const double altitude = altitudeColumn && *altitudeColumn < fields.size()
                                         ? fields[*altitudeColumn].toDouble(&ok)
                                         : 0.0;
-            if (ok)
+            if (ok && PlaceClimateTable::isPlausibleAltitude(altitude))
                 reference.altitudeM = altitude;
             references->insert(label, std::move(reference));
         }

@@ -80,13 +80,18 @@ QHash<QString, PlaceClimateReference> parse(QStringView text)
         reference.stationId = stationIdOf(fieldAt(fields, columns.reference));
         bool ok = false;
         const double altitude = fieldAt(fields, columns.altitude).toDouble(&ok);
-        if (ok)
+        if (ok && isPlausibleAltitude(altitude))
             reference.altitudeM = altitude;
         references.insert(tablePlaceLabel(fields[columns.city].trimmed(),
                                           fields[columns.province].trimmed(), station),
                           std::move(reference));
     }
     return references;
+}
+
+bool isPlausibleAltitude(double metres)
+{
+    return metres >= lowestAltitudeM && metres <= highestAltitudeM;
 }
 
 QHash<QString, PlaceClimateReference> load(const ResourceRoot &root)

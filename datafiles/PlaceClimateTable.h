@@ -20,6 +20,13 @@ struct PlaceClimateReference
 
 namespace PlaceClimateTable {
 
+// Elevations on land, from the Dead Sea's shore to above Everest: a place's or a station's
+// altitude outside them is a damaged value (it would make the air's density, and so every
+// energy, meaningless).
+constexpr double lowestAltitudeM = -500.0;
+constexpr double highestAltitudeM = 9000.0;
+bool isPlausibleAltitude(double metres);
+
 // The id in the last parentheses of a reference station field; empty when there is none.
 QString stationIdOf(QStringView referenceStation);
 

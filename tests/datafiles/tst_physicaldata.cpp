@@ -585,6 +585,61 @@ private Q_SLOTS:
         QVERIFY(!m_data.placeOf(nowhere));
         QVERIFY(!m_data.estimate(nowhere, options));
     }
+
+    // The edges of what a station may hold, and a place's altitude far off them, still give
+    // energies that are numbers and not negative.
+    void extremeClimatesGiveRealEnergies_data()
+    {
+        QTest::addColumn<qint32>("elevation"); // tenths of a metre
+        QTest::addColumn<qint16>("temperature");
+        QTest::addColumn<quint16>("sunshine");
+        QTest::addColumn<std::optional<double>>("placeAltitudeM");
+        QTest::newRow("Everest in the polar night")
+            << qint32(90000) << qint16(-900) << quint16(0) << std::optional<double>();
+        QTest::newRow("Dead Sea at noon")
+            << qint32(-5000) << qint16(500) << quint16(1000) << std::optional<double>();
+        QTest::newRow("place 50 km up")
+            << qint32(0) << qint16(150) << quint16(500) << std::optional<double>(50000.0);
+        QTest::newRow("place deep below the sea")
+            << qint32(0) << qint16(150) << quint16(500) << std::optional<double>(-20000.0);
+    }
+    void extremeClimatesGiveRealEnergies()
+    {
+        QFETCH(qint32, elevation);
+        QFETCH(qint16, temperature);
+        QFETCH(quint16, sunshine);
+        QFETCH(std::optional<double>, placeAltitudeM);
+        // The place's altitude as the table gives it.
+        const QString table = u"luogo;provincia;stazione_riferimento;altitudine_m\nA;AA;X (X);"_qs +
+                              (placeAltitudeM ? QString::number(*placeAltitudeM) : QString());
+        const PlaceClimateReference reference = PlaceClimateTable::parse(table).value(u"A (AA)"_qs);
+        QCOMPARE(reference.stationId, u"X"_qs);
+        QString error;
+        const std::optional<ClimateStations> stations = ClimateStationTable::parse(
+            ClimateWriter(1)
+                .station("X", "Y", 45000, 9000, elevation, 200, sunshine, temperature)
+                .bytes(),
+            &error);
+        QVERIFY2(stations && stations->size() == 1, qPrintable(error));
+        PhysicalEstimate::Options options;
+        options.turbine = *m_data.presetTurbine(3.0);
+        PhysicalEstimate::Place place;
+        place.latitude = 45.0;
+        place.longitude = 9.0;
+        place.altitudeM = reference.altitudeM;
+        place.stationId = reference.stationId;
+        const std::optional<PhysicalEstimate::Estimate> estimate =
+            PhysicalEstimate::estimate(*stations, place, options);
+        QVERIFY(estimate);
+        for (int month = 0; month < 12; ++month) {
+            for (const double kWh :
+                 {estimate->wind.monthlyKWh[month], estimate->pv.monthlyKWh[month]}) {
+                QVERIFY2(std::isfinite(kWh) && kWh >= 0.0, qPrintable(QString::number(kWh)));
+            }
+        }
+        QVERIFY(std::isfinite(estimate->wind.annualKWh) && estimate->wind.annualKWh >= 0.0);
+        QVERIFY(std::isfinite(estimate->pv.annualKWh) && estimate->pv.annualKWh >= 0.0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPhysicalData)
