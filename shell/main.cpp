@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
         code ? Translations::languageForCode(*code) : std::nullopt;
     if (code && !language)
         std::fprintf(stderr, "orvane-ventoria: unknown language \"%s\" (it or en)\n",
-                     qPrintable(*code));
+                     escapeControlCharacters(*code).toLocal8Bit().constData());
     Translations::install(language.value_or(Translations::languageForLocale(QLocale::system())),
                           u"ventoria"_qs);
 
