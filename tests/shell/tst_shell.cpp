@@ -108,6 +108,34 @@ class TestShell : public QObject
 {
     Q_OBJECT
 
+    // What the next message box showed; it is accepted as soon as it is open.
+    struct ShownBox
+    {
+        QString title;
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+    };
+    void acceptNextBox(ShownBox &seen)
+    {
+        QTimer::singleShot(0, this, [&seen] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = {box->windowTitle(), box->text(), box->textFormat()};
+            box->accept();
+        });
+    }
+
+    // A shown window with its menus, on the window tests' table.
+    static std::unique_ptr<MainWindow> reportWindow()
+    {
+        auto window =
+            std::make_unique<MainWindow>(new EstimateController(offlineServices(windowFixtures())));
+        Application::installMenus(window.get(), [] {});
+        window->show();
+        return window;
+    }
+
 private Q_SLOTS:
 
     void menus()
@@ -182,9 +210,8 @@ private Q_SLOTS:
     // The report items of "File" write what the chosen place shows, where the user chose.
     void reportItems()
     {
-        MainWindow window(new EstimateController(offlineServices(windowFixtures())));
-        Application::installMenus(&window, [] {});
-        window.show();
+        const std::unique_ptr<MainWindow> shown = reportWindow();
+        MainWindow &window = *shown;
         EstimateController *controller = window.controller();
 
         QStringList items;
@@ -287,9 +314,8 @@ private Q_SLOTS:
     // left behind; printing into a file takes the same checked path.
     void failedExportSaysSoInAMessage()
     {
-        MainWindow window(new EstimateController(offlineServices(windowFixtures())));
-        Application::installMenus(&window, [] {});
-        window.show();
+        const std::unique_ptr<MainWindow> shown = reportWindow();
+        MainWindow &window = *shown;
         EstimateController *controller = window.controller();
         controller->setSelectedCountry(CountryId::Italy);
         controller->setSelectedLocationLabel(u"Tivoli (RM)"_qs);
@@ -302,24 +328,14 @@ private Q_SLOTS:
         QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         ReportExport::setSavePathChooser(
             [&fifo](QWidget *, const QString &, const QString &, const QString &) { return fifo; });
-        QString title;
-        QString text;
-        Qt::TextFormat format = Qt::AutoText;
-        QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            title = box->windowTitle();
-            text = box->text();
-            format = box->textFormat();
-            box->accept();
-        });
+        ShownBox box;
+        acceptNextBox(box);
         pdf->trigger();
         ReportExport::setSavePathChooser({});
-        QCOMPARE(title, u"Esportazione non riuscita"_qs);
-        QVERIFY2(text.startsWith(u"Impossibile scrivere il file «"_qs + fifo + u"»"_qs),
-                 qPrintable(text));
-        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(box.title, u"Esportazione non riuscita"_qs);
+        QVERIFY2(box.text.startsWith(u"Impossibile scrivere il file «"_qs + fifo + u"»"_qs),
+                 qPrintable(box.text));
+        QCOMPARE(box.format, Qt::PlainText);
 
         const std::optional<ReportModel> model =
             ReportModel::from(*controller, QDate::currentDate());
@@ -402,32 +418,24 @@ private Q_SLOTS:
 
     void aboutPanel()
     {
-        QString title;
-        QString text;
-        QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            title = box->windowTitle();
-            text = box->text();
-            box->accept();
-        });
+        ShownBox box;
+        acceptNextBox(box);
         QWidget parent;
         Application::showAboutPanel(&parent);
-        QCOMPARE(title, u"Orvane Ventoria"_qs);
-        QCOMPARE(text, Application::aboutText());
+        QCOMPARE(box.title, u"Orvane Ventoria"_qs);
+        QCOMPARE(box.text, Application::aboutText());
 
-        QVERIFY(text.contains(u"<b>Orvane Ventoria</b>"_qs));
-        QVERIFY(text.contains(u"Versione "_qs + BuildSettings::version()));
-        QVERIFY(text.contains(u"font-size: 11pt"_qs));
-        QVERIFY(text.contains(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()));
+        QVERIFY(box.text.contains(u"<b>Orvane Ventoria</b>"_qs));
+        QVERIFY(box.text.contains(u"Versione "_qs + BuildSettings::version()));
+        QVERIFY(box.text.contains(u"font-size: 11pt"_qs));
+        QVERIFY(box.text.contains(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()));
         const QStringList credits = BuildSettings::creditsText().split(u'\n');
         QCOMPARE(credits.size(), 3);
         QCOMPARE(credits[0], BuildSettings::developerLine());
         QCOMPARE(credits[1], BuildSettings::rightsNotice());
         QVERIFY(credits[2].contains(WebsiteLink::displayText(BuildSettings::makerWebsite())));
         for (const QString &line : credits)
-            QVERIFY(text.contains(line.toHtmlEscaped()));
+            QVERIFY(box.text.contains(line.toHtmlEscaped()));
     }
 
     void iconFallback_data()
