@@ -2,6 +2,7 @@
 
 #include "controller/EstimateController.h"
 #include "datafiles/OfflineDataStore.h"
+#include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceRoot.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SidebarView.h"
@@ -10,9 +11,13 @@
 #include "support/WidgetLookup.h"
 
 #include <QComboBox>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 
@@ -165,16 +170,46 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(*m_sidebar, "resultBox")->text(), m_controller->resultText());
     }
 
-    // A name from the service that looks like markup shows as the text it is wherever the window
-    // shows it: an image in it would be loaded (a device read without end, a FIFO that hangs).
+    // Names from outside that look like markup show as the text they are wherever the window
+    // shows them: a place found online and the climate station of its physical estimate. An
+    // image in either would be loaded (a device read without end, a FIFO that hangs).
     void outsideNamesShowAsText()
     {
         const QString name = u"<img src='/dev/zero'><b>Bern</b>"_qs;
+        const QByteArray station = "<img src='/dev/zero'>Station";
         m_server.setReply(searchPath, Reply::json(QByteArray(oneHit).replace(
                                           "\"Bern\"", "\"<img src='/dev/zero'><b>Bern</b>\"")));
+        // The window's data, a station at the hit with that name, and the shipped turbines.
+        QTemporaryDir resources;
+        for (const QString &file :
+             QDir(QStringLiteral(VENTORIA_TEST_DATA_DIR)).entryList(QDir::Files))
+            QVERIFY(QFile::copy(QStringLiteral(VENTORIA_TEST_DATA_DIR "/") + file,
+                                resources.filePath(file)));
+        QVERIFY(QFile::copy(QStringLiteral(VENTORIA_SOURCE_DIR "/resources/sam_wind_turbines.csv"),
+                            resources.filePath(u"sam_wind_turbines.csv"_qs)));
+        QFile stations(resources.filePath(u"climate_stations.bin"_qs));
+        QVERIFY(stations.open(QIODevice::WriteOnly));
+        QDataStream out(&stations);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out.writeRawData("OVCS", 4);
+        out << quint32(1) << quint32(1) << quint8(1);
+        out.writeRawData("X", 1);
+        out << quint8(station.size());
+        out.writeRawData(station.constData(), int(station.size()));
+        out << qint32(46948) << qint32(7447) << qint32(5400);
+        for (int month = 0; month < 12; ++month)
+            out << quint8(40);
+        for (int month = 0; month < 12; ++month)
+            out << quint16(450);
+        for (int month = 0; month < 12; ++month)
+            out << qint16(90);
+        stations.close();
+        const ResourceRoot root(resources.path());
+        OfflineDataStore offlineData(root);
+        PhysicalData physicalData(root);
         // The window owns its controller.
         auto *controller = new EstimateController(
-            ControllerServices{&m_offlineData, m_online.get(), m_online.get()});
+            ControllerServices{&offlineData, m_online.get(), m_online.get(), &physicalData});
         MainWindow window(controller);
         window.resize(1280, 900);
         window.show();
@@ -186,7 +221,8 @@ private Q_SLOTS:
 
         auto *places = child<QComboBox>(window, "placePicker");
         QVERIFY2(places->currentText().startsWith(name), qPrintable(places->currentText()));
-        int shown = 0;
+        int tooltips = 0;
+        int labels = 0;
         for (QWidget *widget : window.findChildren<QWidget *>()) {
             if (!widget->toolTip().isEmpty()) {
                 QTextDocument tip;
@@ -194,19 +230,20 @@ private Q_SLOTS:
                 if (Qt::mightBeRichText(widget->toolTip()))
                     QVERIFY2(!tip.toPlainText().contains(QChar::ObjectReplacementCharacter),
                              qPrintable(widget->toolTip()));
-                if (tip.toPlainText().contains(name))
-                    ++shown;
+                tooltips += tip.toPlainText().contains(name);
             }
-            if (auto *label = qobject_cast<QLabel *>(widget);
-                label && label->text().contains(name)) {
-                QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
-                ++shown;
+            auto *label = qobject_cast<QLabel *>(widget);
+            if (label && (label->text().contains(name) ||
+                          label->text().contains(QString::fromLatin1(station)))) {
+                QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->text()));
+                ++labels;
             }
         }
-        // The picker's tooltip at least; its items are plain text by nature.
-        QVERIFY(shown >= 1);
         QCOMPARE(places->toolTip(),
                  u"<qt>"_qs + places->currentText().toHtmlEscaped() + u"</qt>"_qs);
+        QCOMPARE(tooltips, 1);
+        // The station in the physical estimate's card at least.
+        QVERIFY(labels >= 1);
     }
 
     void returnSearchesOnlyOnline()
