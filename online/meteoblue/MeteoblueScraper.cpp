@@ -23,15 +23,17 @@ ScraperSettings ScraperSettings::defaults()
     ScraperSettings settings;
     settings.weatherBaseUrl = QUrl(QStringLiteral(VENTORIA_WEATHER_BASE_URL));
     settings.geocoderBaseUrl = QUrl(QStringLiteral(VENTORIA_GEOCODER_BASE_URL));
-    settings.clockMs = [] {
-        static const QElapsedTimer started = [] {
-            QElapsedTimer timer;
-            timer.start();
-            return timer;
-        }();
-        return started.elapsed();
-    };
     return settings;
+}
+
+qint64 ScraperSettings::steadyClockMs()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
 }
 
 namespace {

@@ -42,7 +42,7 @@ struct ScraperSettings
     // once and share what is left.
     int climateDeadlineMs = 60000;
     // Milliseconds of a steady clock, read to share that deadline; tests move it themselves.
-    std::function<qint64()> clockMs;
+    std::function<qint64()> clockMs = &ScraperSettings::steadyClockMs;
     // The largest body of each kind of answer, after decompression; each chart counts alone.
     qint64 searchMaxBytes = AnswerSizeLimits::search;
     qint64 climatePageMaxBytes = AnswerSizeLimits::climatePage;
@@ -50,6 +50,7 @@ struct ScraperSettings
     qint64 reverseGeocodeMaxBytes = AnswerSizeLimits::reverseGeocode;
 
     static ScraperSettings defaults();
+    static qint64 steadyClockMs();
 };
 
 // The client of the weather service and of the reverse-geocoding service, on one network
