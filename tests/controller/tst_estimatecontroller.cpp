@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -218,6 +219,29 @@ private Q_SLOTS:
         QVERIFY(view.allLocations().isEmpty());
         QVERIFY(view.filteredLocationNames().isEmpty());
         QCOMPARE(view.resultText(), chooseMessage);
+    }
+
+    // A table the loader refuses is not read a second time for the physical estimate's
+    // reference stations: one line, and the references are known to be none.
+    void refusedTableIsReadOnce()
+    {
+        QTemporaryDir resources;
+        QFile table(resources.filePath(u"comuni_italia.csv"_qs));
+        QVERIFY(table.open(QIODevice::WriteOnly) && table.resize(200 * 1024 * 1024));
+        table.close();
+        const ResourceRoot root(resources.path());
+        OfflineDataStore refused(root);
+        PhysicalData data(root);
+        LogCapture out;
+        EstimateController view(ControllerServices{&refused, nullptr, nullptr, &data});
+        view.initializeDatabase();
+        QVERIFY(data.placeReferencesLoaded());
+        QVERIFY(data.placeReferences().isEmpty());
+        const QStringList lines = out.finishLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(
+            lines[0].startsWith(u"Error loading comuni_italia.csv: the file is larger than"_qs),
+            qPrintable(lines[0]));
     }
 
     void provinceWindMap()
