@@ -15,6 +15,8 @@ constexpr qint64 geoJson = 32 * 1024 * 1024;
 constexpr qint64 outlines = 32 * 1024 * 1024;
 constexpr qint64 climateStations = 32 * 1024 * 1024;
 constexpr qint64 turbineLibrary = 1024 * 1024;
+// The world gazetteer (gazetteer.bin, some 7.5 MB).
+constexpr qint64 gazetteer = 64 * 1024 * 1024;
 } // namespace DataFileLimits
 
 namespace SafeFileRead {
