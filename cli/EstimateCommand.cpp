@@ -35,12 +35,6 @@ struct Text
     Q_DECLARE_TR_FUNCTIONS(EstimateCommand)
 };
 
-QString onlyOneMode()
-{
-    return Text::tr(
-        "indicare una sola tra --list, --list-turbines, --place, --search, --at e --point");
-}
-
 enum class Mode { None, List, ListTurbines, Place, Search, At, Point };
 
 struct Options
@@ -66,10 +60,26 @@ struct Options
     ReportWriters reports;
 };
 
+// What is wrong with the arguments: a text of the estimator's catalogue, translated when it is
+// shown (the arguments are read before the language is installed), and what fills its "%1".
 struct UsageProblem
 {
-    QString message;
+    const char *text = nullptr;
+    QString argument = {};
+
+    QString message() const
+    {
+        const QString translated = Text::tr(text);
+        return argument.isNull() ? translated : translated.arg(argument);
+    }
 };
+
+UsageProblem onlyOneMode()
+{
+    return {QT_TRANSLATE_NOOP(
+        "EstimateCommand",
+        "indicare una sola tra --list, --list-turbines, --place, --search, --at e --point")};
+}
 
 std::optional<double> parseDegrees(const QString &text)
 {
@@ -96,191 +106,273 @@ QString noHits(const QString &searchText)
     return Text::tr("Nessuna località trovata online per: %1").arg(searchText);
 }
 
-enum class PhysicalOption { Turbine, Hub, Site, PvKWp, Tilt, Azimuth };
+using Problem = std::optional<UsageProblem>;
 
-std::optional<PhysicalOption> physicalOption(const QString &argument)
+Problem setMode(Options &options, Mode mode)
 {
-    static const QList<std::pair<QString, PhysicalOption>> names{
-        {u"--turbine"_qs, PhysicalOption::Turbine}, {u"--hub"_qs, PhysicalOption::Hub},
-        {u"--site"_qs, PhysicalOption::Site},       {u"--pv-kwp"_qs, PhysicalOption::PvKWp},
-        {u"--tilt"_qs, PhysicalOption::Tilt},       {u"--azimuth"_qs, PhysicalOption::Azimuth},
-    };
-    for (const auto &[name, option] : names) {
-        if (argument == name)
-            return option;
-    }
+    if (options.mode != Mode::None)
+        return onlyOneMode();
+    options.mode = mode;
     return std::nullopt;
 }
 
-// Writes one setting of the physical estimate, or says what is wrong with the value. The
-// turbine's name is checked once the data folder is known.
-std::optional<UsageProblem> applyPhysicalOption(PhysicalOption option, const QString &value,
-                                                PhysicalSettings &settings)
+// Reads one number of the physical settings into `field`, or refuses it with `refusal`.
+template <typename Field>
+Problem readPhysicalNumber(Options &options, const QString &value, bool (*valid)(double),
+                           Field PhysicalSettings::*field, UsageProblem refusal)
 {
-    using namespace PhysicalEstimate;
     const std::optional<double> number = parseDegrees(value);
-    switch (option) {
-    case PhysicalOption::Turbine:
-        settings.turbineName = value;
-        return std::nullopt;
-    case PhysicalOption::Site:
-        if (const std::optional<PhysicalWind::SiteType> site = PhysicalWind::siteFromName(value)) {
-            settings.site = *site;
-            return std::nullopt;
-        }
-        return UsageProblem{Text::tr("--site vale open, rural, suburban o urban")};
-    case PhysicalOption::Hub:
-        if (!number || !isValidHubHeight(*number))
-            return UsageProblem{Text::tr("--hub vuole un'altezza del mozzo da 3 a 60 m")};
-        settings.hubHeightM = *number;
-        return std::nullopt;
-    case PhysicalOption::PvKWp:
-        if (!number || !isValidKWp(*number))
-            return UsageProblem{Text::tr("--pv-kwp vuole un numero di kWp sopra 0 e fino a %1")
-                                    .arg(PhysicalEstimate::maxKWp)};
-        settings.pvKWp = *number;
-        return std::nullopt;
-    case PhysicalOption::Tilt:
-        if (!number || !isValidTilt(*number))
-            return UsageProblem{Text::tr("--tilt vuole un'inclinazione da 0 a 90 gradi")};
-        settings.tiltDeg = *number;
-        return std::nullopt;
-    case PhysicalOption::Azimuth:
-        if (!number || !isValidAzimuth(*number))
-            return UsageProblem{Text::tr("--azimuth vuole un orientamento da -180 a 180 gradi")};
-        settings.azimuthDeg = *number;
-        return std::nullopt;
-    }
+    if (!number || !valid(*number))
+        return refusal;
+    options.physical.*field = *number;
+    options.physicalGiven = true;
     return std::nullopt;
 }
 
-// Parses the arguments, or returns what is wrong with them.
-std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments)
+// Takes the name of a file to write; an empty one counts as none.
+Problem readFileName(Options &options, const QString &value, QString Options::*field,
+                     const char16_t *option)
 {
-    Options options;
-    auto setMode = [&options](Mode mode) {
-        if (options.mode != Mode::None)
-            return false;
-        options.mode = mode;
-        return true;
-    };
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        auto takeValue = [&]() -> std::optional<QString> {
-            if (i + 1 >= arguments.size())
-                return std::nullopt;
-            return arguments.at(++i);
-        };
-        auto missing = [&argument]() {
-            return UsageProblem{Text::tr("manca il valore di %1").arg(argument)};
-        };
-        if (argument == u"--help" || argument == u"-h") {
-            options.help = true;
-        } else if (argument == u"--list" || argument == u"--list-turbines") {
-            if (!setMode(argument == u"--list" ? Mode::List : Mode::ListTurbines))
-                return UsageProblem{onlyOneMode()};
-        } else if (argument == u"--place" || argument == u"--search") {
-            const auto value = takeValue();
-            if (!value)
-                return missing();
-            if (!setMode(argument == u"--place" ? Mode::Place : Mode::Search))
-                return UsageProblem{onlyOneMode()};
-            (argument == u"--place" ? options.place : options.searchText) = *value;
-        } else if (argument == u"--at" || argument == u"--point") {
-            if (i + 2 >= arguments.size())
-                return missing();
-            const auto lat = parseDegrees(arguments.at(++i));
-            const auto lon = parseDegrees(arguments.at(++i));
-            if (!lat || !lon || std::abs(*lat) > 90.0 || std::abs(*lon) > 180.0)
-                return UsageProblem{
-                    Text::tr("%1 vuole una latitudine (-90..90) e una longitudine (-180..180) "
-                             "in gradi decimali")
-                        .arg(argument)};
-            if (!setMode(argument == u"--at" ? Mode::At : Mode::Point))
-                return UsageProblem{onlyOneMode()};
-            options.lat = *lat;
-            options.lon = *lon;
-        } else if (argument == u"--country") {
-            const auto value = takeValue();
-            if (!value)
-                return missing();
-            const std::optional<CountryId> country = CountryCatalogue::idNamed(*value);
-            if (!country)
-                return UsageProblem{Text::tr("nazione sconosciuta: %1").arg(*value)};
-            options.country = *country;
-            options.countryGiven = true;
-        } else if (argument == u"--kw") {
-            const auto value = takeValue();
-            if (!value)
-                return missing();
-            if (*value != u"1" && *value != u"2" && *value != u"3")
-                return UsageProblem{Text::tr("--kw vale 1, 2 o 3")};
-            options.kw = value->toLongLong();
-        } else if (argument == u"--quantity") {
-            const auto value = takeValue();
-            if (!value)
-                return missing();
-            options.quantity = *value;
-        } else if (argument == u"--pick") {
-            const auto value = takeValue();
-            if (!value)
-                return missing();
-            bool ok = false;
-            options.pick = value->toLongLong(&ok);
-            if (!ok || options.pick < 1)
-                return UsageProblem{Text::tr("--pick vuole un numero intero da 1 in su")};
-        } else if (argument == u"--online") {
-            options.online = true;
-        } else if (argument == u"--pdf" || argument == u"--csv") {
-            const auto value = takeValue();
-            if (!value || value->isEmpty())
-                return missing();
-            (argument == u"--pdf" ? options.pdfPath : options.csvPath) = *value;
-        } else if (argument == u"--resources") {
-            const auto value = takeValue();
-            if (!value)
-                return missing();
-            options.resourceDirectory = *value;
-        } else if (const std::optional<PhysicalOption> option = physicalOption(argument)) {
-            const auto value = takeValue();
-            if (!value)
-                return missing();
-            if (const std::optional<UsageProblem> problem =
-                    applyPhysicalOption(*option, *value, options.physical))
-                return *problem;
-            options.physicalGiven = true;
-        } else {
-            return UsageProblem{Text::tr("opzione sconosciuta: %1").arg(argument)};
-        }
-    }
+    if (value.isEmpty())
+        return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand", "manca il valore di %1"),
+                            QString::fromUtf16(option)};
+    options.*field = value;
+    return std::nullopt;
+}
+
+// What an option asks of the program beyond Qt Core and the offline files.
+enum class Need { Nothing, Network, ReportFile, PdfFile };
+
+// One option: its name, how many values follow it, what it needs, and how it is read. The
+// reader writes the values into the options or says what is wrong with them.
+struct OptionSpec
+{
+    QStringView name;
+    int valueCount;
+    Need need;
+    Problem (*read)(Options &options, const QStringList &values);
+};
+
+Problem readCoordinates(Options &options, const QStringList &values, const char16_t *name,
+                        Mode mode)
+{
+    const auto lat = parseDegrees(values.at(0));
+    const auto lon = parseDegrees(values.at(1));
+    if (!lat || !lon || std::abs(*lat) > 90.0 || std::abs(*lon) > 180.0)
+        return UsageProblem{
+            QT_TRANSLATE_NOOP("EstimateCommand",
+                              "%1 vuole una latitudine (-90..90) e una longitudine (-180..180) "
+                              "in gradi decimali"),
+            QString::fromUtf16(name)};
+    if (Problem problem = setMode(options, mode))
+        return problem;
+    options.lat = *lat;
+    options.lon = *lon;
+    return std::nullopt;
+}
+
+// Every option of the estimator ("--lang" is read before them, by the translations).
+const OptionSpec optionTable[] = {
+    {u"--help", 0, Need::Nothing,
+     [](Options &o, const QStringList &) -> Problem {
+         o.help = true;
+         return std::nullopt;
+     }},
+    {u"-h", 0, Need::Nothing,
+     [](Options &o, const QStringList &) -> Problem {
+         o.help = true;
+         return std::nullopt;
+     }},
+    {u"--list", 0, Need::Nothing,
+     [](Options &o, const QStringList &) { return setMode(o, Mode::List); }},
+    {u"--list-turbines", 0, Need::Nothing,
+     [](Options &o, const QStringList &) { return setMode(o, Mode::ListTurbines); }},
+    {u"--place", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) -> Problem {
+         if (Problem problem = setMode(o, Mode::Place))
+             return problem;
+         o.place = v.at(0);
+         return std::nullopt;
+     }},
+    {u"--search", 1, Need::Network,
+     [](Options &o, const QStringList &v) -> Problem {
+         if (Problem problem = setMode(o, Mode::Search))
+             return problem;
+         o.searchText = v.at(0);
+         return std::nullopt;
+     }},
+    {u"--at", 2, Need::Network,
+     [](Options &o, const QStringList &v) { return readCoordinates(o, v, u"--at", Mode::At); }},
+    {u"--point", 2, Need::Nothing,
+     [](Options &o, const QStringList &v) {
+         return readCoordinates(o, v, u"--point", Mode::Point);
+     }},
+    {u"--country", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) -> Problem {
+         const std::optional<CountryId> country = CountryCatalogue::idNamed(v.at(0));
+         if (!country)
+             return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand", "nazione sconosciuta: %1"),
+                                 v.at(0)};
+         o.country = *country;
+         o.countryGiven = true;
+         return std::nullopt;
+     }},
+    {u"--kw", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) -> Problem {
+         if (v.at(0) != u"1" && v.at(0) != u"2" && v.at(0) != u"3")
+             return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand", "--kw vale 1, 2 o 3")};
+         o.kw = v.at(0).toLongLong();
+         return std::nullopt;
+     }},
+    {u"--quantity", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) -> Problem {
+         o.quantity = v.at(0);
+         return std::nullopt;
+     }},
+    {u"--pick", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) -> Problem {
+         bool ok = false;
+         o.pick = v.at(0).toLongLong(&ok);
+         if (!ok || o.pick < 1)
+             return UsageProblem{
+                 QT_TRANSLATE_NOOP("EstimateCommand", "--pick vuole un numero intero da 1 in su")};
+         return std::nullopt;
+     }},
+    {u"--online", 0, Need::Network,
+     [](Options &o, const QStringList &) -> Problem {
+         o.online = true;
+         return std::nullopt;
+     }},
+    {u"--pdf", 1, Need::PdfFile,
+     [](Options &o, const QStringList &v) {
+         return readFileName(o, v.at(0), &Options::pdfPath, u"--pdf");
+     }},
+    {u"--csv", 1, Need::ReportFile,
+     [](Options &o, const QStringList &v) {
+         return readFileName(o, v.at(0), &Options::csvPath, u"--csv");
+     }},
+    {u"--resources", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) -> Problem {
+         o.resourceDirectory = v.at(0);
+         return std::nullopt;
+     }},
+    // The turbine's name is checked once the data folder is known.
+    {u"--turbine", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) -> Problem {
+         o.physical.turbineName = v.at(0);
+         o.physicalGiven = true;
+         return std::nullopt;
+     }},
+    {u"--site", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) -> Problem {
+         const std::optional<PhysicalWind::SiteType> site = PhysicalWind::siteFromName(v.at(0));
+         if (!site)
+             return UsageProblem{
+                 QT_TRANSLATE_NOOP("EstimateCommand", "--site vale open, rural, suburban o urban")};
+         o.physical.site = *site;
+         o.physicalGiven = true;
+         return std::nullopt;
+     }},
+    {u"--hub", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) {
+         return readPhysicalNumber(
+             o, v.at(0), PhysicalEstimate::isValidHubHeight, &PhysicalSettings::hubHeightM,
+             {QT_TRANSLATE_NOOP("EstimateCommand",
+                                "--hub vuole un'altezza del mozzo da 3 a 60 m")});
+     }},
+    {u"--pv-kwp", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) {
+         return readPhysicalNumber(
+             o, v.at(0), PhysicalEstimate::isValidKWp, &PhysicalSettings::pvKWp,
+             {QT_TRANSLATE_NOOP("EstimateCommand",
+                                "--pv-kwp vuole un numero di kWp sopra 0 e fino a %1"),
+              QString::number(PhysicalEstimate::maxKWp)});
+     }},
+    {u"--tilt", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) {
+         return readPhysicalNumber(
+             o, v.at(0), PhysicalEstimate::isValidTilt, &PhysicalSettings::tiltDeg,
+             {QT_TRANSLATE_NOOP("EstimateCommand",
+                                "--tilt vuole un'inclinazione da 0 a 90 gradi")});
+     }},
+    {u"--azimuth", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) {
+         return readPhysicalNumber(
+             o, v.at(0), PhysicalEstimate::isValidAzimuth, &PhysicalSettings::azimuthDeg,
+             {QT_TRANSLATE_NOOP("EstimateCommand",
+                                "--azimuth vuole un orientamento da -180 a 180 gradi")});
+     }},
+};
+
+// What the options read, taken together, allow; the first reason they do not.
+Problem checkCombination(const Options &options)
+{
     if (options.help)
-        return options;
+        return std::nullopt;
     if (options.mode == Mode::None)
-        return UsageProblem{Text::tr(
+        return UsageProblem{QT_TRANSLATE_NOOP(
+            "EstimateCommand",
             "indicare una tra --list, --list-turbines, --place, --search, --at e --point")};
     const bool listing = options.mode == Mode::List || options.mode == Mode::ListTurbines;
     const bool onlineMode = options.mode == Mode::Search || options.mode == Mode::At;
     if (onlineMode && options.countryGiven)
-        return UsageProblem{Text::tr("--country vale solo con --list e --place")};
+        return UsageProblem{
+            QT_TRANSLATE_NOOP("EstimateCommand", "--country vale solo con --list e --place")};
     if (options.mode != Mode::Search && options.pick != 1)
-        return UsageProblem{Text::tr("--pick vale solo con --search")};
+        return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand", "--pick vale solo con --search")};
     if (options.mode != Mode::Place && options.online)
-        return UsageProblem{Text::tr("--online vale solo con --place")};
+        return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand", "--online vale solo con --place")};
     if (listing && (options.kw != 2 || options.quantity != u"1" || options.physicalGiven))
         return UsageProblem{
-            Text::tr("le opzioni della stima non valgono con %1")
-                .arg(options.mode == Mode::List ? u"--list"_qs : u"--list-turbines"_qs)};
+            QT_TRANSLATE_NOOP("EstimateCommand", "le opzioni della stima non valgono con %1"),
+            options.mode == Mode::List ? u"--list"_qs : u"--list-turbines"_qs};
     if (listing && (!options.pdfPath.isEmpty() || !options.csvPath.isEmpty()))
-        return UsageProblem{Text::tr("--pdf e --csv valgono solo con una stima")};
+        return UsageProblem{
+            QT_TRANSLATE_NOOP("EstimateCommand", "--pdf e --csv valgono solo con una stima")};
     if (!options.pdfPath.isEmpty() && !options.csvPath.isEmpty() &&
         FilePaths::sameFile(options.pdfPath, options.csvPath))
-        return UsageProblem{Text::tr("--pdf e --csv vogliono due file diversi")};
+        return UsageProblem{
+            QT_TRANSLATE_NOOP("EstimateCommand", "--pdf e --csv vogliono due file diversi")};
     if (options.mode == Mode::ListTurbines && options.countryGiven)
-        return UsageProblem{Text::tr("--country non vale con --list-turbines")};
+        return UsageProblem{
+            QT_TRANSLATE_NOOP("EstimateCommand", "--country non vale con --list-turbines")};
     if (options.mode == Mode::Point && options.countryGiven)
-        return UsageProblem{Text::tr("--country non vale con --point")};
+        return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand", "--country non vale con --point")};
     if (!onlineMode && options.mode != Mode::Point && options.country == CountryId::Online)
-        return UsageProblem{Text::tr("per le località online usare --search o --at")};
+        return UsageProblem{
+            QT_TRANSLATE_NOOP("EstimateCommand", "per le località online usare --search o --at")};
+    return std::nullopt;
+}
+
+// Reads the arguments through the option table: the options and what they need, or what is
+// wrong with them.
+std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments,
+                                                   Requirements &requirements)
+{
+    Options options;
+    Requirements needed;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        const auto spec = std::find_if(std::begin(optionTable), std::end(optionTable),
+                                       [&](const OptionSpec &o) { return o.name == argument; });
+        if (spec == std::end(optionTable))
+            return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand", "opzione sconosciuta: %1"),
+                                argument};
+        if (i + spec->valueCount >= arguments.size())
+            return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand", "manca il valore di %1"),
+                                argument};
+        const QStringList values = arguments.mid(i + 1, spec->valueCount);
+        i += spec->valueCount;
+        if (Problem problem = spec->read(options, values))
+            return *problem;
+        needed.network = needed.network || spec->need == Need::Network;
+        needed.reportFiles =
+            needed.reportFiles || spec->need == Need::ReportFile || spec->need == Need::PdfFile;
+        needed.guiApplication = needed.guiApplication || spec->need == Need::PdfFile;
+    }
+    if (Problem problem = checkCombination(options))
+        return *problem;
+    requirements = needed;
     return options;
 }
 
@@ -510,11 +602,6 @@ int runAt(EstimateController &view, const Options &options, QTextStream &out, QT
 
 } // namespace
 
-bool needsGuiApplication(const QStringList &arguments)
-{
-    return arguments.contains(u"--pdf"_qs);
-}
-
 QString helpText()
 {
     return Text::tr(
@@ -564,23 +651,19 @@ QString helpText()
         "9 file di dati della stima fisica illeggibile o vuoto (--point).\n");
 }
 
-bool needsFullProgram(const QStringList &arguments)
+struct ParsedArguments
 {
-    for (const QString &argument : arguments) {
-        if (argument == u"--pdf" || argument == u"--csv" || argument == u"--search" ||
-            argument == u"--at" || argument == u"--online")
-            return true;
-    }
-    return false;
-}
+    // The "--lang" value, when given.
+    std::optional<QString> languageCode;
+    std::variant<Options, UsageProblem> options;
+};
 
 namespace {
 
-int runCommand(QStringList arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
-               ReverseGeocoder &geocoder, const ReportWriters &reports)
+int runCommand(const Invocation &invocation, QTextStream &out, QTextStream &err,
+               ClimateService &climate, ReverseGeocoder &geocoder, const ReportWriters &reports)
 {
-    // The language first, so that every later message is in it.
-    const std::optional<QString> code = Translations::takeLanguageArgument(arguments);
+    const std::optional<QString> &code = invocation.parsed().languageCode;
     const std::optional<Translations::Language> language =
         code ? Translations::languageForCode(*code)
              : Translations::languageForLocale(QLocale::system());
@@ -593,9 +676,9 @@ int runCommand(QStringList arguments, QTextStream &out, QTextStream &err, Climat
         return UsageError;
     }
 
-    const auto parsed = parseArguments(arguments);
+    const auto &parsed = invocation.parsed().options;
     if (const auto *problem = std::get_if<UsageProblem>(&parsed)) {
-        err << u"ventoria-estimate: "_qs << problem->message << Qt::endl
+        err << u"ventoria-estimate: "_qs << problem->message() << Qt::endl
             << Text::tr("Provare con --help.") << Qt::endl;
         return UsageError;
     }
@@ -658,14 +741,14 @@ int runCommand(QStringList arguments, QTextStream &out, QTextStream &err, Climat
 
 } // namespace
 
-int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
+int run(const Invocation &invocation, QTextStream &out, QTextStream &err, ClimateService &climate,
         ReverseGeocoder &geocoder, const ReportWriters &reports)
 {
     // The messages quote what came from outside (a place, a path, a service's name): every
     // control character in them is escaped before it reaches the terminal.
     QString messages;
     QTextStream buffered(&messages);
-    const int code = runCommand(std::move(arguments), out, buffered, climate, geocoder, reports);
+    const int code = runCommand(invocation, out, buffered, climate, geocoder, reports);
     buffered.flush();
     err << escapeControlCharacters(messages, true);
     err.flush();
@@ -687,5 +770,17 @@ int finish(int code, QTextStream &out, QTextStream &err, std::FILE *stream)
     err.flush();
     return code;
 }
+
+// Last in the file: lupdate, which does not read the header, loses its place in the code after
+// a member defined outside its class.
+Invocation::Invocation(QStringList arguments) : m_parsed(std::make_unique<ParsedArguments>())
+{
+    // The language apart, so that every message, those about the other options among them, is
+    // in it.
+    m_parsed->languageCode = Translations::takeLanguageArgument(arguments);
+    m_parsed->options = parseArguments(arguments, m_requirements);
+}
+
+Invocation::~Invocation() = default;
 
 } // namespace EstimateCommand

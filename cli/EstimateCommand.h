@@ -4,6 +4,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 // The headless estimator: drives the window's controller without a window and writes the
@@ -39,10 +40,55 @@ struct ReportWriters
                                    const ReportModel &model) = nullptr;
 };
 
-int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
+// What a run asks of the program beyond Qt Core and the offline files, as the options read
+// say.
+struct Requirements
+{
+    // An online mode or --online: Qt Network.
+    bool network = false;
+    // --pdf or --csv: the report's writers.
+    bool reportFiles = false;
+    // --pdf: its fonts need a QGuiApplication (on the offscreen platform); every other run keeps
+    // to a QCoreApplication.
+    bool guiApplication = false;
+
+    // What the estimator's own program leaves to the full one.
+    bool fullProgram() const { return network || reportFiles; }
+
+    friend bool operator==(const Requirements &, const Requirements &) = default;
+};
+
+// What Invocation read, defined where the options are.
+struct ParsedArguments;
+
+// The arguments, read once and before any application object exists: the run they ask for, or
+// what is wrong with them (told when the run starts, in the language it installs).
+class Invocation
+{
+public:
+    explicit Invocation(QStringList arguments);
+    ~Invocation();
+    Invocation(const Invocation &) = delete;
+    Invocation &operator=(const Invocation &) = delete;
+
+    // Nothing beyond Qt Core for arguments that cannot be used: the run only reports them.
+    const Requirements &requirements() const { return m_requirements; }
+
+    const ParsedArguments &parsed() const { return *m_parsed; }
+
+private:
+    std::unique_ptr<ParsedArguments> m_parsed;
+    Requirements m_requirements;
+};
+
+int run(const Invocation &invocation, QTextStream &out, QTextStream &err, ClimateService &climate,
         ReverseGeocoder &geocoder, const ReportWriters &reports);
 
 // The same with the report's own writers (EstimateCommandReports.cpp, which needs Qt Gui).
+int run(const Invocation &invocation, QTextStream &out, QTextStream &err, ClimateService &climate,
+        ReverseGeocoder &geocoder);
+
+// Reads `arguments` and runs them with the report's own writers.
 int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
         ReverseGeocoder &geocoder);
 
@@ -51,13 +97,5 @@ int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateServic
 int finish(int code, QTextStream &out, QTextStream &err, std::FILE *stream);
 
 QString helpText();
-
-// Whether the arguments ask for the PDF report, which needs fonts and so a QGuiApplication
-// (on the offscreen platform); every other run keeps to a QCoreApplication.
-bool needsGuiApplication(const QStringList &arguments);
-
-// Whether the arguments ask for what the estimator's own program leaves to the full one: the
-// report files (Qt Gui) or the online services (Qt Network).
-bool needsFullProgram(const QStringList &arguments);
 
 } // namespace EstimateCommand

@@ -6,11 +6,17 @@
 
 namespace EstimateCommand {
 
+int run(const Invocation &invocation, QTextStream &out, QTextStream &err, ClimateService &climate,
+        ReverseGeocoder &geocoder)
+{
+    return run(invocation, out, err, climate, geocoder,
+               {&ReportFiles::writePdf, &ReportFiles::writeCsv, &ReportFiles::writePdfAndCsv});
+}
+
 int run(QStringList arguments, QTextStream &out, QTextStream &err, ClimateService &climate,
         ReverseGeocoder &geocoder)
 {
-    return run(std::move(arguments), out, err, climate, geocoder,
-               {&ReportFiles::writePdf, &ReportFiles::writeCsv, &ReportFiles::writePdfAndCsv});
+    return run(Invocation(std::move(arguments)), out, err, climate, geocoder);
 }
 
 } // namespace EstimateCommand

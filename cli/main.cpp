@@ -64,7 +64,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    if (EstimateCommand::needsFullProgram(arguments))
+    const EstimateCommand::Invocation invocation(arguments);
+    if (invocation.requirements().fullProgram())
         return continueInFullProgram(argv, arguments);
     QCoreApplication::setApplicationName(QStringLiteral("ventoria-estimate"));
     // Standard output carries only the JSON; the loaders' and flows' lines go to standard error.
@@ -73,6 +74,6 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     OfflineServices offline;
-    const int code = EstimateCommand::run(arguments, out, err, offline, offline, {});
+    const int code = EstimateCommand::run(invocation, out, err, offline, offline, {});
     return EstimateCommand::finish(code, out, err, stdout);
 }

@@ -15,10 +15,11 @@ int main(int argc, char *argv[])
     QStringList given;
     for (int i = 1; i < argc; ++i)
         given.append(QString::fromLocal8Bit(argv[i]));
-    // The PDF needs fonts, hence a GUI application; the estimator never shows a window, so it
-    // needs no display either.
+    // The arguments are read before the application exists: the PDF needs fonts, hence a GUI
+    // application; the estimator never shows a window, so it needs no display either.
+    const EstimateCommand::Invocation invocation(given);
     std::unique_ptr<QCoreApplication> app;
-    if (EstimateCommand::needsGuiApplication(given)) {
+    if (invocation.requirements().guiApplication) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
@@ -30,9 +31,7 @@ int main(int argc, char *argv[])
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
     MeteoblueScraper &online = MeteoblueScraper::shared();
-    const int code = EstimateCommand::run(arguments, out, err, online, online);
+    const int code = EstimateCommand::run(invocation, out, err, online, online);
     return EstimateCommand::finish(code, out, err, stdout);
 }

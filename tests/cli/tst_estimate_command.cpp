@@ -108,6 +108,55 @@ class TestEstimateCommand : public QObject
 
 private Q_SLOTS:
 
+    // What a run needs beyond Qt Core follows from the options read, not from words that look
+    // like options: the estimator's own program hands over exactly the runs it cannot do.
+    void requirementsFollowTheOptionsRead_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("network");
+        QTest::addColumn<bool>("reportFiles");
+        QTest::addColumn<bool>("gui");
+        QTest::newRow("offline place")
+            << QStringList{u"--place"_qs, u"Roma (RM)"_qs} << false << false << false;
+        QTest::newRow("search") << QStringList{u"--search"_qs, u"Bern"_qs} << true << false
+                                << false;
+        QTest::newRow("globe tap")
+            << QStringList{u"--at"_qs, u"46.9"_qs, u"7.4"_qs} << true << false << false;
+        QTest::newRow("offline point")
+            << QStringList{u"--point"_qs, u"46.9"_qs, u"7.4"_qs} << false << false << false;
+        QTest::newRow("place fetched online")
+            << QStringList{u"--place"_qs, u"Roma (RM)"_qs, u"--online"_qs} << true << false
+            << false;
+        QTest::newRow("csv") << QStringList{u"--place"_qs, u"Roma (RM)"_qs, u"--csv"_qs,
+                                            u"a.csv"_qs}
+                             << false << true << false;
+        QTest::newRow("pdf") << QStringList{u"--pdf"_qs, u"a.pdf"_qs, u"--place"_qs,
+                                            u"Roma (RM)"_qs}
+                             << false << true << true;
+        QTest::newRow("language before an online mode")
+            << QStringList{u"--lang"_qs, u"en"_qs, u"--search"_qs, u"Bern"_qs} << true << false
+            << false;
+        QTest::newRow("a place named like an online mode")
+            << QStringList{u"--place"_qs, u"--search"_qs} << false << false << false;
+        QTest::newRow("a quantity written like the report option")
+            << QStringList{u"--place"_qs, u"Roma (RM)"_qs, u"--quantity"_qs, u"--pdf"_qs} << false
+            << false << false;
+        QTest::newRow("arguments that cannot be used")
+            << QStringList{u"--search"_qs, u"Bern"_qs, u"--bogus"_qs} << false << false << false;
+    }
+
+    void requirementsFollowTheOptionsRead()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, network);
+        QFETCH(bool, reportFiles);
+        QFETCH(bool, gui);
+        const EstimateCommand::Invocation invocation(arguments);
+        QCOMPARE(invocation.requirements(),
+                 (EstimateCommand::Requirements{network, reportFiles, gui}));
+        QCOMPARE(invocation.requirements().fullProgram(), network || reportFiles);
+    }
+
     void listsPlacesInTheWindowOrder_data()
     {
         QTest::addColumn<QStringList>("arguments");
