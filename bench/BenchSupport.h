@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-#include <time.h>
+#include <time.h> // NOLINT(modernize-deprecated-headers): clock_gettime is POSIX, not C++
 
 // Runs the benchmarks named on the command line inside an `Application` (QGuiApplication for
 // painting into images, QApplication for widgets), on the offscreen platform with a

@@ -69,6 +69,7 @@ Result execute(const Run &run, std::string *error)
     if (!run.platform.empty())
         environment.push_back("QT_QPA_PLATFORM=" + run.platform);
     std::vector<char *> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string &entry : environment)
         envp.push_back(entry.data());
     envp.push_back(nullptr);

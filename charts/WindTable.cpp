@@ -107,7 +107,7 @@ void paintDivider(QPainter &painter, const Layout &metrics, qreal left, qreal ri
                   const QColor &textColor)
 {
     QColor divider = textColor;
-    divider.setAlphaF(divider.alphaF() * dividerOpacity);
+    divider.setAlphaF(divider.alphaF() * float(dividerOpacity));
     painter.fillRect(QRectF(left, top + padding + metrics.headerHeight + rowSpacing, right - left,
                             dividerThickness),
                      divider);

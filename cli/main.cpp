@@ -25,7 +25,7 @@ namespace {
 QString fullProgram()
 {
     const QDir folder(QCoreApplication::applicationDirPath());
-    const QString beside = folder.filePath(u"ventoria-estimate-full"_qs);
+    QString beside = folder.filePath(u"ventoria-estimate-full"_qs);
     if (QFile::exists(beside))
         return beside;
     return QDir::cleanPath(folder.filePath(QStringLiteral(VENTORIA_FULL_ESTIMATOR_FROM_BINDIR)));

@@ -21,8 +21,9 @@
 #include <span>
 #include <string_view>
 // newlocale and strtod_l: numbers are read with a locale of their own, never the process's.
-#include <locale.h>
-#include <stdlib.h>
+// Both are POSIX, declared by the C headers alone.
+#include <locale.h> // NOLINT(modernize-deprecated-headers)
+#include <stdlib.h> // NOLINT(modernize-deprecated-headers)
 
 namespace {
 
@@ -263,9 +264,9 @@ QMap<QString, Location> parseLocationTable(QStringView text,
                                         : 0.0;
             if (ok && PlaceClimateTable::isPlausibleAltitude(altitude))
                 reference.altitudeM = altitude;
-            references->insert(label, std::move(reference));
+            references->insert(label, reference);
         }
-        locations.insert(next, label, std::move(location));
+        locations.insert(next, label, location);
         if (onlyLabel)
             break;
     }

@@ -3,7 +3,7 @@
 #include "datafiles/ClimateStationTable.h"
 #include "datafiles/TurbineLibrary.h"
 
-PhysicalData::PhysicalData(ResourceRoot root)
+PhysicalData::PhysicalData(const ResourceRoot &root)
     : m_stations([root] { return ClimateStationTable::load(root); }),
       m_turbines([root] { return TurbineLibrary::load(root); }),
       m_placeReferences([root] { return PlaceClimateTable::load(root); })

@@ -22,7 +22,7 @@
 class PhysicalData
 {
 public:
-    explicit PhysicalData(ResourceRoot root = {});
+    explicit PhysicalData(const ResourceRoot &root = {});
     PhysicalData(const PhysicalData &) = delete;
     PhysicalData &operator=(const PhysicalData &) = delete;
 

@@ -84,7 +84,7 @@ QHash<QString, PlaceClimateReference> parse(QStringView text)
             reference.altitudeM = altitude;
         references.insert(tablePlaceLabel(fields[columns.city].trimmed(),
                                           fields[columns.province].trimmed(), station),
-                          std::move(reference));
+                          reference);
     }
     return references;
 }

@@ -67,7 +67,7 @@ void releasePages(QByteArrayView bytes)
                 const ElfW(Phdr) &segment = info->dlpi_phdr[i];
                 if (segment.p_type != PT_LOAD)
                     continue;
-                const quintptr start = quintptr(info->dlpi_addr + segment.p_vaddr);
+                const quintptr start = quintptr(info->dlpi_addr) + quintptr(segment.p_vaddr);
                 if (wanted->begin >= start && wanted->end <= start + segment.p_filesz) {
                     wanted->readOnly = (segment.p_flags & PF_W) == 0;
                     return 1;
@@ -77,7 +77,9 @@ void releasePages(QByteArrayView bytes)
         },
         &range);
     if (range.readOnly)
-        madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+        // The pages' own addresses, computed from the bytes'.
+        madvise(reinterpret_cast<void *>(first), // NOLINT(performance-no-int-to-ptr)
+                last - first, MADV_DONTNEED);
 #else
     Q_UNUSED(bytes);
 #endif

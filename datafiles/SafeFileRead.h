@@ -10,13 +10,13 @@
 // the station climatology 2.2 MB, the turbine library 16 KB). Every data file has its own;
 // a new one adds its limit here and reads through ResourceFile or SafeFileRead.
 namespace DataFileLimits {
-constexpr qint64 table = 16 * 1024 * 1024;
-constexpr qint64 geoJson = 32 * 1024 * 1024;
-constexpr qint64 outlines = 32 * 1024 * 1024;
-constexpr qint64 climateStations = 32 * 1024 * 1024;
-constexpr qint64 turbineLibrary = 1024 * 1024;
+constexpr qint64 table = qint64{16} * 1024 * 1024;
+constexpr qint64 geoJson = qint64{32} * 1024 * 1024;
+constexpr qint64 outlines = qint64{32} * 1024 * 1024;
+constexpr qint64 climateStations = qint64{32} * 1024 * 1024;
+constexpr qint64 turbineLibrary = qint64{1024} * 1024;
 // The world gazetteer (gazetteer.bin, some 7.5 MB).
-constexpr qint64 gazetteer = 64 * 1024 * 1024;
+constexpr qint64 gazetteer = qint64{64} * 1024 * 1024;
 } // namespace DataFileLimits
 
 namespace SafeFileRead {

@@ -246,7 +246,7 @@ std::optional<GeoMapData> decode(const QByteArray &bytes, QString *error)
             const qsizetype properties = in.count(2 * sizeof(std::uint32_t));
             for (qsizetype p = 0; p < properties; ++p) {
                 QString key = repeated.take(in);
-                feature.properties.insert(std::move(key), StringAnyDecodable{in.text()});
+                feature.properties.insert(key, StringAnyDecodable{in.text()});
             }
             feature.geometry.type = repeated.take(in);
             feature.geometry.outlines = outlines(in, file, start, repeatedPolygonEnds);

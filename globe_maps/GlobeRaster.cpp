@@ -151,7 +151,10 @@ void GlobeRaster::rasterise(const Band &band, quint8 *cover)
     const double endB = ay + (majorTo - ax) * slope;
     const bool inside = std::min(endA, endB) - halfThickness >= 0.0 &&
                         std::max(endA, endB) + halfThickness < limitF - 1.0;
-    const auto level = [](double share) { return std::min(255, int(share * 255.0 + 0.5)); };
+    // A share lies in [0, 1], where adding a half and truncating rounds to nearest.
+    const auto level = [](double share) {
+        return std::min(255, int(share * 255.0 + 0.5)); // NOLINT(bugprone-incorrect-roundings)
+    };
     const auto raise = [](quint8 *pixel, int value) {
         *pixel = quint8(std::max(int(*pixel), value));
     };
@@ -249,7 +252,7 @@ void GlobeRaster::finish(QPainter &painter)
                 continue;
             }
             for (int x = from; x < to; ++x) {
-                quint8 *cover = coverRow + 2 * x;
+                quint8 *cover = coverRow + 2 * qsizetype(x);
                 const quint32 base = discRow[x];
                 const int lines = cover[0];
                 const int outline = cover[1];

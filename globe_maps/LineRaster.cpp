@@ -123,7 +123,9 @@ void LineRaster::addSegment(QPointF from, QPointF to)
             // Box-filtered coverage: the share of the pixel under the band.
             const double cover =
                 (std::min(bottom, double(minor + 1)) - std::max(top, double(minor))) * span;
-            const int level = std::min(255, int(cover * 255.0 + 0.5));
+            // The cover lies in [0, 1], where adding a half and truncating rounds to nearest.
+            const int level =
+                std::min(255, int(cover * 255.0 + 0.5)); // NOLINT(bugprone-incorrect-roundings)
             if (level <= 0)
                 continue;
             // Premultiplied values of one colour grow with their coverage.

@@ -22,7 +22,7 @@ void BusyIndicator::paintEvent(QPaintEvent *)
     QColor color = palette().color(QPalette::WindowText);
     for (int i = 0; i < spokes; ++i) {
         const int age = (m_step - i + spokes) % spokes;
-        color.setAlphaF(1.0 - 0.8 * age / (spokes - 1));
+        color.setAlphaF(float(1.0 - 0.8 * age / (spokes - 1)));
         painter.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap));
         const qreal angle = qDegreesToRadians(i * 360.0 / spokes);
         const QPointF direction(std::sin(angle), -std::cos(angle));

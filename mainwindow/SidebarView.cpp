@@ -507,7 +507,7 @@ void SidebarView::showPlaces()
 void SidebarView::showSelectedPlace()
 {
     m_placePicker->setCurrentIndex(
-        m_controller->filteredLocationNames().indexOf(m_controller->selectedLocationLabel()));
+        int(m_controller->filteredLocationNames().indexOf(m_controller->selectedLocationLabel())));
 }
 
 void SidebarView::showResults()

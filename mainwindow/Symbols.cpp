@@ -89,7 +89,7 @@ public:
     {
         QColor color = m_color;
         if (mode == QIcon::Disabled)
-            color.setAlphaF(color.alphaF() * 0.5);
+            color.setAlphaF(color.alphaF() * 0.5f);
         Symbols::paint(*painter, rect, m_symbol, color);
     }
 

@@ -7,7 +7,7 @@ namespace WebsiteLink {
 
 QUrl url(const QString &address)
 {
-    const QUrl result(address.trimmed(), QUrl::StrictMode);
+    QUrl result(address.trimmed(), QUrl::StrictMode);
     if (!result.isValid() || result.host().isEmpty())
         return {};
     if (result.scheme() != u"https"_qs && result.scheme() != u"http"_qs)

@@ -154,7 +154,7 @@ QColor color(ColorName name)
 QColor color(ColorName name, qreal opacity)
 {
     QColor c = color(name);
-    c.setAlphaF(c.alphaF() * std::clamp(opacity, 0.0, 1.0));
+    c.setAlphaF(c.alphaF() * float(std::clamp(opacity, 0.0, 1.0)));
     return c;
 }
 

@@ -5,6 +5,7 @@
 #   dev.sh sanitize   the same tests in an AddressSanitizer + UBSan build
 #   dev.sh bench      build in Release and run the benchmarks
 #   dev.sh fuzz [S]   build the libFuzzer targets and run each for S seconds (default 60)
+#   dev.sh tidy       run clang-tidy (.clang-tidy) over our sources
 #   dev.sh format     rewrite our sources with clang-format
 set -euo pipefail
 
@@ -53,11 +54,14 @@ case "${1:-}" in
       -DVENTORIA_BUILD_BENCHMARKS=OFF >/dev/null
     "$root/fuzz/run-fuzzers.sh" "$root/build-fuzz" "$seconds"
     ;;
+  tidy)
+    "$root/tools/check-tidy.sh" "$root/build-tidy" "$jobs"
+    ;;
   format)
     git ls-files '*.cpp' '*.h' | xargs clang-format -i
     ;;
   *)
-    sed -n '2,9p' "$0"
+    sed -n '2,10p' "$0"
     exit 2
     ;;
 esac

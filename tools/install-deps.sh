@@ -11,7 +11,7 @@ packages=(
   qcoro-qt6-dev zlib1g-dev
   libgl1-mesa-dev libxkbcommon-dev
   libbenchmark-dev
-  clang clang-format libclang-rt-14-dev
+  clang clang-format clang-tidy libclang-rt-14-dev
   python3 openssl ca-certificates librsvg2-bin
   fonts-dejavu-core
   desktop-file-utils appstream

@@ -139,7 +139,7 @@ void TestChartViews::gridRowsFollowClassOrder()
     const int dotCentreX = 8 + 4;
     for (int y = 0; y < image.height(); ++y) {
         const QColor c = image.pixelColor(dotCentreX, y);
-        const int k = WindColors::classes().indexOf(c);
+        const int k = int(WindColors::classes().indexOf(c));
         if (k >= 0 && (order.isEmpty() || order.last() != k))
             order.append(k);
     }

@@ -257,8 +257,8 @@ void TestGeoJson::encodeRoundTrip()
 
     // Property values come out as JSON strings, whatever they were read from.
     const QJsonDocument document = QJsonDocument::fromJson(encoded);
-    for (const QJsonValue &f : document.object().value(u"features"_qs).toArray()) {
-        for (const QJsonValue &property : f.toObject().value(u"properties"_qs).toObject())
+    for (const QJsonValue f : document.object().value(u"features"_qs).toArray()) {
+        for (const QJsonValue property : f.toObject().value(u"properties"_qs).toObject())
             QVERIFY(property.isString());
     }
 }

@@ -91,7 +91,7 @@ QString degrees(double lat, double lon)
 QStringList numbers(const QJsonArray &array, const std::function<QString(double)> &format)
 {
     QStringList texts;
-    for (const QJsonValue &value : array)
+    for (const QJsonValue value : array)
         texts.append(format(value.toDouble()));
     return texts;
 }
@@ -304,7 +304,7 @@ private Q_SLOTS:
                 QCOMPARE(cells.at(column++), italian(days, 1));
             }
             for (const char *half : {"wind", "pv"}) {
-                const QString cell = cells.at(column++);
+                const QString &cell = cells.at(column++);
                 if (physical.isNull()) {
                     QCOMPARE(cell, QString());
                     continue;

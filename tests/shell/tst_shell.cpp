@@ -598,7 +598,8 @@ private Q_SLOTS:
         QVERIFY(platform);
         const QIcon expected = platform->standardIcon(which);
         const QIcon deferred = QApplication::style()->standardIcon(which);
-        const QIcon copied = deferred;
+        // A copy of the deferred icon is what is checked here.
+        const QIcon copied = deferred; // NOLINT(performance-unnecessary-copy-initialization)
         QCOMPARE(deferred.isNull(), expected.isNull());
         QCOMPARE(deferred.availableSizes(), expected.availableSizes());
         for (int side : {16, 32}) {
