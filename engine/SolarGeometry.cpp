@@ -48,7 +48,10 @@ Incidence incidenceOnPlane(double latitudeDeg, double declinationDeg, double til
 
 double positiveIncidenceIntegral(const Incidence &incidence, double from, double to)
 {
-    const auto [a, b, c] = incidence;
+    // Named copies, not a structured binding: clang 14 cannot capture those in a lambda.
+    const double a = incidence.a;
+    const double b = incidence.b;
+    const double c = incidence.c;
     const auto antiderivative = [&](double w) { return a * w + b * std::sin(w) - c * std::cos(w); };
     const double r = std::hypot(b, c);
     if (r <= std::abs(a))
