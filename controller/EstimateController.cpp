@@ -140,13 +140,13 @@ void EstimateController::runTrigger(TriggerField field)
 #define VENTORIA_TRIGGER_SETTER(Type, name, member, signal, field, previousMember, Stored)         \
     void EstimateController::name(Type value)                                                      \
     {                                                                                              \
-        if (member == value)                                                                       \
+        if ((member) == value)                                                                     \
             return;                                                                                \
         OperationScope scope(*this);                                                               \
         PendingTrigger change{field, {}, 0};                                                       \
         change.previousMember = Stored(member);                                                    \
         queueTrigger(change);                                                                      \
-        member = value;                                                                            \
+        (member) = value;                                                                          \
         Q_EMIT signal();                                                                           \
     }
 
@@ -167,9 +167,9 @@ VENTORIA_TRIGGER_SETTER(const QString &, setSelectedLocationLabel, m_selectedLoc
 #define VENTORIA_SETTER(Type, name, member, signal)                                                \
     void EstimateController::name(Type value)                                                      \
     {                                                                                              \
-        if (member == value)                                                                       \
+        if ((member) == value)                                                                     \
             return;                                                                                \
-        member = value;                                                                            \
+        (member) = value;                                                                          \
         Q_EMIT signal();                                                                           \
     }
 
@@ -436,7 +436,7 @@ void EstimateController::calculate()
                        m_noPlaceReason.isEmpty() ? ResultTexts::invalidPlace() : m_noPlaceReason);
         return;
     }
-    const Location place = *found;
+    const Location &place = *found;
 
     setTargetLat(place.latitude);
     setTargetLon(place.longitude);
@@ -600,7 +600,7 @@ void EstimateController::loadTable(const std::optional<QString> &onlyLabel)
     } else {
         LocationMap one;
         if (std::optional<Location> place = m_services.offlineData->loadLocation(*onlyLabel))
-            one.insert(*onlyLabel, std::move(*place));
+            one.insert(*onlyLabel, *place);
         setAllLocations(one);
     }
     // The physical estimate's reference stations came with the table's own pass, also when it

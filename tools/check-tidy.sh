@@ -8,6 +8,7 @@ build=$(realpath -m "${1:-$root/build-tidy}")
 jobs=${2:-$(nproc)}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_AUTOGEN_ORIGIN_DEPENDS=OFF \
   >/dev/null
 # The generated sources the code includes (moc's), without building the rest.
 mapfile -t generated < <(ninja -C "$build" -t targets all | sed -n 's/^\([A-Za-z0-9_-]*_autogen\):.*/\1/p')

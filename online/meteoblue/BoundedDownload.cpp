@@ -21,9 +21,9 @@ namespace {
 
 // What the HTTP stack may hold unread for one reply before it stops reading from the socket;
 // without it a fast server fills memory faster than the limit below is checked.
-constexpr qint64 readBufferBytes = 64 * 1024;
+constexpr qint64 readBufferBytes = qint64{64} * 1024;
 // Output of one step of unpacking, so that the limit is checked between steps.
-constexpr qsizetype unpackStepBytes = 64 * 1024;
+constexpr qsizetype unpackStepBytes = qsizetype{64} * 1024;
 
 // A service may set cookies; none is kept, so none is ever sent back.
 class DiscardingCookieJar : public QNetworkCookieJar

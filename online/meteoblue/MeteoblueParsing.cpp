@@ -14,7 +14,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
+#include <locale.h> // NOLINT(modernize-deprecated-headers): newlocale is POSIX, not C++
 #include <numeric>
 #include <vector>
 
@@ -41,7 +41,7 @@ std::optional<QJsonArray> seriesList(const QJsonObject &json)
     if (!series.isArray())
         return std::nullopt;
     const QJsonArray list = series.toArray();
-    for (const QJsonValue &entry : list) {
+    for (const QJsonValue entry : list) {
         if (!entry.isObject())
             return std::nullopt;
     }
@@ -227,7 +227,7 @@ QList<PlaceSearchHit> parseSearchResults(const QByteArray &body, QString *proble
     }
 
     QList<PlaceSearchHit> found;
-    for (const QJsonValue &entry : hits) {
+    for (const QJsonValue entry : hits) {
         const QJsonObject hit = entry.toObject();
         const QJsonValue name = hit.value(u"name");
         const QJsonValue lat = hit.value(u"lat");
@@ -380,7 +380,7 @@ WindDistribution parseWindSpeedsJSON(const QJsonObject &json)
 {
     QList<QList<qint64>> counts(monthCount, QList<qint64>(classCount, 0));
     if (const std::optional<QJsonArray> series = seriesList(json); series) {
-        for (const QJsonValue &entry : *series) {
+        for (const QJsonValue entry : *series) {
             const QJsonObject one = entry.toObject();
             const int speed = speedClass(seriesName(one));
             forEachValue(one, monthCount, [&](qsizetype month, double value) {
@@ -403,7 +403,7 @@ WindRoseData parseWindRoseJSON(const QJsonObject &json)
     for (int sector = 0; sector < sectorCount; ++sector)
         rose.insert(sector, QList<int>(classCount, 0));
     if (const std::optional<QJsonArray> series = seriesList(json); series) {
-        for (const QJsonValue &entry : *series) {
+        for (const QJsonValue entry : *series) {
             const QJsonObject one = entry.toObject();
             const int speed = speedClass(seriesName(one));
             forEachValue(one, sectorCount, [&](qsizetype sector, double value) {
@@ -425,7 +425,7 @@ std::optional<SolarData> parseCloudCoverageJSON(const std::optional<QJsonObject>
         return std::nullopt;
     SolarData solar(QList<double>(monthCount, 0.0), QList<double>(monthCount, 0.0),
                     QList<double>(monthCount, 0.0), QList<double>(monthCount, 0.0));
-    for (const QJsonValue &entry : *series) {
+    for (const QJsonValue entry : *series) {
         const QJsonObject one = entry.toObject();
         const QString name = seriesName(one).toLower();
         QList<double> *target = nullptr;

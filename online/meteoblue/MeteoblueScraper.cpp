@@ -193,10 +193,12 @@ QNetworkRequest MeteoblueScraper::geocoderRequest(const QUrl &url) const
     return request;
 }
 
-QCoro::Task<ServiceResult<QByteArray>>
-MeteoblueScraper::fetchBody(QNetworkRequest request, RequestLimits limits, CancelToken cancel)
+QCoro::Task<ServiceResult<QByteArray>> MeteoblueScraper::fetchBody(const QNetworkRequest &request,
+                                                                   RequestLimits limits,
+                                                                   CancelToken cancel)
 {
-    return BoundedDownload::get(session(), std::move(request), limits, std::move(cancel));
+    // Not a coroutine: get() copies the request into its own frame before this returns.
+    return BoundedDownload::get(session(), request, limits, std::move(cancel));
 }
 
 QCoro::Task<ServiceResult<QJsonObject>> MeteoblueScraper::fetchJSON(QUrl url, int deadlineMs,

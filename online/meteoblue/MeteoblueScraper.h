@@ -96,8 +96,8 @@ public:
 
 private:
     // The whole body of one GET within `limits`, or the exchange's failure.
-    QCoro::Task<ServiceResult<QByteArray>> fetchBody(QNetworkRequest request, RequestLimits limits,
-                                                     CancelToken cancel = {});
+    QCoro::Task<ServiceResult<QByteArray>> fetchBody(const QNetworkRequest &request,
+                                                     RequestLimits limits, CancelToken cancel = {});
     // One chart's JSON object from the weather site, within `deadlineMs`.
     QCoro::Task<ServiceResult<QJsonObject>> fetchJSON(QUrl url, int deadlineMs, CancelToken cancel);
     QNetworkRequest weatherRequest(const QUrl &url) const;

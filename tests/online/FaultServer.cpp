@@ -94,7 +94,7 @@ QByteArray FaultServer::gzipBomb(const QByteArray &prefix)
 {
     // Blocks ending in a full flush do not refer back to earlier data, so one deflated mebibyte
     // of blanks can be repeated as often as wanted; the trailer's checksum is combined.
-    const QByteArray blanks(1024 * 1024, ' ');
+    const QByteArray blanks(qsizetype{1024} * 1024, ' ');
     const QByteArray blanksBlock = deflated(blanks, -15, Z_FULL_FLUSH);
     const uLong blanksCrc =
         crc32(0, reinterpret_cast<const Bytef *>(blanks.constData()), uInt(blanks.size()));
@@ -156,10 +156,10 @@ QByteArray FaultServer::hostAndPort() const
     return "127.0.0.1:" + QByteArray::number(m_port);
 }
 
-void FaultServer::setRoute(const QByteArray &path, Route route)
+void FaultServer::setRoute(const QByteArray &path, const Route &route)
 {
     QMutexLocker lock(&m_mutex);
-    m_routes.insert(path, std::move(route));
+    m_routes.insert(path, route);
 }
 
 QList<QByteArray> FaultServer::requestHeads() const
@@ -252,14 +252,15 @@ void FaultServer::serve(QTcpSocket *socket)
             const auto pump = [socket, sent, endless, total, body = route.body] {
                 // Only a little is queued at a time, so that the server's memory stays flat
                 // however large the body.
-                while (pendingBytes(socket) < 256 * 1024 &&
+                while (pendingBytes(socket) < qint64{256} * 1024 &&
                        socket->state() == QAbstractSocket::ConnectedState) {
                     if (!endless && *sent >= total) {
                         socket->disconnectFromHost();
                         return;
                     }
-                    const qint64 size =
-                        endless ? 64 * 1024 : std::min<qint64>(64 * 1024, total - *sent);
+                    const qint64 size = endless
+                                            ? qint64{64} * 1024
+                                            : std::min<qint64>(qint64{64} * 1024, total - *sent);
                     const QByteArray piece = streamPiece(body, *sent, size);
                     socket->write(endless ? QByteArray::number(piece.size(), 16) + "\r\n" + piece +
                                                 "\r\n"

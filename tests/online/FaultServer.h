@@ -73,7 +73,7 @@ public:
     QByteArray hostAndPort() const;
 
     // The route of a path (the request target up to "?"); other paths get a 404.
-    void setRoute(const QByteArray &path, Route route);
+    void setRoute(const QByteArray &path, const Route &route);
     // Connections accepted so far.
     int connectionCount() const { return m_connections.load(); }
     // The request line and header lines of every request so far, in order.

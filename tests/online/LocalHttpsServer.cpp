@@ -244,7 +244,7 @@ void LocalHttpsServer::setReply(const QByteArray &path, Reply reply)
 
 void LocalHttpsServer::setReplies(const QByteArray &path, QList<Reply> replies)
 {
-    m_replies.insert(path, std::move(replies));
+    m_replies.insert(path, replies);
 }
 
 void LocalHttpsServer::setDefaultReply(Reply reply)
@@ -313,7 +313,7 @@ void LocalHttpsServer::onReadyRead(QSslSocket *socket)
     const auto found = m_connections.constFind(socket);
     if (found == m_connections.constEnd())
         return;
-    const std::shared_ptr<Connection> connection = found.value();
+    const std::shared_ptr<Connection> &connection = found.value();
     connection->buffer += socket->readAll();
     if (connection->waiting || connection->silent)
         return;

@@ -276,7 +276,7 @@ private:
             QByteArray body = "<!DOCTYPE html><html><body>";
             const QByteArray filler =
                 "<p>Lorem ipsum dolor sit amet, consectetur adipiscing.</p>\n";
-            while (body.size() < 20 * 1024 * 1024)
+            while (body.size() < qsizetype{20} * 1024 * 1024)
                 body += filler;
             route = answer(body + "</body></html>", "text/html");
             break;
