@@ -81,7 +81,7 @@ constexpr quint16 mostSunshine = 1000;
 // Offsets in the fixed part of a record.
 constexpr qsizetype elevationAt = 8;
 constexpr qsizetype sunshineAt = 12 + 12;
-constexpr qsizetype temperatureAt = sunshineAt + 12 * 2;
+constexpr qsizetype temperatureAt = sunshineAt + qsizetype{12} * 2;
 
 // Why a station's values cannot be true, or nothing.
 std::optional<QString> valueFault(QByteArrayView fixed)
@@ -91,11 +91,12 @@ std::optional<QString> valueFault(QByteArrayView fixed)
         (elevation < lowestElevation || elevation > highestElevation))
         return u"elevation %1 m out of range"_qs.arg(elevation / 10.0);
     for (int month = 0; month < 12; ++month) {
-        const quint16 sunshine = qFromLittleEndian<quint16>(fixed.data() + sunshineAt + 2 * month);
+        const quint16 sunshine =
+            qFromLittleEndian<quint16>(fixed.data() + sunshineAt + 2 * qsizetype(month));
         if (sunshine > mostSunshine)
             return u"sunshine %1 % out of range"_qs.arg(sunshine / 10.0);
         const qint16 temperature =
-            qFromLittleEndian<qint16>(fixed.data() + temperatureAt + 2 * month);
+            qFromLittleEndian<qint16>(fixed.data() + temperatureAt + 2 * qsizetype(month));
         if (temperature < coldestMonth || temperature > hottestMonth)
             return u"temperature %1 °C out of range"_qs.arg(temperature / 10.0);
     }

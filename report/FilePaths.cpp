@@ -10,7 +10,7 @@ namespace {
 QString resolved(const QString &path)
 {
     const QFileInfo info(path);
-    if (const QString canonical = info.canonicalFilePath(); !canonical.isEmpty())
+    if (QString canonical = info.canonicalFilePath(); !canonical.isEmpty())
         return canonical;
     // Not there yet: its folder may still be reached in two ways.
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();

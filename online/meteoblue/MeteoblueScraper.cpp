@@ -282,7 +282,7 @@ QCoro::Task<ServiceResult<ClimateData>> MeteoblueScraper::fetchClimateData(Place
     // The page chooses the chart addresses; only those on its own site are followed, so that it
     // cannot send the client, with the site's Referer, anywhere else.
     const auto chartUrl = [&url](const QString &text) -> std::optional<QUrl> {
-        const std::optional<QUrl> address = MeteoblueParsing::absoluteUrl(text);
+        std::optional<QUrl> address = MeteoblueParsing::absoluteUrl(text);
         if (address && !MeteoblueParsing::isSameOrigin(*address, *url)) {
             logProblem(u"Chart address skipped, not on the climate page's site: "_qs +
                        address->toDisplayString());

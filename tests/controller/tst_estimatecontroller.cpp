@@ -227,7 +227,7 @@ private Q_SLOTS:
     {
         QTemporaryDir resources;
         QFile table(resources.filePath(u"comuni_italia.csv"_qs));
-        QVERIFY(table.open(QIODevice::WriteOnly) && table.resize(200 * 1024 * 1024));
+        QVERIFY(table.open(QIODevice::WriteOnly) && table.resize(qint64{200} * 1024 * 1024));
         table.close();
         const ResourceRoot root(resources.path());
         OfflineDataStore refused(root);

@@ -169,8 +169,8 @@ private Q_SLOTS:
                  (QList<QByteArray>{"/charts/cloud?type=cloud_coverage&lat=45.46&lon=9.19",
                                     "/charts/rose?type=wind_rose&lat=45.46&lon=9.19",
                                     "/charts/speeds?type=wind_speeds&lat=45.46&lon=9.19&asl=120"}));
-        for (qsizetype i = 0; i < requests.size(); ++i)
-            verifyWeatherHeaders(requests[i], "https://" + host + '/');
+        for (const LocalHttpsServer::Request &request : requests)
+            verifyWeatherHeaders(request, "https://" + host + '/');
     }
 
     // The three charts are asked for at once: one that never answers holds none of the others

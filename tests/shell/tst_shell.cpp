@@ -326,8 +326,11 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString fifo = folder.filePath(u"report.pdf"_qs);
         QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // The chooser hands back a copy of the path on every call.
         ReportExport::setSavePathChooser(
-            [&fifo](QWidget *, const QString &, const QString &, const QString &) { return fifo; });
+            [&fifo](QWidget *, const QString &, const QString &, const QString &) {
+                return fifo; // NOLINT(performance-no-automatic-move)
+            });
         ShownBox box;
         acceptNextBox(box);
         pdf->trigger();
