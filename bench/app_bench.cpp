@@ -175,10 +175,12 @@ void residentMemory(benchmark::State &state)
 BENCHMARK(residentMemory)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The headless estimator for one shipped place, start to exit, against a QCoreApplication
-// that does nothing.
+// that does nothing; beside them the full program doing the same run, which is what one
+// program for every run would cost (the figure that keeps the estimator two programs).
 void estimator(benchmark::State &state)
 {
     pairs(state, {{"estimate_ms", Run{{VENTORIA_ESTIMATOR, "--place", "Roma (RM)"}, {}}},
+                  {"full_ms", Run{{VENTORIA_FULL_ESTIMATOR, "--place", "Roma (RM)"}, {}}},
                   {"core_ms", probe("ventoria_core_probe", {})}});
 }
 BENCHMARK(estimator)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -164,6 +164,7 @@ for label, goal, unit, measured, floor, met in rows:
 
 others = [
     ("start-up of an empty main window (the other floor)", ("app_bench", "startup/manual_time", "empty_ms"), "ms"),
+    ("the same estimator run in the full program (Qt Gui and Network loaded)", ("app_bench", "estimator/manual_time", "full_ms"), "ms"),
     ("resident memory of the empty main window", ("app_bench", "residentMemory/manual_time", "empty_bytes"), "MB"),
     ("reading and decoding the two GeoJSON outline files into the model", ("mainwindow_bench", "chooseItaliaDecode"), "ms"),
     ("opening a further window in a running program, to its first paint", ("mainwindow_bench", "openWindow"), "ms"),
