@@ -2,9 +2,11 @@
 
 #include "controller/EstimateController.h"
 #include "controller/PhysicalResultText.h"
+#include "controller/QuantityParsing.h"
 #include "engine/PhysicalEstimate.h"
 #include "engine/PhysicalSolar.h"
 #include "mainwindow/ElidingComboBox.h"
+#include "mainwindow/InputFields.h"
 #include "style/Theme.h"
 
 #include <QDoubleSpinBox>
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -69,8 +73,8 @@ PhysicalSettingsPanel::PhysicalSettingsPanel(EstimateController *controller, QWi
     : QWidget(parent), m_controller(controller)
 {
     setObjectName(u"physicalSettings"_qs);
-    // Numbers as the rest of the window writes them: 4,5 kWp.
-    setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    // Numbers as the rest of the window writes them: 4,5 kWp in Italian, 4.5 kWp in English.
+    setLocale(QLocale());
     const auto estimated = [controller]() { return controller->physicalEstimate(); };
 
     m_turbine = new ElidingComboBox(this);
@@ -79,10 +83,10 @@ PhysicalSettingsPanel::PhysicalSettingsPanel(EstimateController *controller, QWi
     m_turbine->setMinimumContentsLength(12);
     m_turbine->addItem(QString(), QString());
     for (const Turbine &turbine : controller->physicalTurbines())
-        m_turbine->addItem(
-            tr("%1 (%2 kW)")
-                .arg(turbine.name, PhysicalResultText::decimal(turbine.ratedKW, 2, true)),
-            turbine.name);
+        m_turbine->addItem(tr("%1 (%2 kW)")
+                               .arg(turbine.name, PhysicalResultText::decimal(turbine.ratedKW, 2,
+                                                                              true, QLocale())),
+                           turbine.name);
 
     m_hub = new QSpinBox(this);
     m_hub->setObjectName(u"hubSetting"_qs);
@@ -98,8 +102,12 @@ PhysicalSettingsPanel::PhysicalSettingsPanel(EstimateController *controller, QWi
     for (const auto &[site, name] : sites)
         m_site->addItem(name, int(site));
 
-    m_kWp = new DefaultSpinBox<QDoubleSpinBox, double>(
-        [controller] { return double(controller->selectedTurbineKW()); }, this);
+    m_kWp = new DefaultSpinBox<DecimalSpinBox, double>(
+        [controller] {
+            return double(controller->selectedTurbineKW()) *
+                   double(std::max<qint64>(1, parseQuantity(controller->quantityString())));
+        },
+        this);
     m_kWp->setObjectName(u"kWpSetting"_qs);
     m_kWp->setRange(defaultKWp, PhysicalEstimate::maxKWp);
     m_kWp->setDecimals(1);
@@ -150,6 +158,10 @@ PhysicalSettingsPanel::PhysicalSettingsPanel(EstimateController *controller, QWi
         if (QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole))
             label->widget()->setFont(Theme::font(Theme::TextStyle::Caption));
     }
+
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{m_turbine, m_hub, m_site, m_kWp, m_tilt, m_azimuth})
+        InputFields::takeWheelOnlyWhenFocused(field);
 
     connect(m_turbine, &QComboBox::currentIndexChanged, this, [this](int index) {
         change([&](PhysicalSettings &s) { s.turbineName = m_turbine->itemData(index).toString(); });

@@ -26,6 +26,7 @@
 #include <QSplitter>
 #include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -258,6 +259,96 @@ private Q_SLOTS:
         QCOMPARE(panel->tiltField()->text(), u"ottimale"_qs);
         QCOMPARE(panel->kWpField()->text(), u"come la turbina"_qs);
         QVERIFY(panel->problemLabel()->isHidden());
+    }
+
+    // "Potenza FV" takes "." and "," as the decimal mark in either language and writes the
+    // value back as the language writes it.
+    void decimalFieldTakesBothMarks_data()
+    {
+        QTest::addColumn<QLocale>("language");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        const QLocale italian(QLocale::Italian, QLocale::Italy);
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("Italian, point") << italian << u"4.5"_qs << u"4,5 kWp"_qs;
+        QTest::newRow("Italian, comma") << italian << u"4,5"_qs << u"4,5 kWp"_qs;
+        QTest::newRow("English, point") << english << u"4.5"_qs << u"4.5 kWp"_qs;
+        QTest::newRow("English, comma") << english << u"4,5"_qs << u"4.5 kWp"_qs;
+    }
+
+    void decimalFieldTakesBothMarks()
+    {
+        QFETCH(QLocale, language);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        const QLocale saved;
+        QLocale::setDefault(language);
+        MainWindow window(new EstimateController(fixtureServices()));
+        window.resize(1280, 860);
+        window.show();
+        window.controller()->setSelectedCountry(CountryId::Italy);
+        click(window.detailsPicker(), 2);
+        auto *panel = window.notebook()->findChild<PhysicalSettingsPanel *>();
+        QVERIFY(panel);
+        QDoubleSpinBox *field = panel->kWpField();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        QLocale::setDefault(saved);
+        QCOMPARE(window.controller()->physicalSettings().pvKWp, std::optional<double>(4.5));
+        QCOMPARE(field->text(), shown);
+    }
+
+    // A wheel turned over a field or picker that has not the focus scrolls the panel around
+    // it and changes nothing; with the focus, the wheel steps the value.
+    void wheelOnlyWhenFocused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("hub height") << u"hubSetting"_qs;
+        QTest::newRow("site") << u"siteSetting"_qs;
+        QTest::newRow("place") << u"placePicker"_qs;
+        QTest::newRow("country") << u"countryPicker"_qs;
+    }
+
+    void wheelOnlyWhenFocused()
+    {
+        QFETCH(QString, field);
+        MainWindow window(new EstimateController(fixtureServices()));
+        window.resize(1280, 860);
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            QSKIP("the platform activates no window");
+        EstimateController *controller = window.controller();
+        controller->setSelectedCountry(CountryId::Italy);
+        controller->setSelectedLocationLabel(u"Roma (RM)"_qs);
+        click(window.detailsPicker(), 2);
+        auto *target = window.findChild<QWidget *>(field);
+        QVERIFY(target);
+        window.sidebar()->setFocus();
+        const auto state = [&] {
+            return QStringList{QString::number(controller->physicalSettings().hubHeightM),
+                               QString::number(int(controller->physicalSettings().site)),
+                               controller->selectedLocationLabel(),
+                               QString::number(int(controller->selectedCountry()))};
+        };
+        const QStringList before = state();
+        const auto turn = [target] {
+            const QPointF at = QRectF(target->rect()).center();
+            QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            QApplication::sendEvent(target, &wheel);
+        };
+        turn();
+        QCOMPARE(state(), before);
+        QVERIFY(!target->hasFocus());
+
+        target->setFocus();
+        QVERIFY(target->hasFocus());
+        turn();
+        QVERIFY(state() != before);
     }
 
     void mapTabCommands_data()
