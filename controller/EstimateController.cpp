@@ -184,7 +184,7 @@ VENTORIA_SETTER(const OptionalText &, setSelectedProvince, m_selectedProvince,
                 selectedProvinceChanged)
 VENTORIA_SETTER(const QString &, setPvResultText, m_pvResultText, pvResultTextChanged)
 VENTORIA_SETTER(const QString &, setPvDetailsText, m_pvDetailsText, pvDetailsTextChanged)
-VENTORIA_SETTER(EstimateStatus, setEstimateStatus, m_estimateStatus, estimateStatusChanged)
+VENTORIA_SETTER(const QString &, setQuantityNotice, m_quantityNotice, quantityNoticeChanged)
 VENTORIA_SETTER(bool, setClimateMeasured, m_climateMeasured, climateMeasuredChanged)
 VENTORIA_SETTER(const WindDistribution &, setCurrentDistribution, m_currentDistribution,
                 currentDistributionChanged)
@@ -210,6 +210,16 @@ VENTORIA_SETTER(const OptionalTurbineSite &, setPhysicalTurbineSite, m_physicalT
                 physicalTurbineSiteChanged)
 
 #undef VENTORIA_SETTER
+
+void EstimateController::setEstimateStatus(EstimateStatus value)
+{
+    if (m_estimateStatus == value)
+        return;
+    m_estimateStatus = value;
+    Q_EMIT estimateStatusChanged();
+    // A refused estimate copies without the physical card.
+    Q_EMIT copyTextChanged();
+}
 
 void EstimateController::setResultText(const QString &value)
 {
@@ -262,10 +272,14 @@ void EstimateController::setAllLocations(const LocationMap &value)
 
 QString EstimateController::copyText() const
 {
-    QString text = m_detailsText + u"\n\n"_qs + m_resultText;
-    if (!m_physicalResultText.isEmpty())
-        text += u"\n\n"_qs + PhysicalResultText::title() + u'\n' + m_physicalResultText;
-    return text;
+    QStringList parts;
+    if (!m_detailsText.isEmpty())
+        parts.append(m_detailsText);
+    parts.append(m_resultText);
+    // A refused estimate's reason is said once, by the result.
+    if (!m_physicalResultText.isEmpty() && m_estimateStatus == EstimateStatus::Estimated)
+        parts.append(PhysicalResultText::title() + u'\n' + m_physicalResultText);
+    return parts.join(u"\n\n"_qs);
 }
 
 const std::vector<Turbine> &EstimateController::physicalTurbines() const
@@ -299,10 +313,9 @@ void EstimateController::filterLocations(const QString &query)
 
     const QStringList names = m_placeIndex.matching(country(), query);
     setFilteredLocationNames(names);
-    if (!names.isEmpty()) {
-        setSelectedLocationLabel(names.first());
-        calculate();
-    }
+    // No match selects nothing, so that no hidden place is estimated or exported.
+    setSelectedLocationLabel(names.isEmpty() ? QString() : names.first());
+    calculate();
 }
 
 void EstimateController::performOnlineSearch()
@@ -351,6 +364,8 @@ QCoro::Task<> EstimateController::searchTask(std::optional<TapPoint> tap)
         logProblem(u"Online search error: "_qs + result.error().description);
         if (tap && generation == m_searchGeneration)
             chooseOfflinePoint(*tap);
+        else if (generation == m_searchGeneration && m_selectedCountry == CountryId::Online)
+            showNoSearchHits(ResultTexts::searchFailed(result.error().description));
     } else if (generation == m_searchGeneration) {
         const QList<PlaceSearchHit> &hits = result.value();
         setOnlineSearchResults(hits);
@@ -406,8 +421,21 @@ void EstimateController::endFetch()
 
 void EstimateController::refuseEstimate(EstimateStatus status, const QString &text)
 {
+    if (status == EstimateStatus::InvalidPlace)
+        clearEstimate();
     setResultText(text);
     setEstimateStatus(status);
+}
+
+void EstimateController::clearEstimate()
+{
+    setDetailsText(QString());
+    setPvDetailsText(QString());
+    setPvResultText(QString());
+    setClimateMeasured(false);
+    setCurrentDistribution({});
+    setCurrentRoseData({});
+    setCurrentSolarData({});
 }
 
 void EstimateController::replaceToken(CancelToken &token)
@@ -425,6 +453,8 @@ void EstimateController::calculate()
     replaceToken(m_calculationCancel);
 
     const qint64 quantity = parseQuantity(m_quantityString);
+    setQuantityNotice(parseWholeNumber(m_quantityString) ? QString()
+                                                         : ResultTexts::quantityFallback());
     const std::optional<Location> found = selectedPlace();
     updatePhysicalEstimate(found, quantity);
     if (quantity < 1) {
@@ -475,9 +505,14 @@ void EstimateController::updatePhysicalEstimate(const std::optional<Location> &p
         estimate = m_services.physicalData->estimate(*place, *options);
     setPhysicalEstimate(estimate);
     const bool placed = place && place->latitude && place->longitude;
-    setPhysicalMessage(!estimate && placed && options ? PhysicalEstimate::noStationMessage()
-                                                      : QString());
-    setPhysicalResultText(PhysicalResultText::compose(m_physicalEstimate, m_physicalMessage));
+    // A quantity the rule-based figure refuses is refused here for the same reason.
+    if (place && quantity < 1)
+        setPhysicalMessage(ResultTexts::invalidQuantity());
+    else
+        setPhysicalMessage(!estimate && placed && options ? PhysicalEstimate::noStationMessage()
+                                                          : QString());
+    setPhysicalResultText(
+        PhysicalResultText::compose(m_physicalEstimate, m_physicalMessage, m_numberLocale));
 
     OptionalTurbineSite site;
     if (options)

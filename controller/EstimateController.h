@@ -103,6 +103,7 @@ class EstimateController : public QObject
     Q_PROPERTY(QString pvResultText READ pvResultText NOTIFY pvResultTextChanged)
     Q_PROPERTY(QString pvDetailsText READ pvDetailsText NOTIFY pvDetailsTextChanged)
     Q_PROPERTY(QString copyText READ copyText NOTIFY copyTextChanged)
+    Q_PROPERTY(QString quantityNotice READ quantityNotice NOTIFY quantityNoticeChanged)
     Q_PROPERTY(EstimateStatus estimateStatus READ estimateStatus NOTIFY estimateStatusChanged)
     Q_PROPERTY(bool climateMeasured READ climateMeasured NOTIFY climateMeasuredChanged)
     Q_PROPERTY(WindDistribution currentDistribution READ currentDistribution NOTIFY
@@ -172,6 +173,9 @@ public:
     QString pvDetailsText() const { return m_pvDetailsText; }
     // What "Copia Risultato" puts on the clipboard.
     QString copyText() const;
+    // What the quantity field says when its text is no whole number and 1 is used instead;
+    // empty otherwise.
+    QString quantityNotice() const { return m_quantityNotice; }
     EstimateStatus estimateStatus() const { return m_estimateStatus; }
     // Whether the shown estimate's climate came from the online service (else synthesised).
     bool climateMeasured() const { return m_climateMeasured; }
@@ -258,6 +262,7 @@ Q_SIGNALS:
     void pvResultTextChanged();
     void pvDetailsTextChanged();
     void copyTextChanged();
+    void quantityNoticeChanged();
     void estimateStatusChanged();
     void climateMeasuredChanged();
     void currentDistributionChanged();
@@ -310,6 +315,9 @@ private:
     void setPvResultText(const QString &value);
     void setPvDetailsText(const QString &value);
     void setEstimateStatus(EstimateStatus value);
+    void setQuantityNotice(const QString &value);
+    // No place is shown: no texts, charts or export of the one shown before.
+    void clearEstimate();
     void setClimateMeasured(bool value);
     void setCurrentDistribution(const WindDistribution &value);
     void setCurrentRoseData(const WindRoseData &value);
@@ -385,6 +393,7 @@ private:
     QString m_pvResultText;
     QString m_pvDetailsText;
     EstimateStatus m_estimateStatus = EstimateStatus::Estimated;
+    QString m_quantityNotice;
     bool m_climateMeasured = false;
     WindDistribution m_currentDistribution;
     WindRoseData m_currentRoseData;

@@ -1,5 +1,6 @@
 #include "controller/PhysicalResultText.h"
 
+#include "controller/ResultTexts.h"
 #include "engine/RuleEstimate.h"
 
 #include <cmath>
@@ -9,35 +10,44 @@ QString PhysicalResultText::title()
     return tr("Stima Fisica");
 }
 
-QString PhysicalResultText::decimal(double value, int decimals, bool trimmed)
+QString PhysicalResultText::decimal(double value, int decimals, bool trimmed,
+                                    const QLocale &numbers)
 {
-    return RuleEstimate::formatDecimal(value, decimals, trimmed);
+    QString text = RuleEstimate::formatDecimal(value, decimals, trimmed);
+    if (numbers.language() != QLocale::Italian)
+        text.replace(u',', numbers.decimalPoint());
+    return text;
 }
 
 QString PhysicalResultText::compose(const std::optional<PhysicalEstimate::Estimate> &estimate,
-                                    const QString &message)
+                                    const QString &message, const QLocale &numbers)
 {
     if (!estimate)
         return message;
-    using RuleEstimate::formatKWh;
+    const auto formatKWh = [&numbers](double value) {
+        return ResultTexts::formatKWh(value, numbers);
+    };
+    const auto number = [&numbers](double value, int decimals, bool trimmed = false) {
+        return PhysicalResultText::decimal(value, decimals, trimmed, numbers);
+    };
     const PhysicalEstimate::Wind &wind = estimate->wind;
     const PhysicalEstimate::Pv &pv = estimate->pv;
     const PhysicalEstimate::Station &station = estimate->station;
     return tr("Eolico: %1 kWh/anno (fattore di capacità %2 %)")
-               .arg(formatKWh(wind.annualKWh), decimal(wind.capacityFactor * 100.0, 1)) +
+               .arg(formatKWh(wind.annualKWh), number(wind.capacityFactor * 100.0, 1)) +
            u'\n' +
            tr("Turbina: %1 × %2, mozzo a %3 m")
                .arg(wind.turbine, QString::number(wind.quantity),
-                    decimal(wind.hubHeightM, 1, true)) +
+                    number(wind.hubHeightM, 1, true)) +
            u'\n' +
            tr("Fotovoltaico: %1 kWh/anno (tra %2 e %3) · %4 kWp, inclinazione %5°, "
               "orientamento %6°")
                .arg(formatKWh(pv.annualKWh), formatKWh(pv.rangeKWh[0]), formatKWh(pv.rangeKWh[1]),
-                    decimal(pv.kWp, 2, true), decimal(pv.tiltDeg, 1, true),
-                    decimal(pv.azimuthDeg, 1, true)) +
+                    number(pv.kWp, 2, true), number(pv.tiltDeg, 1, true),
+                    number(pv.azimuthDeg, 1, true)) +
            u'\n' +
            tr("Clima: %1, %2 km (CRU CL 2.0, 1961–1990)")
-               .arg(station.name, decimal(station.distanceKm, 1));
+               .arg(station.name, number(station.distanceKm, 1));
 }
 
 QString PhysicalResultText::method()

@@ -2,6 +2,8 @@
 
 #include "datafiles/PhysicalData.h"
 
+#include <algorithm>
+
 QString PhysicalSettings::problem(PhysicalData &data) const
 {
     using namespace PhysicalEstimate;
@@ -32,7 +34,10 @@ PhysicalSettings::options(PhysicalData &data, qint64 turbineKW, qint64 quantity)
     options.quantity = quantity;
     options.hubHeightM = hubHeightM;
     options.site = site;
-    options.kWp = pvKWp.value_or(double(turbineKW));
+    // By default as many kWp as the turbines have kW together, as the rule-based PV figure,
+    // within the powers the estimate takes.
+    options.kWp =
+        pvKWp.value_or(std::min(double(turbineKW) * double(quantity), PhysicalEstimate::maxKWp));
     options.tiltDeg = tiltDeg;
     options.azimuthDeg = azimuthDeg;
     return options;

@@ -11,7 +11,7 @@ class PhysicalData;
 #include <optional>
 
 // What the user chose for the physically based estimate. Empty choices take their defaults:
-// the turbine the library offers for the chosen size, as many kWp as the turbine has kW, the
+// the turbine the library offers for the chosen size, as many kWp as the turbines have kW, the
 // tilt with the highest yearly yield, the azimuth facing the equator.
 struct PhysicalSettings
 {

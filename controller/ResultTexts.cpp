@@ -80,6 +80,11 @@ QString ResultTexts::invalidQuantity()
     return tr("Inserisci una quantità valida.");
 }
 
+QString ResultTexts::quantityFallback()
+{
+    return tr("Quantità non valida: uso 1");
+}
+
 QString ResultTexts::invalidPlace()
 {
     return tr("Seleziona una località valida.");
@@ -88,6 +93,11 @@ QString ResultTexts::invalidPlace()
 QString ResultTexts::noSearchHits(const QString &searchText)
 {
     return tr("Nessuna località trovata online per: %1").arg(searchText);
+}
+
+QString ResultTexts::searchFailed(const QString &reason)
+{
+    return tr("Ricerca online non riuscita: %1").arg(reason);
 }
 
 QString ResultTexts::onlineUnavailable()

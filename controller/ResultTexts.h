@@ -40,9 +40,13 @@ struct ResultTexts
 
     // What the result says when the quantity or the place cannot be used.
     static QString invalidQuantity();
+    // What the quantity field says when its text is no whole number and 1 turbine is counted.
+    static QString quantityFallback();
     static QString invalidPlace();
     // What it says when an online search for the text found nothing.
     static QString noSearchHits(const QString &searchText);
+    // What it says when the online search could not be made, with the client's reason.
+    static QString searchFailed(const QString &reason);
     // The line a result gets when the online data could not be had and the point was estimated
     // from its coordinates.
     static QString onlineUnavailable();

@@ -4,6 +4,7 @@
 #include "mainwindow/BusyIndicator.h"
 #include "mainwindow/ButtonStyle.h"
 #include "mainwindow/ElidingComboBox.h"
+#include "mainwindow/InputFields.h"
 #include "mainwindow/LogoView.h"
 #include "mainwindow/PhysicalResultCard.h"
 #include "mainwindow/RoundedImageView.h"
@@ -119,6 +120,8 @@ SidebarView::SidebarView(EstimateController *controller, QWidget *parent)
             &SidebarView::showTurbine);
     connect(controller, &EstimateController::quantityStringChanged, this,
             &SidebarView::showQuantity);
+    connect(controller, &EstimateController::quantityNoticeChanged, this,
+            &SidebarView::showQuantity);
     connect(controller, &EstimateController::searchTextChanged, this, &SidebarView::showSearchText);
     connect(controller, &EstimateController::filteredLocationNamesChanged, this,
             &SidebarView::showPlaces);
@@ -212,7 +215,8 @@ QWidget *SidebarView::buildCountrySection()
 {
     auto *section = new QWidget(this);
     auto *layout = sectionLayout(section);
-    layout->addWidget(captionLabel(tr("Nazione"), section));
+    QLabel *caption = captionLabel(tr("Nazione"), section);
+    layout->addWidget(caption);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
@@ -222,6 +226,8 @@ QWidget *SidebarView::buildCountrySection()
     for (const Country &country : CountryCatalogue::all())
         m_countryPicker->addItem(country.displayName(), QVariant::fromValue(country.id));
     m_countryPicker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    caption->setBuddy(m_countryPicker);
+    InputFields::takeWheelOnlyWhenFocused(m_countryPicker);
     connect(m_countryPicker, &QComboBox::activated, this, [this](int index) {
         m_controller->setSelectedCountry(m_countryPicker->itemData(index).value<CountryId>());
     });
@@ -292,14 +298,22 @@ QWidget *SidebarView::buildQuantitySection()
 {
     auto *section = new QWidget(this);
     auto *layout = sectionLayout(section);
-    layout->addWidget(captionLabel(tr("Quantità Turbine"), section));
+    QLabel *caption = captionLabel(tr("Quantità Turbine"), section);
+    layout->addWidget(caption);
     m_quantityField = new QLineEdit(section);
+    caption->setBuddy(m_quantityField);
     m_quantityField->setObjectName(u"quantityField"_qs);
     m_quantityField->setPlaceholderText(tr("Quantità"));
     m_quantityField->setAccessibleName(tr("Quantità Turbine"));
     connect(m_quantityField, &QLineEdit::textEdited, m_controller,
             &EstimateController::setQuantityString);
     layout->addWidget(m_quantityField);
+    m_quantityNotice = new QLabel(section);
+    m_quantityNotice->setObjectName(u"quantityNotice"_qs);
+    m_quantityNotice->setFont(Theme::font(TextStyle::Caption));
+    m_quantityNotice->setTextFormat(Qt::PlainText);
+    bindTextColor(m_quantityNotice, ColorName::OrangeText);
+    layout->addWidget(m_quantityNotice);
     return section;
 }
 
@@ -307,9 +321,11 @@ QWidget *SidebarView::buildSearchSection()
 {
     auto *section = new QWidget(this);
     auto *layout = sectionLayout(section);
-    layout->addWidget(captionLabel(tr("Cerca Località"), section));
+    QLabel *searchCaption = captionLabel(tr("Cerca Località"), section);
+    layout->addWidget(searchCaption);
 
     m_searchField = new QLineEdit(section);
+    searchCaption->setBuddy(m_searchField);
     m_searchField->setObjectName(u"searchField"_qs);
     m_searchField->setPlaceholderText(tr("Digita comune o città..."));
     m_searchField->setClearButtonEnabled(true);
@@ -332,9 +348,12 @@ QWidget *SidebarView::buildSearchSection()
             &EstimateController::performOnlineSearch);
     layout->addWidget(m_searchButton, 0, Qt::AlignLeft);
 
-    layout->addWidget(captionLabel(tr("Località Selezionata"), section));
+    QLabel *placeCaption = captionLabel(tr("Località Selezionata"), section);
+    layout->addWidget(placeCaption);
     m_placeModel = new QStringListModel(this);
     m_placePicker = new ElidingComboBox(section);
+    placeCaption->setBuddy(m_placePicker);
+    InputFields::takeWheelOnlyWhenFocused(m_placePicker);
     m_placePicker->setObjectName(u"placePicker"_qs);
     m_placePicker->setAccessibleName(tr("Località"));
     m_placePicker->setModel(m_placeModel);
@@ -490,6 +509,9 @@ void SidebarView::showQuantity()
 {
     if (m_quantityField->text() != m_controller->quantityString())
         m_quantityField->setText(m_controller->quantityString());
+    m_quantityNotice->setText(m_controller->quantityNotice());
+    m_quantityNotice->setVisible(!m_quantityNotice->text().isEmpty());
+    m_quantityField->setAccessibleDescription(m_controller->quantityNotice());
 }
 
 void SidebarView::showSearchText()

@@ -72,6 +72,7 @@ private:
     QPushButton *m_onlineToggle = nullptr;
     SegmentedControl *m_turbinePicker = nullptr;
     QLineEdit *m_quantityField = nullptr;
+    QLabel *m_quantityNotice = nullptr;
     QLineEdit *m_searchField = nullptr;
     QPushButton *m_searchButton = nullptr;
     QComboBox *m_placePicker = nullptr;

@@ -548,6 +548,14 @@ Expected Production: %3 kWh/year</translation>
         <source>Località Globale (%1, %2)</source>
         <translation>Località Globale (%1, %2)</translation>
     </message>
+    <message>
+        <source>Quantità non valida: uso 1</source>
+        <translation>Invalid quantity: using 1</translation>
+    </message>
+    <message>
+        <source>Ricerca online non riuscita: %1</source>
+        <translation>Online search failed: %1</translation>
+    </message>
 </context>
 <context>
     <name>SidebarView</name>

@@ -147,8 +147,10 @@ private Q_SLOTS:
         QVERIFY(view->pvDetailsText().isEmpty());
         QVERIFY(!view->regionMapData() && !view->provinceMapData());
         QVERIFY(!view->provinceWindMap().isEmpty());
-        QCOMPARE(view->currentDistribution(), RuleEstimate::calculateMonthlyWindDistribution(
-                                                  3200.0, std::nullopt, std::nullopt, QString()));
+        // No place is shown yet: no chart data either.
+        QVERIFY(view->currentDistribution().isEmpty());
+        QVERIFY(view->currentRoseData().isEmpty());
+        QCOMPARE(view->currentSolarData(), SolarData());
     }
 
     // A start that leaves the table for later shows the same texts, and whatever needs the
@@ -362,9 +364,17 @@ private Q_SLOTS:
 
         QCOMPARE(view->filteredLocationNames(), names);
         if (names.isEmpty()) {
-            QCOMPARE(view->selectedLocationLabel(), u"Tivoli (RM)"_qs);
-            QCOMPARE(view->detailsText(), tivoliResult);
+            // Nothing matches: Tivoli is no longer shown, so neither estimated nor exported.
+            QVERIFY(view->selectedLocationLabel().isEmpty());
+            QVERIFY(!view->selectedPlace());
+            QCOMPARE(view->resultText(), chooseMessage);
+            QCOMPARE(view->estimateStatus(), EstimateController::EstimateStatus::InvalidPlace);
+            QVERIFY(view->detailsText().isEmpty());
+            QVERIFY(view->pvResultText().isEmpty());
+            QVERIFY(view->currentDistribution().isEmpty());
+            QVERIFY(view->physicalResultText().isEmpty());
         } else {
+            QVERIFY(view->detailsText() != tivoliResult || names.first() == u"Tivoli (RM)"_qs);
             QCOMPARE(view->selectedLocationLabel(), names.first());
             const Location place = view->allLocations().value(names.first());
             QCOMPARE(view->targetName(), OptionalText(place.city));
@@ -441,11 +451,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("message");
-        QTest::newRow("zero") << u"0"_qs << u"Roma (RM)"_qs << quantityMessage;
-        QTest::newRow("negative") << u"-2"_qs << u"Roma (RM)"_qs << quantityMessage;
-        QTest::newRow("quantity before place") << u"0"_qs << u"Nessuna"_qs << quantityMessage;
-        QTest::newRow("unknown label") << u"1"_qs << u"Nessuna"_qs << chooseMessage;
-        QTest::newRow("empty label") << u"1"_qs << QString() << chooseMessage;
+        // Whether the place stays shown (and with it its texts and charts).
+        QTest::addColumn<bool>("placeShown");
+        QTest::newRow("zero") << u"0"_qs << u"Roma (RM)"_qs << quantityMessage << true;
+        QTest::newRow("negative") << u"-2"_qs << u"Roma (RM)"_qs << quantityMessage << true;
+        QTest::newRow("quantity before place")
+            << u"0"_qs << u"Nessuna"_qs << quantityMessage << true;
+        QTest::newRow("unknown label") << u"1"_qs << u"Nessuna"_qs << chooseMessage << false;
+        QTest::newRow("empty label") << u"1"_qs << QString() << chooseMessage << false;
     }
 
     void validationMessages()
@@ -453,13 +466,15 @@ private Q_SLOTS:
         QFETCH(QString, quantity);
         QFETCH(QString, label);
         QFETCH(QString, message);
+        QFETCH(bool, placeShown);
 
         const auto view = started(u"Italia"_qs);
         view->setSelectedLocationLabel(u"Tivoli (RM)"_qs);
-        const QString details = view->detailsText();
-        const QString pvResult = view->pvResultText();
-        const QString pvDetails = view->pvDetailsText();
-        const WindDistribution distribution = view->currentDistribution();
+        const QString details = placeShown ? view->detailsText() : QString();
+        const QString pvResult = placeShown ? view->pvResultText() : QString();
+        const QString pvDetails = placeShown ? view->pvDetailsText() : QString();
+        const WindDistribution distribution =
+            placeShown ? view->currentDistribution() : WindDistribution();
         const OptionalDegrees lat = view->targetLat();
 
         view->setQuantityString(quantity);
@@ -472,28 +487,34 @@ private Q_SLOTS:
         QCOMPARE(view->currentDistribution(), distribution);
         QCOMPARE(view->targetLat(), lat);
 
-        // The wind line, an empty line and the message go to the clipboard.
-        QCOMPARE(view->copyText(), details + u"\n\n"_qs + message);
+        // The wind line (when a place is shown), an empty line and the message go to the
+        // clipboard; the physical card's repetition of the message does not.
+        QCOMPARE(view->copyText(), placeShown ? details + u"\n\n"_qs + message : message);
     }
 
     void quantityMultiplies_data()
     {
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<int>("factor");
-        QTest::newRow("empty counts as one") << QString() << 1;
-        QTest::newRow("letters count as one") << u"abc"_qs << 1;
-        QTest::newRow("blank counts as one") << u" 3"_qs << 1;
-        QTest::newRow("plus sign") << u"+3"_qs << 3;
-        QTest::newRow("three") << u"3"_qs << 3;
+        // Whether the field says that 1 is used in place of its text.
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("empty counts as one") << QString() << 1 << true;
+        QTest::newRow("letters count as one") << u"abc"_qs << 1 << true;
+        QTest::newRow("decimal counts as one") << u"2,5"_qs << 1 << true;
+        QTest::newRow("blank counts as one") << u" 3"_qs << 1 << true;
+        QTest::newRow("plus sign") << u"+3"_qs << 3 << false;
+        QTest::newRow("three") << u"3"_qs << 3 << false;
     }
 
     void quantityMultiplies()
     {
         QFETCH(QString, quantity);
         QFETCH(int, factor);
+        QFETCH(bool, notice);
         const auto view = started(u"Italia"_qs);
         view->setSelectedLocationLabel(u"Roma (RM)"_qs);
         view->setQuantityString(quantity);
+        QCOMPARE(view->quantityNotice(), notice ? u"Quantità non valida: uso 1"_qs : QString());
         const double single =
             RuleEstimate::calculateProductionFromDistribution(view->currentDistribution(), 2);
         const double total = single * factor;
@@ -684,7 +705,16 @@ private Q_SLOTS:
         QCOMPARE(view.physicalEstimate()->wind.annualKWh, 2 * oneTurbine);
         view.setSelectedTurbineKW(3);
         QCOMPARE(view.physicalEstimate()->wind.turbine, u"Whisper 500 (H175) (WPT 3000)"_qs);
-        QCOMPARE(view.physicalEstimate()->pv.kWp, 3.0);
+        // The PV power by default is the turbines' kW together, as the rule-based PV figure.
+        QCOMPARE(view.physicalEstimate()->pv.kWp, 6.0);
+        // A text that is no number counts as one turbine on the card too; zero is refused
+        // there for the same reason as in the result.
+        view.setQuantityString(u"abc"_qs);
+        QCOMPARE(view.physicalEstimate()->wind.quantity, qint64(1));
+        view.setQuantityString(u"0"_qs);
+        QCOMPARE(view.physicalResultText(), quantityMessage);
+        QCOMPARE(view.physicalMessage(), quantityMessage);
+        view.setQuantityString(u"2"_qs);
 
         // A change of settings redoes all three outputs: the estimate (the monthly chart), the
         // card and the turbine with its hub's wind (the power-curve chart).
@@ -752,26 +782,65 @@ private Q_SLOTS:
 
     void physicalNumbers_data()
     {
+        QTest::addColumn<QLocale::Language>("language");
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("decimals");
         QTest::addColumn<bool>("trimmed");
         QTest::addColumn<QString>("text");
-        QTest::newRow("percent") << 1.8349 << 1 << false << u"1,8"_qs;
-        QTest::newRow("whole percent keeps its decimal") << 12.0 << 1 << false << u"12,0"_qs;
-        QTest::newRow("tiny negative is no minus zero") << -0.04 << 1 << false << u"0,0"_qs;
-        QTest::newRow("whole kWp") << 2.0 << 2 << true << u"2"_qs;
-        QTest::newRow("half kWp") << 4.5 << 2 << true << u"4,5"_qs;
-        QTest::newRow("east azimuth") << -45.0 << 1 << true << u"-45"_qs;
-        QTest::newRow("rounds up") << 2.999 << 2 << true << u"3"_qs;
+        const QLocale::Language it = QLocale::Italian;
+        const QLocale::Language en = QLocale::English;
+        QTest::newRow("percent") << it << 1.8349 << 1 << false << u"1,8"_qs;
+        QTest::newRow("whole percent keeps its decimal") << it << 12.0 << 1 << false << u"12,0"_qs;
+        QTest::newRow("tiny negative is no minus zero") << it << -0.04 << 1 << false << u"0,0"_qs;
+        QTest::newRow("whole kWp") << it << 2.0 << 2 << true << u"2"_qs;
+        QTest::newRow("half kWp") << it << 4.5 << 2 << true << u"4,5"_qs;
+        QTest::newRow("east azimuth") << it << -45.0 << 1 << true << u"-45"_qs;
+        QTest::newRow("rounds up") << it << 2.999 << 2 << true << u"3"_qs;
+        QTest::newRow("English percent") << en << 1.8349 << 1 << false << u"1.8"_qs;
+        QTest::newRow("English half kWp") << en << 4.5 << 2 << true << u"4.5"_qs;
+        QTest::newRow("English whole kWp") << en << 2.0 << 2 << true << u"2"_qs;
     }
 
     void physicalNumbers()
     {
+        QFETCH(QLocale::Language, language);
         QFETCH(double, value);
         QFETCH(int, decimals);
         QFETCH(bool, trimmed);
         QFETCH(QString, text);
-        QCOMPARE(PhysicalResultText::decimal(value, decimals, trimmed), text);
+        QCOMPARE(PhysicalResultText::decimal(value, decimals, trimmed, QLocale(language)), text);
+    }
+
+    // The card's every number is written as the interface's language writes them: an English
+    // "2,896" is two thousand, never the Italian "2.896".
+    void physicalCardFollowsTheNumberLocale_data()
+    {
+        QTest::addColumn<QLocale>("numbers");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("Italian") << QLocale(QLocale::Italian, QLocale::Italy)
+                                 << QStringList{u"2.823 kWh/anno (tra 2.630 e 3.086)"_qs,
+                                                u"1,8 %"_qs, u"1,4 km"_qs};
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                 << QStringList{u"2,823 kWh/anno (tra 2,630 e 3,086)"_qs,
+                                                u"1.8 %"_qs, u"1.4 km"_qs};
+    }
+
+    void physicalCardFollowsTheNumberLocale()
+    {
+        QFETCH(QLocale, numbers);
+        QFETCH(QStringList, parts);
+        PhysicalData shipped{ResourceRoot(shippedDir())};
+        shipped.stations();
+        shipped.turbines();
+        shipped.placeReferences();
+        EstimateController view(ControllerServices{&m_offlineData, nullptr, nullptr, &shipped});
+        view.setNumberLocale(numbers);
+        view.initializeDatabase();
+        view.setSelectedCountry(CountryId::Italy);
+        view.setSelectedLocationLabel(u"Roma (RM)"_qs);
+        for (const QString &part : parts)
+            QVERIFY2(view.physicalResultText().contains(part),
+                     qPrintable(view.physicalResultText()));
     }
 
     void images()

@@ -262,7 +262,6 @@ private Q_SLOTS:
         const auto view = started();
         search(*view, u"Bern"_qs);
         QVERIFY(settle(*view));
-        const QString details = view->detailsText();
 
         route(searchPath, Reply::json(R"({"results":[]})"));
         search(*view, u"Nowhere"_qs);
@@ -277,7 +276,10 @@ private Q_SLOTS:
         const QString reason = u"Nessuna località trovata online per: Nowhere"_qs;
         QCOMPARE(view->resultText(), reason);
         QCOMPARE(view->estimateStatus(), EstimateController::EstimateStatus::InvalidPlace);
-        QCOMPARE(view->detailsText(), details);
+        // Nothing of Bern is left shown.
+        QVERIFY(view->detailsText().isEmpty());
+        QVERIFY(view->pvResultText().isEmpty());
+        QVERIFY(view->currentDistribution().isEmpty());
         view->calculate();
         QCOMPARE(view->resultText(), reason);
 
@@ -289,21 +291,29 @@ private Q_SLOTS:
         QCOMPARE(view->estimateStatus(), EstimateController::EstimateStatus::Estimated);
     }
 
+    // A typed search that fails says why in the result, with the placeholder selected.
     void searchFailure()
     {
-        route(searchPath, Reply::closeConnection());
+        serveBothPlaces();
         const auto view = started();
-        LogCapture out;
         search(*view, u"Bern"_qs);
+        QVERIFY(settle(*view));
+        route(searchPath, Reply::closeConnection());
+        LogCapture out;
+        search(*view, u"Zurigo"_qs);
         QVERIFY(settle(*view));
         const QStringList lines = out.finishLines();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.value(0).startsWith(u"Online search error: "_qs),
                  qPrintable(lines.value(0)));
-        QVERIFY(view->filteredLocationNames().isEmpty());
-        QVERIFY(!view->isOnlineMode());
+        const QString reason = lines.value(0).mid(QString(u"Online search error: "_qs).size());
+        const QString placeholder = CountryCatalogue::onlinePlaceholder();
+        QCOMPARE(view->filteredLocationNames(), QStringList{placeholder});
+        QCOMPARE(view->selectedLocationLabel(), placeholder);
         QVERIFY(!view->isFetchingOnline());
-        QCOMPARE(view->resultText(), u"Seleziona una località valida."_qs);
+        QCOMPARE(view->resultText(), u"Ricerca online non riuscita: "_qs + reason);
+        QCOMPARE(view->estimateStatus(), EstimateController::EstimateStatus::InvalidPlace);
+        QVERIFY(view->detailsText().isEmpty());
     }
 
     void onlineModeWithOfflinePlaces()
