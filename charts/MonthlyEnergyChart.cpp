@@ -106,7 +106,7 @@ void paintBars(QPainter &painter, const QSizeF &size, const Data &data)
         painter.fillRect(QRectF(c - b, windTop, b, bottom - windTop), wind);
         painter.fillRect(QRectF(c, solarTop, b, bottom - solarTop), solar);
         ChartCanvas::drawTextCentred(painter, QPointF(c, bottom + monthLabelOffset),
-                                     RuleEstimate::months().value(m),
+                                     ChartCanvas::monthLabel(m),
                                      Theme::canvasFont(labelPointSize, true), ChartCanvas::gray());
     }
 }

@@ -4,6 +4,7 @@
 #include "style/Theme.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -32,17 +33,13 @@ constexpr double emptyDensityStep = 2.0;
 // The distribution is drawn from points this far apart, fine enough for a smooth outline.
 constexpr double densitySampleMs = 0.1;
 
-QString text(const char *source)
-{
-    return QCoreApplication::translate("PowerCurveChart", source);
-}
-
-// A number with a decimal comma, as the rest of the window writes them.
+// A number with the decimal mark of the interface's language, as the rest of the window
+// writes them.
 QString number(double value, int decimals = -1)
 {
     const QString plain =
         decimals < 0 ? QString::number(value, 'g', 6) : QString::number(value, 'f', decimals);
-    return QString(plain).replace(u'.', u',');
+    return QString(plain).replace(u'.', QLocale().decimalPoint());
 }
 
 double largestPower(const Data &data)
@@ -108,8 +105,8 @@ void paintScales(QPainter &painter, const Layout &at, bool withWind)
             painter, QPointF(plotLeft - 6.0 - metrics.horizontalAdvance(label) / 2.0, y), label,
             font, gray);
     }
-    ChartCanvas::drawTextCentred(painter, QPointF(plotLeft / 2.0, windLegendY), text("kW"), font,
-                                 gray);
+    ChartCanvas::drawTextCentred(painter, QPointF(plotLeft / 2.0, windLegendY),
+                                 QCoreApplication::translate("PowerCurveChart", "kW"), font, gray);
 
     const qreal labelsY = at.plotBottom() + 12.0;
     const double tick = at.speedTop > 20.0 ? 5.0 : 2.0;
@@ -117,7 +114,8 @@ void paintScales(QPainter &painter, const Layout &at, bool withWind)
         ChartCanvas::drawTextCentred(painter, QPointF(at.speedX(i * tick), labelsY),
                                      number(i * tick), font, gray);
     const qreal unitsX = at.plotRight() + plotRightMargin / 2.0;
-    ChartCanvas::drawTextCentred(painter, QPointF(unitsX, labelsY), text("m/s"), font, gray);
+    ChartCanvas::drawTextCentred(painter, QPointF(unitsX, labelsY),
+                                 QCoreApplication::translate("PowerCurveChart", "m/s"), font, gray);
 
     if (!withWind)
         return;
@@ -130,7 +128,9 @@ void paintScales(QPainter &painter, const Layout &at, bool withWind)
             QPointF(right + metrics.horizontalAdvance(label) / 2.0, at.densityY(percent / 100.0)),
             label, font, gray);
     }
-    ChartCanvas::drawTextCentred(painter, QPointF(unitsX, windLegendY), text("% ore"), font, gray);
+    ChartCanvas::drawTextCentred(painter, QPointF(unitsX, windLegendY),
+                                 QCoreApplication::translate("PowerCurveChart", "% ore"), font,
+                                 gray);
 }
 
 void paintDistribution(QPainter &painter, const Layout &at, const std::vector<double> &samples)
@@ -187,10 +187,10 @@ void paintLegend(QPainter &painter, const Layout &at, const Data &data, const QS
     painter.fillRect(QRectF(swatchX, windLegendY - legendSwatch / 2.0, legendSwatch, legendSwatch),
                      Theme::color(Theme::ColorName::EnergyWind, distributionOpacity));
     const double mean = PhysicalWind::yearMeanWindMs(*data.hubWindMs);
-    drawLeft(
-        painter, QPointF(textX, windLegendY),
-        text("Vento a %1 m nell'anno, media %2 m/s").arg(number(data.hubHeightM), number(mean, 1)),
-        width - plotRightMargin);
+    drawLeft(painter, QPointF(textX, windLegendY),
+             QCoreApplication::translate("PowerCurveChart", "Vento a %1 m nell'anno, media %2 m/s")
+                 .arg(number(data.hubHeightM), number(mean, 1)),
+             width - plotRightMargin);
 }
 
 } // namespace

@@ -20,11 +20,6 @@ constexpr int chartHeight = 190;
 constexpr int compactEnergyHeight = 200;
 constexpr int compactCurveHeight = 220;
 
-QString text(const char *source)
-{
-    return QCoreApplication::translate("PhysicalDetailsView", source);
-}
-
 // `content` under its title, in a column that takes an equal share of a row's width.
 QWidget *titled(const QString &title, bool compact, QWidget *content, QWidget *parent)
 {
@@ -71,9 +66,13 @@ PhysicalDetailsView::PhysicalDetailsView(bool compact, QWidget *settings, QWidge
 
     QList<QWidget *> columns;
     if (settings)
-        columns << titled(text("Impostazioni"), compact, settings, this);
-    columns << titled(text("Energia Mensile (kWh)"), compact, m_energyChart, this)
-            << titled(text("Curva di Potenza e Vento al Mozzo"), compact, m_curveChart, this);
+        columns << titled(QCoreApplication::translate("PhysicalDetailsView", "Impostazioni"),
+                          compact, settings, this);
+    columns << titled(QCoreApplication::translate("PhysicalDetailsView", "Energia Mensile (kWh)"),
+                      compact, m_energyChart, this)
+            << titled(QCoreApplication::translate("PhysicalDetailsView",
+                                                  "Curva di Potenza e Vento al Mozzo"),
+                      compact, m_curveChart, this);
 
     auto *layout = new QVBoxLayout(this);
     const int margin = compact ? compactPadding : padding;

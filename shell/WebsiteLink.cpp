@@ -28,6 +28,12 @@ QString displayText(const QString &address)
     return text;
 }
 
+QString privacyLine(const QString &address)
+{
+    return QCoreApplication::translate("WebsiteLink", "Informativa sulla privacy su %1")
+        .arg(displayText(address));
+}
+
 QString menuTitle(const QString &address)
 {
     return QCoreApplication::translate("WebsiteLink", "Visita %1").arg(displayText(address));

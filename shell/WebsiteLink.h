@@ -16,6 +16,9 @@ QString displayText(const QString &address);
 // "Visita" followed by the shown address.
 QString menuTitle(const QString &address);
 
+// The about panel's line pointing to the address for the privacy notice.
+QString privacyLine(const QString &address);
+
 // Opens the address in the default web browser. Does nothing and returns false for an
 // invalid address.
 bool open(const QString &address);

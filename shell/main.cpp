@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "orvane-ventoria: unknown language \"%s\" (it or en)\n",
                      escapeControlCharacters(*code).toLocal8Bit().constData());
     Translations::install(language.value_or(Translations::languageForLocale(QLocale::system())),
-                          u"ventoria"_qs);
+                          u"ventoria"_qs, Translations::QtTexts::Load);
 
     Application application(Application::defaultServices());
     application.openWindow();

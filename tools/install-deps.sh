@@ -6,6 +6,8 @@ packages=(
   build-essential cmake ninja-build git pkg-config
   # qt6-base-dev also holds Qt Print Support's headers and CMake files; its library is apart.
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-l10n-tools qt6-tools-dev
+  # Qt's own Italian texts: the file chooser, the print dialog, the standard buttons.
+  qt6-translations-l10n
   libqt6printsupport6
   libqt6svg6 qt6-svg-dev qt6-image-formats-plugins
   qcoro-qt6-dev zlib1g-dev

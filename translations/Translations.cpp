@@ -1,6 +1,7 @@
 #include "translations/Translations.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <memory>
@@ -9,6 +10,12 @@ namespace Translations {
 namespace {
 
 Language installedLanguage = Language::Italian;
+bool qtInstalled = false;
+
+QString code(Language language)
+{
+    return language == Language::English ? u"en"_qs : u"it"_qs;
+}
 
 } // namespace
 
@@ -45,18 +52,33 @@ Language languageForLocale(const QLocale &locale)
     return locale.language() == QLocale::English ? Language::English : Language::Italian;
 }
 
-bool install(Language language, const QString &catalogue)
+bool install(Language language, const QString &catalogue, QtTexts qtTexts)
 {
     // A later install replaces the earlier one (the estimator's tests run it many times in
     // one process).
     static QTranslator *installed = nullptr;
-    if (installed) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
-        installed = nullptr;
+    static QTranslator *qtInstalledTranslator = nullptr;
+    for (QTranslator **translator : {&installed, &qtInstalledTranslator}) {
+        if (*translator) {
+            QCoreApplication::removeTranslator(*translator);
+            delete *translator;
+            *translator = nullptr;
+        }
     }
     installedLanguage = language;
     QLocale::setDefault(locale(language));
+    // Qt's own texts (file chooser, print dialog, standard buttons) come in English without a
+    // catalogue; the system's "qt_it" holds their Italian.
+    qtInstalled = false;
+    if (qtTexts == QtTexts::Load && language != Language::English) {
+        auto qt = std::make_unique<QTranslator>();
+        if (qt->load(u"qt_"_qs + code(language),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+            QCoreApplication::installTranslator(qt.get())) {
+            qtInstalledTranslator = qt.release();
+            qtInstalled = true;
+        }
+    }
     if (language == Language::Italian)
         return true;
     auto translator = std::make_unique<QTranslator>();
@@ -65,6 +87,29 @@ bool install(Language language, const QString &catalogue)
         return false;
     installed = translator.release();
     return true;
+}
+
+bool qtCatalogueInstalled()
+{
+    return qtInstalled;
+}
+
+ExtraCatalogue::ExtraCatalogue(Language language, const QString &catalogue)
+{
+    if (language == Language::Italian)
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(catalogue + u'_' + code(language), u":/i18n"_qs) &&
+        QCoreApplication::installTranslator(translator.get()))
+        m_translator = translator.release();
+}
+
+ExtraCatalogue::~ExtraCatalogue()
+{
+    if (!m_translator)
+        return;
+    QCoreApplication::removeTranslator(m_translator);
+    delete m_translator;
 }
 
 Language current()

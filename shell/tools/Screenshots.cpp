@@ -92,7 +92,7 @@ int main(int argc, char *argv[])
     const std::optional<QString> code = Translations::takeLanguageArgument(args);
     const Translations::Language language = Translations::languageForCode(code.value_or(u"it"_qs))
                                                 .value_or(Translations::Language::Italian);
-    Translations::install(language, u"ventoria"_qs);
+    Translations::install(language, u"ventoria"_qs, Translations::QtTexts::Load);
     const bool english = language == Translations::Language::English;
     if (args.isEmpty()) {
         std::fputs(

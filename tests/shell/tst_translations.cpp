@@ -1,21 +1,30 @@
 #include "controller/EstimateController.h"
+#include "controller/ResultTexts.h"
+#include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceRoot.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SegmentedControl.h"
+#include "report/ReportModel.h"
+#include "report/ReportPainter.h"
 #include "shell/Application.h"
 #include "shell/InfoSheetView.h"
 #include "support/OfflineServices.h"
 #include "translations/Translations.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QXmlStreamReader>
 
 namespace {
@@ -69,7 +78,43 @@ QStringList windowTexts(QWidget &window)
     return texts;
 }
 
+// Notes every text looked up in the catalogues and answers none, so that the catalogues after
+// it answer as before.
+class LookupRecorder : public QTranslator
+{
+public:
+    struct Lookup
+    {
+        QByteArray context;
+        QByteArray source;
+        QByteArray disambiguation;
+        friend bool operator==(const Lookup &, const Lookup &) = default;
+    };
+
+    QString translate(const char *context, const char *source, const char *disambiguation,
+                      int) const override
+    {
+        const Lookup lookup{context, source, disambiguation};
+        if (!lookups.contains(lookup))
+            lookups.append(lookup);
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+
+    mutable QList<Lookup> lookups;
+};
+
+// Texts the English writes as the Italian does: month and compass abbreviations, units and
+// numbers with their units.
+const QStringList sameWords{
+    u"Feb"_qs, u"Mar"_qs,        u"Apr"_qs,        u"Nov"_qs,          u"N"_qs,
+    u"S"_qs,   u"E"_qs,          u"NE"_qs,         u"SE"_qs,           u"SW"_qs,
+    u"W"_qs,   u"NW"_qs,         u"kW"_qs,         u"m/s"_qs,          u"°"_qs,
+    u" m"_qs,  u"%1 (%2 kW)"_qs, u"%1 kW × %2"_qs, u"%1 kW: %2 kWh"_qs};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Translations::Language)
 
 class TestTranslations : public QObject
 {
@@ -166,6 +211,110 @@ private Q_SLOTS:
                 same.append(italian[i]);
         }
         QVERIFY2(same.isEmpty(), qPrintable(same.join(u" | "_qs)));
+    }
+
+    // Every text the English window and its report look up while they are used (every tab,
+    // the charts painted, the sheet, the report's pages) has an English translation: a text
+    // that the catalogue's extraction does not see fails here even where no widget holds it.
+    void everyTextLookedUpIsTranslated()
+    {
+        PhysicalData shipped{ResourceRoot(QStringLiteral(VENTORIA_SOURCE_DIR "/resources"))};
+        shipped.stations();
+        shipped.turbines();
+        shipped.placeReferences();
+
+        Translations::install(Translations::Language::English, u"ventoria"_qs);
+        QTranslator english;
+        QVERIFY(english.load(u"ventoria_en"_qs, u":/i18n"_qs));
+        LookupRecorder recorder;
+        QCoreApplication::installTranslator(&recorder);
+        {
+            ControllerServices services = fixtureServices();
+            services.physicalData = &shipped;
+            Application app(services);
+            MainWindow *window = app.openWindow();
+            window->resize(1280, 860);
+            EstimateController *controller = window->controller();
+            window->grab();
+            controller->setSelectedCountry(CountryId::Italy);
+            controller->setSelectedLocationLabel(u"Roma (RM)"_qs);
+            for (int tab = 0; tab < 3; ++tab) {
+                controller->setActiveTab(tab);
+                for (int details = 0; details < 3; ++details) {
+                    controller->setActiveDetailsTab(details);
+                    QApplication::processEvents();
+                    window->grab();
+                }
+            }
+            const std::optional<ReportModel> model =
+                ReportModel::from(*controller, QDate(2025, 3, 14));
+            QVERIFY(model);
+            QBuffer pdf;
+            QVERIFY(pdf.open(QIODevice::WriteOnly));
+            QVERIFY(ReportPainter(*model).writePdf(pdf));
+            for (const QString &quantity : {u"abc"_qs, u"0"_qs})
+                controller->setQuantityString(quantity);
+            controller->choosePoint(0.0, -30.0, ResultTexts::pointLabel(0.0, -30.0));
+            window->grab();
+            {
+                InfoSheetView sheet(window);
+                sheet.grab();
+            }
+            Application::aboutText();
+            delete window;
+        }
+        QCoreApplication::removeTranslator(&recorder);
+        Translations::install(Translations::Language::Italian, u"ventoria"_qs);
+
+        static const QRegularExpression qtContext(u"^Q[A-Z]"_qs);
+        QStringList missing;
+        for (const LookupRecorder::Lookup &lookup : std::as_const(recorder.lookups)) {
+            const QString context = QString::fromUtf8(lookup.context);
+            if (qtContext.match(context).hasMatch())
+                continue; // Qt's own texts, from Qt's catalogues
+            const QString source = QString::fromUtf8(lookup.source);
+            const QString translation = english.translate(
+                lookup.context.constData(), lookup.source.constData(),
+                lookup.disambiguation.isEmpty() ? nullptr : lookup.disambiguation.constData());
+            const bool same = translation == source && !sameWords.contains(source) &&
+                              !needsNoTranslation(source, {});
+            if (translation.isEmpty() || same)
+                missing.append(context + u": "_qs + source);
+        }
+        QVERIFY(recorder.lookups.size() > 50);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u" | "_qs)));
+    }
+
+    // Qt's own dialogs and buttons speak the window's language.
+    void qtDialogsFollowTheLanguage_data()
+    {
+        QTest::addColumn<Translations::Language>("language");
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<QString>("lookIn");
+        QTest::newRow("Italian") << Translations::Language::Italian << u"Annulla"_qs
+                                 << u"Cerca in:"_qs;
+        QTest::newRow("English") << Translations::Language::English << u"Cancel"_qs
+                                 << u"Look in:"_qs;
+    }
+
+    void qtDialogsFollowTheLanguage()
+    {
+        QFETCH(Translations::Language, language);
+        QFETCH(QString, cancel);
+        QFETCH(QString, lookIn);
+        Translations::install(language, u"ventoria"_qs, Translations::QtTexts::Load);
+        QVERIFY(Translations::qtCatalogueInstalled() ==
+                (language != Translations::Language::English));
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        QString cancelText = buttons.button(QDialogButtonBox::Cancel)->text();
+        QFileDialog chooser;
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+        QStringList labels;
+        for (const QLabel *label : chooser.findChildren<QLabel *>())
+            labels.append(label->text());
+        Translations::install(Translations::Language::Italian, u"ventoria"_qs);
+        QCOMPARE(cancelText.remove(u'&'), cancel);
+        QVERIFY2(labels.contains(lookIn), qPrintable(labels.join(u" | "_qs)));
     }
 
     // The window's figures are grouped as the language groups them; the Italian keeps the
