@@ -461,11 +461,16 @@ int writeReportFiles(const EstimateController &view, const Options &options, QTe
 {
     if (options.pdfPath.isEmpty() && options.csvPath.isEmpty())
         return Success;
-    const std::optional<ReportModel> model = ReportModel::from(view, QDate::currentDate());
+    std::optional<ReportModel> model = ReportModel::from(view, QDate::currentDate());
     if (!model) {
         err << invalidPlace() << Qt::endl;
         return InvalidPlace;
     }
+    // The report speaks the language of the run, with the window's texts; the JSON keeps the
+    // original ones.
+    const Translations::ExtraCatalogue windowTexts(Translations::current(), u"ventoria"_qs);
+    if (Translations::current() != Translations::Language::Italian)
+        model->retell(Translations::locale(Translations::current()));
     // Checked before the run starts: a run given a file has its writer. Both files or neither.
     const std::optional<QString> problem =
         options.csvPath.isEmpty() ? options.reports.pdf(options.pdfPath, *model)

@@ -218,6 +218,7 @@ public:
     // The number format of the result texts, set before the first calculation; the default is
     // the original Italian format, which the estimator keeps for its JSON.
     void setNumberLocale(const QLocale &locale) { m_numberLocale = locale; }
+    const QLocale &numberLocale() const { return m_numberLocale; }
 
     // ---- Start-up and change of country ----
     // When initializeDatabase reads the place table. Later leaves it unread while the online

@@ -3,6 +3,7 @@
 #include "controller/CountryCatalogue.h"
 #include "controller/EstimateController.h"
 #include "controller/QuantityParsing.h"
+#include "controller/ResultTexts.h"
 #include "engine/RuleEstimate.h"
 
 #include <cmath>
@@ -33,6 +34,8 @@ std::optional<ReportModel> ReportModel::from(const EstimateController &controlle
 
     ReportModel model;
     model.date = date;
+    model.numbers = controller.numberLocale();
+    model.country = controller.selectedCountry();
     model.place = *place;
     const Country &country = CountryCatalogue::country(controller.selectedCountry());
     model.area = areaOf(*place, country);
@@ -40,6 +43,8 @@ std::optional<ReportModel> ReportModel::from(const EstimateController &controlle
     model.quantity = parseQuantity(controller.quantityString());
     model.climateMeasured = controller.climateMeasured();
     model.resultText = controller.resultText();
+    model.pointEstimatedOffline =
+        model.resultText.endsWith(u'\n' + ResultTexts::onlineUnavailable());
     model.detailsText = controller.detailsText();
     model.pvResultText = controller.pvResultText();
     model.pvDetailsText = controller.pvDetailsText();
@@ -76,6 +81,22 @@ std::optional<ReportModel> ReportModel::from(const EstimateController &controlle
     return model;
 }
 
+void ReportModel::retell(const QLocale &locale)
+{
+    numbers = locale;
+    area = areaOf(place, CountryCatalogue::country(country));
+    ResultTexts texts = ResultTexts::compose(place, turbineKW, quantity, distribution, solar,
+                                             climateMeasured, numbers);
+    if (pointEstimatedOffline)
+        texts.result += u'\n' + ResultTexts::onlineUnavailable();
+    resultText = texts.result;
+    detailsText = texts.details;
+    pvResultText = texts.pvResult;
+    pvDetailsText = texts.pvDetails;
+    if (!physical && !physicalMessage.isEmpty())
+        physicalMessage = PhysicalEstimate::noStationMessage();
+}
+
 QString ReportModel::suggestedFileName(const QString &suffix) const
 {
     QString name = place.city.isEmpty() ? place.label : place.city;
@@ -92,34 +113,50 @@ QString ReportModel::suggestedFileName(const QString &suffix) const
 
 namespace ReportFormat {
 
-QString kWh(double value)
+QLocale italian()
 {
-    return RuleEstimate::formatKWh(value);
+    return QLocale(QLocale::Italian, QLocale::Italy);
 }
 
-QString decimal(double value, int decimals)
+QString kWh(double value, const QLocale &numbers)
 {
-    return RuleEstimate::formatDecimal(value, decimals);
+    return ResultTexts::formatKWh(value, numbers);
 }
 
-QString plain(double value, int decimals)
+namespace {
+
+QString withDecimalMark(QString text, const QLocale &numbers)
 {
-    return RuleEstimate::formatDecimal(value, decimals, true);
+    if (numbers.language() != QLocale::Italian)
+        text.replace(u',', numbers.decimalPoint());
+    return text;
 }
 
-QString percent(double share)
+} // namespace
+
+QString decimal(double value, int decimals, const QLocale &numbers)
+{
+    return withDecimalMark(RuleEstimate::formatDecimal(value, decimals), numbers);
+}
+
+QString plain(double value, int decimals, const QLocale &numbers)
+{
+    return withDecimalMark(RuleEstimate::formatDecimal(value, decimals, true), numbers);
+}
+
+QString percent(double share, const QLocale &numbers)
 {
     const double value = share * 100.0;
-    return decimal(value, std::abs(value) < 1.0 ? 2 : 1) + u" %"_qs;
+    return decimal(value, std::abs(value) < 1.0 ? 2 : 1, numbers) + u" %"_qs;
 }
 
-QString coordinates(double lat, double lon)
+QString coordinates(double lat, double lon, const QLocale &numbers)
 {
     //: Hemisphere letters of a latitude and a longitude: north, south, east, west.
     const QString north = ReportModel::tr("N"), south = ReportModel::tr("S");
     const QString east = ReportModel::tr("E"), west = ReportModel::tr("O");
-    return decimal(std::abs(lat), 4) + u"° "_qs + (lat < 0 ? south : north) + u", "_qs +
-           decimal(std::abs(lon), 4) + u"° "_qs + (lon < 0 ? west : east);
+    return decimal(std::abs(lat), 4, numbers) + u"° "_qs + (lat < 0 ? south : north) + u", "_qs +
+           decimal(std::abs(lon), 4, numbers) + u"° "_qs + (lon < 0 ? west : east);
 }
 
 } // namespace ReportFormat

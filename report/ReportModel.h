@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/CountryCatalogue.h"
 #include "controller/PhysicalSettings.h"
 #include "engine/Location.h"
 #include "engine/PhysicalEstimate.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -23,6 +25,10 @@ class EstimateController;
 struct ReportModel
 {
     QDate date;
+    // The numbers of the pages and the CSV are written as this locale writes them: the
+    // interface's language (Italian "3.507", "1,8 %"; English "3,507", "1.8 %").
+    QLocale numbers{QLocale::Italian, QLocale::Italy};
+    CountryId country = CountryId::Online;
     Location place;
     // "Lazio, provincia RM", or the country of a place found online.
     QString area;
@@ -31,6 +37,8 @@ struct ReportModel
     qint64 quantity = 1;
     // Whether the climate came from the online service, else it was synthesised offline.
     bool climateMeasured = false;
+    // Whether the place is a point estimated from its coordinates, the online data missing.
+    bool pointEstimatedOffline = false;
 
     // The rule-based estimate's four texts, exactly as the window shows them.
     QString resultText;
@@ -53,9 +61,14 @@ struct ReportModel
     GlobeInputs globe;
     QList<GeoRing> worldOutlines;
 
-    // The report of the controller's estimate on `date`; nothing while the window shows no
-    // estimate (no valid place or quantity).
+    // The report of the controller's estimate on `date`, in the controller's number format;
+    // nothing while the window shows no estimate (no valid place or quantity).
     static std::optional<ReportModel> from(const EstimateController &controller, QDate date);
+
+    // Writes the texts taken from the estimate again in the language of the catalogues
+    // installed now and with the numbers of `locale`: an English report of the estimator,
+    // whose own texts stay in the original Italian.
+    void retell(const QLocale &locale);
 
     // "Roma 2025-03-14.pdf": the place's name and the date, without characters that file
     // systems refuse.
@@ -67,15 +80,18 @@ struct ReportModel
 // The numbers of the report and the CSV, in the window's formats.
 namespace ReportFormat {
 
-// An energy in whole kWh with the thousands dot ("3.507"), as the result texts show it.
-QString kWh(double value);
-// A number with `decimals` decimals and the decimal comma, without thousands separators.
-QString decimal(double value, int decimals);
+QLocale italian();
+// An energy in whole kWh with the thousands mark of `numbers` ("3.507"), as the result texts
+// show it.
+QString kWh(double value, const QLocale &numbers = italian());
+// A number with `decimals` decimals and the decimal mark of `numbers`, without thousands
+// separators.
+QString decimal(double value, int decimals, const QLocale &numbers = italian());
 // The same with at most `decimals` decimals, trailing zeros dropped ("2", "1,4", "0,03").
-QString plain(double value, int decimals = 2);
+QString plain(double value, int decimals = 2, const QLocale &numbers = italian());
 // A share as a percentage with one decimal, or two below 1 % ("1,8 %", "0,04 %").
-QString percent(double share);
+QString percent(double share, const QLocale &numbers = italian());
 // "41,8857° N, 12,4609° E".
-QString coordinates(double lat, double lon);
+QString coordinates(double lat, double lon, const QLocale &numbers = italian());
 
 } // namespace ReportFormat

@@ -244,9 +244,9 @@ qreal ReportPainter::paintHeader(QPainter &painter, qreal width)
     if (!m_model.area.isEmpty())
         lines.append(m_model.area);
     if (m_model.place.latitude && m_model.place.longitude)
-        lines.append(
-            tr("Coordinate: %1")
-                .arg(ReportFormat::coordinates(*m_model.place.latitude, *m_model.place.longitude)));
+        lines.append(tr("Coordinate: %1")
+                         .arg(ReportFormat::coordinates(
+                             *m_model.place.latitude, *m_model.place.longitude, m_model.numbers)));
     y += paragraph(painter, 0, y + 2.0, width, lines.join(u'\n'), font(bodySize), ink()) + 2.0;
     return y;
 }
@@ -267,7 +267,8 @@ qreal ReportPainter::paintInputs(QPainter &painter, qreal top, qreal width)
             {1, p.kwh1kw}, {2, p.kwh2kw}, {3, p.kwh3kw}};
         for (const auto &[kw, value] : sizes) {
             if (value)
-                yields.append(tr("%1 kW: %2 kWh").arg(kw).arg(ReportFormat::kWh(*value)));
+                yields.append(
+                    tr("%1 kW: %2 kWh").arg(kw).arg(ReportFormat::kWh(*value, m_model.numbers)));
         }
         rows.append({tr("Resa annua della località"), yields.join(u" · "_qs)});
     }
@@ -299,7 +300,15 @@ qreal ReportPainter::paintResults(QPainter &painter, qreal top, qreal width)
 
 qreal ReportPainter::paintPhysical(QPainter &painter, qreal top, qreal width)
 {
-    using namespace ReportFormat;
+    const QLocale &numbers = m_model.numbers;
+    const auto plain = [&numbers](double value, int decimals = 2) {
+        return ReportFormat::plain(value, decimals, numbers);
+    };
+    const auto kWh = [&numbers](double value) { return ReportFormat::kWh(value, numbers); };
+    const auto percent = [&numbers](double share) { return ReportFormat::percent(share, numbers); };
+    const auto coordinates = [&numbers](double lat, double lon) {
+        return ReportFormat::coordinates(lat, lon, numbers);
+    };
     qreal y = top + heading(painter, 0, top, width, tr("Stima fisica"));
     if (!m_model.physical) {
         const QString why = m_model.physicalMessage.isEmpty() ? tr("Stima fisica non disponibile.")
@@ -418,16 +427,18 @@ qreal ReportPainter::paintMonthlyTable(QPainter &painter, qreal top, qreal width
     rows.append(header);
     const QList<QString> &months = RuleEstimate::months();
     for (int m = 0; m < months.size(); ++m) {
-        QStringList row{months.at(m)};
+        QStringList row{ChartCanvas::monthLabel(m)};
         const QList<int> counts = m_model.distribution.value(months.at(m));
         for (int k = 0; k < WindRange::classCount; ++k)
             row.append(QString::number(counts.value(k, 0)));
         for (const QList<double> *series : {&m_model.solar.sunny, &m_model.solar.partlyCloudy,
                                             &m_model.solar.overcast, &m_model.solar.precip})
-            row.append(ReportFormat::plain(series->value(m, 0.0), 1));
+            row.append(ReportFormat::plain(series->value(m, 0.0), 1, m_model.numbers));
         if (m_model.physical) {
-            row << ReportFormat::kWh(m_model.physical->wind.monthlyKWh[std::size_t(m)])
-                << ReportFormat::kWh(m_model.physical->pv.monthlyKWh[std::size_t(m)]);
+            row << ReportFormat::kWh(m_model.physical->wind.monthlyKWh[std::size_t(m)],
+                                     m_model.numbers)
+                << ReportFormat::kWh(m_model.physical->pv.monthlyKWh[std::size_t(m)],
+                                     m_model.numbers);
         } else {
             row << u"–"_qs << u"–"_qs;
         }

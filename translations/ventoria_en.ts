@@ -560,6 +560,18 @@
         <source>scrittura non riuscita</source>
         <translation>writing failed</translation>
     </message>
+    <message>
+        <source>è lo stesso file di un altro</source>
+        <translation>it is the same file as the other one</translation>
+    </message>
+    <message>
+        <source>non è un file regolare né un dispositivo</source>
+        <translation>it is neither a regular file nor a device</translation>
+    </message>
+    <message>
+        <source>il rapporto non si è potuto comporre</source>
+        <translation>the report could not be composed</translation>
+    </message>
 </context>
 <context>
     <name>ReportModel</name>
@@ -748,10 +760,6 @@
         <translation>Photovoltaic production</translation>
     </message>
     <message>
-        <source>%1 kWh/anno, %2 kWh/kWp</source>
-        <translation>%1 kWh/year, %2 kWh/kWp</translation>
-    </message>
-    <message>
         <source>Posizione sul globo</source>
         <translation>Position on the globe</translation>
     </message>
@@ -828,10 +836,6 @@
         <translation>Rule-based estimate: the place&apos;s yearly yield comes from the municipality table (CRU CL 2.0 mean wind at the reference station, carried to 15 m); the monthly wind distribution and the wind rose are derived from that yield, the solar conditions from the position and the region, or downloaded from the weather service for a place found online. Correction coefficient 70 %. It serves to compare places, not to size an installation.</translation>
     </message>
     <message>
-        <source>Stima fisica: vento a 10 m della stazione climatica portato al mozzo con il profilo logaritmico della rugosità del terreno, distribuzione di Rayleigh, curva di potenza della turbina, densità dell&apos;aria dalla quota e dalla temperatura del mese, perdite 15 %. Fotovoltaico: irraggiamento dalla soleggiatura del mese, frazione diffusa di Erbs, Klein e Duffie, piano dei moduli a cielo isotropo (Liu e Jordan), temperatura delle celle, perdite di sistema 14 % (Duffie e Beckman). Climatologia 1961–1990: l&apos;esposizione locale, ombre e ostacoli non sono considerati.</source>
-        <translation>Physical estimate: the climate station&apos;s 10 m wind carried to the hub by the logarithmic profile of the terrain&apos;s roughness, Rayleigh distribution, the turbine&apos;s power curve, air density from the elevation and the month&apos;s temperature, losses 15 %. Photovoltaic: irradiation from the month&apos;s sunshine, diffuse fraction of Erbs, Klein and Duffie, module plane under an isotropic sky (Liu and Jordan), cell temperature, system losses 14 % (Duffie and Beckman). Climatology 1961–1990: local exposure, shading and obstacles are not considered.</translation>
-    </message>
-    <message>
         <source>Confini amministrativi e comuni: ISTAT, elaborazione openpolis (github.com/openpolis/geojson-italy), CC BY 4.0.</source>
         <translation>Administrative boundaries and municipalities: ISTAT, processed by openpolis (github.com/openpolis/geojson-italy), CC BY 4.0.</translation>
     </message>
@@ -862,6 +866,14 @@
     <message>
         <source>Tabella della distribuzione del vento (giorni)</source>
         <translation>Wind distribution table (days)</translation>
+    </message>
+    <message>
+        <source>%1 kWh/anno (tra %2 e %3), %4 kWh/kWp</source>
+        <translation>%1 kWh/year (between %2 and %3), %4 kWh/kWp</translation>
+    </message>
+    <message>
+        <source>Stima fisica: vento a 10 m della stazione climatica portato al mozzo con il profilo logaritmico della rugosità del terreno, distribuzione di Rayleigh, curva di potenza della turbina, densità dell&apos;aria dalla quota e dalla temperatura del mese, perdite 15 %. Fotovoltaico, ora per ora sul giorno medio del mese: irraggiamento dalla soleggiatura (coefficienti di Rietveld), frazione diffusa di Iqbal, ore di Collares-Pereira e Rabl, piano dei moduli a cielo di Perez, riflessione di Martin e Ruiz, temperatura di Faiman, modulo al silicio cristallino di Huld, perdite di sistema 14 %; intervallo dai percentili 10 e 90 del confronto con PVGIS. Climatologia 1961–1990: l&apos;esposizione locale, ombre e ostacoli non sono considerati.</source>
+        <translation>Physical estimate: the climate station&apos;s 10 m wind carried to the hub by the logarithmic profile of the terrain&apos;s roughness, Rayleigh distribution, the turbine&apos;s power curve, air density from the elevation and the month&apos;s temperature, losses 15 %. Photovoltaic, hour by hour over the month&apos;s mean day: irradiation from the sunshine (Rietveld&apos;s coefficients), diffuse fraction of Iqbal, hours of Collares-Pereira and Rabl, module plane under Perez&apos;s sky, reflection of Martin and Ruiz, temperature of Faiman, crystalline-silicon module of Huld, system losses 14 %; range from the 10th and 90th percentiles of the comparison with PVGIS. Climatology 1961–1990: local exposure, shading and obstacles are not considered.</translation>
     </message>
 </context>
 <context>

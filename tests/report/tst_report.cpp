@@ -317,6 +317,62 @@ private Q_SLOTS:
     }
 
     // A path that cannot be written: exit code 7, a message, no JSON and no file at all.
+    // The report speaks the language of the run: headings, labels, months, the result texts and
+    // the number formats, while the JSON keeps the original Italian texts.
+    void reportFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("absent");
+        const QStringList roma{u"--place"_qs, u"Roma (RM)"_qs, u"--quantity"_qs, u"2"_qs};
+        const QStringList italianWords{u"Rapporto"_qs,  u"Produzione"_qs, u"kWh/anno"_qs,
+                                       u"provincia"_qs, u"Stima"_qs,      u"Dati "_qs,
+                                       u"Gen "_qs,      u"Mese"_qs,       u"Pagina"_qs};
+        QTest::newRow("English") << u"en"_qs << roma
+                                 << QStringList{u"Estimate report"_qs,
+                                                u"Lazio, province RM, Italy"_qs,
+                                                u"Gross Production: 7,014 kWh/year"_qs,
+                                                u"capacity factor 1.8 %"_qs,
+                                                u"41.8857° N, 12.4609° E"_qs,
+                                                u"Jan"_qs,
+                                                u"Page 1 of 2"_qs}
+                                 << italianWords;
+        QTest::newRow("English, point on the globe")
+            << u"en"_qs << QStringList{u"--point"_qs, u"-33.87"_qs, u"151.21"_qs}
+            << QStringList{u"Estimate report"_qs, u"Gross Production: "_qs} << italianWords;
+        QTest::newRow("Italian") << u"it"_qs << roma
+                                 << QStringList{u"Rapporto di stima"_qs,
+                                                u"Lazio, provincia RM, Italia"_qs,
+                                                u"Produzione Lorda: 7.014 kWh/anno"_qs,
+                                                u"fattore di capacità 1,8 %"_qs, u"Gen"_qs}
+                                 << QStringList{u"Estimate report"_qs, u"kWh/year"_qs};
+    }
+
+    void reportFollowsTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, absent);
+        if (QStandardPaths::findExecutable(u"pdftotext"_qs).isEmpty())
+            QSKIP("poppler-utils (pdftotext) are not installed");
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(u"report.pdf"_qs);
+        const Run run =
+            estimate(QStringList{u"--lang"_qs, language, u"--resources"_qs, shippedResources} +
+                     arguments + QStringList{u"--pdf"_qs, pdf});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QJsonObject json = QJsonDocument::fromJson(run.out).object();
+        QVERIFY(json.value(u"resultText"_qs).toString().startsWith(u"Produzione Lorda: "_qs));
+        const QString text =
+            QString::fromUtf8(poppler(u"pdftotext"_qs, {pdf, u"-"_qs})).simplified();
+        for (const QString &expected : shown)
+            QVERIFY2(text.contains(expected), qPrintable(expected + u" | "_qs + text));
+        for (const QString &unexpected : absent)
+            QVERIFY2(!text.contains(unexpected), qPrintable(unexpected + u" | "_qs + text));
+    }
+
     void unwritablePathFailsCleanly_data()
     {
         QTest::addColumn<QString>("option");
