@@ -17,7 +17,7 @@ constexpr qreal plotRightMargin = 12.0;
 constexpr qreal plotBottomMargin = 25.0;
 constexpr qreal scaleLabelRight = 42.0;
 constexpr qreal monthLabelOffset = 12.0;
-constexpr qreal labelPointSize = 8.0;
+constexpr qreal labelPointSize = 9.0;
 constexpr qreal gridOpacity = 0.3;
 constexpr qreal legendY = 12.0;
 constexpr qreal legendSwatch = 8.0;
@@ -59,11 +59,11 @@ void paintScale(QPainter &painter, const QSizeF &size, const Data &data)
         const QString text = kWhLabel(kWh);
         ChartCanvas::drawTextCentred(
             painter, QPointF(scaleLabelRight - metrics.horizontalAdvance(text) / 2.0, y), text,
-            font, ChartCanvas::gray());
+            font, ChartCanvas::labelColor());
     }
     ChartCanvas::drawTextCentred(painter, QPointF(scaleLabelRight / 2.0, legendY),
                                  QCoreApplication::translate("MonthlyEnergyChart", "kWh"), font,
-                                 ChartCanvas::gray());
+                                 ChartCanvas::labelColor());
 }
 
 void paintLegend(QPainter &painter, const QSizeF &size)
@@ -84,7 +84,7 @@ void paintLegend(QPainter &painter, const QSizeF &size)
         const qreal textWidth = metrics.horizontalAdvance(it->text);
         x -= textWidth;
         ChartCanvas::drawTextCentred(painter, QPointF(x + textWidth / 2.0, legendY), it->text, font,
-                                     ChartCanvas::gray());
+                                     ChartCanvas::labelColor());
         x -= legendSwatch + 4.0;
         painter.fillRect(QRectF(x, legendY - legendSwatch / 2.0, legendSwatch, legendSwatch),
                          Theme::color(it->colour));
@@ -105,9 +105,9 @@ void paintBars(QPainter &painter, const QSizeF &size, const Data &data)
         const qreal solarTop = level(size.height(), std::max(0.0, data.solarKWh[m]), top);
         painter.fillRect(QRectF(c - b, windTop, b, bottom - windTop), wind);
         painter.fillRect(QRectF(c, solarTop, b, bottom - solarTop), solar);
-        ChartCanvas::drawTextCentred(painter, QPointF(c, bottom + monthLabelOffset),
-                                     ChartCanvas::monthLabel(m),
-                                     Theme::canvasFont(labelPointSize, true), ChartCanvas::gray());
+        ChartCanvas::drawTextCentred(
+            painter, QPointF(c, bottom + monthLabelOffset), ChartCanvas::monthLabel(m),
+            Theme::canvasFont(labelPointSize, true), ChartCanvas::labelColor());
     }
 }
 
@@ -151,7 +151,8 @@ void paint(QPainter &painter, const QRectF &rect, const std::optional<Data> &dat
     ChartCanvas::paintCard(painter, rect, [&](QPainter &p, const QSizeF &size) {
         if (!data) {
             ChartCanvas::drawTextCentred(p, QPointF(size.width() / 2.0, size.height() / 2.0),
-                                         message, Theme::canvasFont(10.0), ChartCanvas::gray());
+                                         message, Theme::canvasFont(10.0),
+                                         ChartCanvas::labelColor());
             return;
         }
         paintScale(p, size, *data);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr qreal plotRightMargin = 40.0;
 constexpr qreal plotBottomMargin = 25.0;
-constexpr qreal labelPointSize = 8.0;
+constexpr qreal labelPointSize = 9.0;
 constexpr qreal gridOpacity = 0.3;
 // Two legend rows above the plot: the curve's, then the distribution's with the scales' units.
 constexpr qreal curveLegendY = 10.0;
@@ -82,14 +82,14 @@ void drawLeft(QPainter &painter, const QPointF &start, const QString &line, qrea
     const QString shown = metrics.elidedText(line, Qt::ElideRight, std::max(0.0, width));
     ChartCanvas::drawTextCentred(
         painter, QPointF(start.x() + metrics.horizontalAdvance(shown) / 2.0, start.y()), shown,
-        font, ChartCanvas::gray());
+        font, ChartCanvas::labelColor());
 }
 
 void paintScales(QPainter &painter, const Layout &at, bool withWind)
 {
     const QFont font = Theme::canvasFont(labelPointSize);
     const QFontMetricsF metrics(font);
-    const QColor gray = ChartCanvas::gray();
+    const QColor gray = ChartCanvas::labelColor();
     QPen dashed(ChartCanvas::gray(gridOpacity), 1.0, Qt::SolidLine, Qt::FlatCap);
     dashed.setDashPattern({2.0, 2.0});
 
@@ -256,7 +256,8 @@ void paint(QPainter &painter, const QRectF &rect, const std::optional<Data> &dat
     ChartCanvas::paintCard(painter, rect, [&](QPainter &p, const QSizeF &size) {
         if (!data) {
             ChartCanvas::drawTextCentred(p, QPointF(size.width() / 2.0, size.height() / 2.0),
-                                         message, Theme::canvasFont(10.0), ChartCanvas::gray());
+                                         message, Theme::canvasFont(10.0),
+                                         ChartCanvas::labelColor());
             return;
         }
         const std::vector<double> samples = densitySamples(*data, computedSpeedTop(*data));

@@ -27,8 +27,8 @@ constexpr qreal ringOpacity = 0.3;
 constexpr qreal spokeOpacity = 0.2;
 constexpr qreal ringLabelGap = 6.0;
 constexpr qreal compassLabelGap = 12.0;
-constexpr qreal ringLabelPointSize = 7.0;
-constexpr qreal compassLabelPointSize = 8.0;
+constexpr qreal ringLabelPointSize = 9.0;
+constexpr qreal compassLabelPointSize = 9.0;
 // Least room kept between the radius and the card's edge, and between a label and the edge.
 constexpr qreal minimumLabelRoom = 20.0;
 constexpr qreal labelEdgeGap = 2.0;
@@ -99,6 +99,10 @@ void paintSpokes(QPainter &painter, const QPointF &c, qreal r)
 void paintLabels(QPainter &painter, const QSizeF &size, const Scale &scale)
 {
     for (const Label &label : labels(size, scale)) {
+        // A ring value lies over the wedges: on the card's colour it reads as on the card.
+        if (label.ring)
+            painter.fillRect(label.box.adjusted(-2.0, 0.0, 2.0, 0.0),
+                             Theme::color(Theme::ColorName::CardBackground));
         ChartCanvas::drawTextCentred(painter, label.box.center(), label.text,
                                      label.ring ? ringLabelFont() : compassLabelFont(),
                                      ChartCanvas::labelColor());

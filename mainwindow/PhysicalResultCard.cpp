@@ -29,6 +29,7 @@ PhysicalResultCard::PhysicalResultCard(EstimateController *controller, QWidget *
 
     m_box = new TintedTextBox(Theme::ColorName::Blue, boxOpacity, this);
     m_box->setObjectName(u"physicalResultBox"_qs);
+    m_box->setAccessibleName(PhysicalResultText::title());
     m_box->setFont(Theme::font(Theme::TextStyle::Subheadline));
     layout->addWidget(m_box);
 
@@ -41,12 +42,13 @@ PhysicalResultCard::PhysicalResultCard(EstimateController *controller, QWidget *
 void PhysicalResultCard::showText()
 {
     m_box->setText(m_controller->physicalResultText());
+    m_box->setAccessibleDescription(m_controller->physicalResultText());
 }
 
 void PhysicalResultCard::applyColors()
 {
     QPalette pal = m_title->palette();
-    pal.setColor(QPalette::WindowText, Theme::color(Theme::ColorName::Blue));
+    pal.setColor(QPalette::WindowText, Theme::color(Theme::ColorName::BlueText));
     m_title->setPalette(pal);
 }
 

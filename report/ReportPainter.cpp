@@ -290,11 +290,11 @@ qreal ReportPainter::paintResults(QPainter &painter, qreal top, qreal width)
         h += paragraph(painter, left, y + h, half, details, detailFont, secondaryInk());
         return h;
     };
-    const qreal wind = column(0, tr("Eolico"), Theme::color(Theme::ColorName::Blue),
+    const qreal wind = column(0, tr("Eolico"), Theme::paperColor(Theme::ColorName::BlueText),
                               m_model.resultText, m_model.detailsText);
-    const qreal solar =
-        column(half + columnGap, tr("Fotovoltaico"), Theme::color(Theme::ColorName::Orange),
-               m_model.pvResultText, m_model.pvDetailsText);
+    const qreal solar = column(half + columnGap, tr("Fotovoltaico"),
+                               Theme::paperColor(Theme::ColorName::OrangeText),
+                               m_model.pvResultText, m_model.pvDetailsText);
     return y + std::max(wind, solar) - top;
 }
 

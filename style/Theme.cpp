@@ -67,6 +67,7 @@ constexpr ColorEntry colorTable[] = {
     // The text hues, measured against the window, the cards' tints and the chart card.
     {ColorName::GreenText, u"#207b37", u"#30d158"},
     {ColorName::OrangeText, u"#995900", u"#ff9f0a"},
+    {ColorName::BlueText, u"#0058b8", u"#6cb4ff"},
     {ColorName::GrayText, u"#6b6b70", u"#9b9b9f"},
     {ColorName::ChartLabel, u"#6b6b70", u"#6b6b70"},
     {ColorName::SecondaryText, u"#3c3c43", u"#ebebf5"},
@@ -151,6 +152,15 @@ QColor color(ColorName name)
     return Color(u"#000000");
 }
 
+QColor paperColor(ColorName name)
+{
+    for (const ColorEntry &entry : colorTable) {
+        if (entry.name == name)
+            return Color(entry.light);
+    }
+    return Color(u"#000000");
+}
+
 QColor color(ColorName name, qreal opacity)
 {
     QColor c = color(name);
@@ -181,7 +191,13 @@ QList<TextPair> textPairs()
         {"photovoltaic details on their card", windowText, solarCard},
         {"footer, map notice", color(ColorName::GrayText), window},
         {"details line, sheet version", color(ColorName::SecondaryText), window},
-        {"chart axis and rose labels", color(ColorName::ChartLabel), card},
+        {"physical card title", color(ColorName::BlueText), window},
+        {"quantity notice", color(ColorName::OrangeText), window},
+        {"chart axes, legends, messages, compass and ring values", color(ColorName::ChartLabel),
+         card},
+        // The report's paper is white whatever the desktop's palette.
+        {"report's wind heading", paperColor(ColorName::BlueText), Qt::white},
+        {"report's photovoltaic heading", paperColor(ColorName::OrangeText), Qt::white},
         {"filled button and chosen segment", color(ColorName::AccentText),
          color(ColorName::Accent)},
         // Drawn outside the focused control, on the window.

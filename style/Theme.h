@@ -43,6 +43,7 @@ enum class ColorName {
     Gray,
     GreenText,
     OrangeText,
+    BlueText,
     GrayText,
     ChartLabel,
     SecondaryText,
@@ -62,6 +63,8 @@ enum class ColorName {
 constexpr qreal cardTintOpacity = 0.12;
 
 QColor color(ColorName name);
+// The colour's light variant, for white paper whatever the desktop's palette (the report).
+QColor paperColor(ColorName name);
 // The colour with its opacity multiplied by `opacity` (0..1), as in "yellow at 12 % opacity".
 QColor color(ColorName name, qreal opacity);
 
