@@ -537,6 +537,9 @@ void SidebarView::showResults()
     m_detailsLabel->setText(m_controller->detailsText());
     m_resultBox->setText(m_controller->resultText());
     m_pvResultBox->setText(m_controller->pvResultText());
+    // The boxes are named for what they hold; a screen reader reads the figures from here.
+    m_resultBox->setAccessibleDescription(m_controller->resultText());
+    m_pvResultBox->setAccessibleDescription(m_controller->pvResultText());
 }
 
 void SidebarView::showFetching()

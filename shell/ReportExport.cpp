@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 #include <QPrinter>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStatusBar>
 
 namespace {
 
@@ -73,11 +75,53 @@ void showWarning(QWidget *parent, const QString &title, const QString &text)
     box.exec();
 }
 
-void reportProblem(QWidget *parent, const std::optional<QString> &problem)
+// Says how the export ended: a warning with the reason, or the file in the status bar.
+void reportOutcome(QWidget *parent, const std::optional<QString> &problem, const QString &path)
 {
-    if (problem)
+    if (problem) {
         showWarning(parent, ReportExport::tr("Esportazione non riuscita"), *problem);
+        return;
+    }
+    if (auto *window = qobject_cast<QMainWindow *>(parent))
+        window->statusBar()->showMessage(
+            ReportExport::tr("Esportato: %1").arg(QDir::toNativeSeparators(path)));
 }
+
+// A line edit claims the keys it edits with (Ctrl+E moves to the line's end on this
+// platform) before any shortcut; the window's report shortcuts take them back everywhere in
+// the window.
+class ShortcutKeeper : public QObject
+{
+public:
+    ShortcutKeeper(QWidget *window, QList<QAction *> actions)
+        : QObject(window), m_window(window), m_actions(std::move(actions))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->window() != m_window)
+            return false;
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        for (const QAction *action : std::as_const(m_actions)) {
+            if (action->isEnabled() && action->shortcut() == pressed) {
+                // Not accepted: the widget does not override, the shortcut runs.
+                event->ignore();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QList<QAction *> m_actions;
+};
 
 } // namespace
 
@@ -94,7 +138,7 @@ void ReportExport::exportPdf(QWidget *parent, const EstimateController &controll
     const QString path =
         askPath(parent, *model, tr("Esporta Rapporto PDF"), u"pdf"_qs, tr("Documenti PDF (*.pdf)"));
     if (!path.isEmpty())
-        reportProblem(parent, ReportFiles::writePdf(path, *model));
+        reportOutcome(parent, ReportFiles::writePdf(path, *model), path);
 }
 
 void ReportExport::exportCsv(QWidget *parent, const EstimateController &controller)
@@ -105,7 +149,7 @@ void ReportExport::exportCsv(QWidget *parent, const EstimateController &controll
     const QString path =
         askPath(parent, *model, tr("Esporta Dati CSV"), u"csv"_qs, tr("File CSV (*.csv)"));
     if (!path.isEmpty())
-        reportProblem(parent, ReportFiles::writeCsv(path, *model));
+        reportOutcome(parent, ReportFiles::writeCsv(path, *model), path);
 }
 
 std::optional<QString> ReportExport::printToFile(const QPrinter &printer, const ReportModel &model)
@@ -179,6 +223,7 @@ void ReportExport::addActions(QMenu *file, QMainWindow *window, EstimateControll
     }
     if (!controller)
         return;
+    new ShortcutKeeper(window, actions);
     auto update = [controller, actions] {
         const bool estimated =
             controller->estimateStatus() == EstimateController::EstimateStatus::Estimated &&

@@ -541,6 +541,10 @@
         <source>Esporta Dati CSV…</source>
         <translation>Export CSV Data…</translation>
     </message>
+    <message>
+        <source>Esportato: %1</source>
+        <translation>Exported: %1</translation>
+    </message>
 </context>
 <context>
     <name>ReportFiles</name>

@@ -1,5 +1,6 @@
 #include "charts/WindTableView.h"
 #include "controller/EstimateController.h"
+#include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceRoot.h"
 #include "engine/RuleEstimate.h"
 #include "mainwindow/DetailsNotebookView.h"
@@ -194,6 +195,73 @@ private Q_SLOTS:
     }
 
     // The buttons below the results stay where they are whatever the result says.
+    // A screen reader gets each result box's figures, not only its name.
+    void resultsAreReadWithTheirFigures_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("figuresStart");
+        QTest::newRow("wind") << u"resultBox"_qs << u"Produzione Lorda: "_qs;
+        QTest::newRow("photovoltaic") << u"pvResultBox"_qs << u"Produzione Solare Lorda: "_qs;
+        QTest::newRow("physical card") << u"physicalResultBox"_qs << u"Eolico: "_qs;
+    }
+
+    void resultsAreReadWithTheirFigures()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, figuresStart);
+        PhysicalData shipped{ResourceRoot(QStringLiteral(VENTORIA_SOURCE_DIR "/resources"))};
+        shipped.stations();
+        shipped.turbines();
+        shipped.placeReferences();
+        ControllerServices services = fixtureServices();
+        services.physicalData = &shipped;
+        MainWindow window(new EstimateController(services));
+        window.show();
+        window.controller()->setSelectedCountry(CountryId::Italy);
+        window.controller()->setSelectedLocationLabel(u"Roma (RM)"_qs);
+        auto *widget = window.findChild<QWidget *>(box);
+        QVERIFY(widget);
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(reader);
+        QVERIFY(!reader->text(QAccessible::Name).isEmpty());
+        const QString figures = reader->text(QAccessible::Description);
+        QVERIFY2(figures.startsWith(figuresStart), qPrintable(figures));
+        QVERIFY(figures.contains(u" kWh/anno"_qs));
+        // The figures follow the estimate.
+        window.controller()->setQuantityString(u"3"_qs);
+        QVERIFY(reader->text(QAccessible::Description) != figures);
+    }
+
+    // Every picker and field is announced with the caption beside it.
+    void controlsAreAnnouncedWithTheirLabels_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("country") << u"countryPicker"_qs << u"Nazione"_qs;
+        QTest::newRow("place") << u"placePicker"_qs << u"Località Selezionata"_qs;
+        QTest::newRow("quantity") << u"quantityField"_qs << u"Quantità Turbine"_qs;
+        QTest::newRow("search") << u"searchField"_qs << u"Cerca Località"_qs;
+        QTest::newRow("turbine setting") << u"turbineSetting"_qs << u"Turbina"_qs;
+        QTest::newRow("site setting") << u"siteSetting"_qs << u"Tipo di sito"_qs;
+    }
+
+    void controlsAreAnnouncedWithTheirLabels()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, label);
+        open(QSize(1280, 860));
+        m_controller->setActiveDetailsTab(2);
+        QApplication::processEvents();
+        auto *widget = m_window->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(reader);
+        QStringList labels;
+        for (const auto &[other, relation] : reader->relations(QAccessible::Label))
+            labels.append(other->text(QAccessible::Name));
+        QVERIFY2(labels.contains(label), qPrintable(labels.join(u" | "_qs)));
+    }
+
     void resultButtonsStayPut()
     {
         open({1280, 860});

@@ -19,7 +19,9 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImageWriter>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -33,6 +35,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -103,6 +106,20 @@ public Q_SLOTS:
 };
 
 } // namespace
+
+// Claims every Ctrl key for the watched field, as a text field does for its editing keys.
+class EditingKeysClaimed : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride ||
+            !(static_cast<QKeyEvent *>(event)->modifiers() & Qt::ControlModifier))
+            return false;
+        event->accept();
+        return true;
+    }
+};
 
 class TestShell : public QObject
 {
@@ -251,6 +268,9 @@ private Q_SLOTS:
         QFile written(folder.filePath(u"rapporto.pdf"_qs));
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readAll().startsWith("%PDF-"));
+        // A finished export says so, with its file.
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 u"Esportato: "_qs + QDir::toNativeSeparators(folder.filePath(u"rapporto.csv"_qs)));
 
         // Printing lays out the same two pages on the printer.
         const std::optional<ReportModel> model =
@@ -265,6 +285,56 @@ private Q_SLOTS:
         QCOMPARE(QString::fromLatin1(printed.readAll())
                      .count(QRegularExpression(u"/Type\\s*/Page[^s]"_qs)),
                  2);
+    }
+
+    // The report shortcuts work while a text field has the focus, which would otherwise take
+    // Ctrl+E for itself.
+    void reportShortcutsWorkInTextFields_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QKeyCombination>("keys");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("PDF from the search field")
+            << u"searchField"_qs << QKeyCombination(Qt::CTRL, Qt::Key_E) << u"pdf"_qs;
+        QTest::newRow("PDF from the quantity field")
+            << u"quantityField"_qs << QKeyCombination(Qt::CTRL, Qt::Key_E) << u"pdf"_qs;
+        QTest::newRow("CSV from the search field")
+            << u"searchField"_qs << QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_E) << u"csv"_qs;
+    }
+
+    void reportShortcutsWorkInTextFields()
+    {
+        QFETCH(QString, field);
+        QFETCH(QKeyCombination, keys);
+        QFETCH(QString, suffix);
+        MainWindow window(new EstimateController(offlineServices(windowFixtures())));
+        Application::installMenus(&window, [] {});
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            QSKIP("the platform activates no window");
+        window.controller()->setSelectedCountry(CountryId::Italy);
+        window.controller()->setSelectedLocationLabel(u"Tivoli (RM)"_qs);
+        auto *edit = window.findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        // As the X11 key bindings do (Ctrl+E is the end of the line there), the field claims
+        // the editing keys before any shortcut; the offscreen platform's bindings do not.
+        EditingKeysClaimed claimed;
+        edit->installEventFilter(&claimed);
+        edit->setFocus();
+        QVERIFY(edit->hasFocus());
+        QTemporaryDir folder;
+        QStringList asked;
+        ReportExport::setSavePathChooser(
+            [&](QWidget *, const QString &, const QString &path, const QString &) {
+                asked.append(QFileInfo(path).suffix());
+                return folder.filePath(u"rapporto"_qs);
+            });
+        QTest::keyClick(edit, keys.key(), keys.keyboardModifiers());
+        ReportExport::setSavePathChooser({});
+        QCOMPARE(asked, QStringList{suffix});
+        QVERIFY(QFile::exists(folder.filePath(u"rapporto."_qs + suffix)));
+        QVERIFY(window.statusBar()->currentMessage().startsWith(u"Esportato: "_qs));
     }
 
     void websiteAddress_data()
