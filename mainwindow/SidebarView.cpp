@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStringListModel>
@@ -101,15 +102,24 @@ SidebarView::SidebarView(EstimateController *controller, QWidget *parent)
     stack->addWidget(divider(content));
     stack->addWidget(buildResultSection());
     stack->addStretch(1);
+    setWidget(content);
 
-    m_footer = new WrappingLabel(content);
+    // The actions and the footer stand below the scrolled controls, always in view at the
+    // same place whatever the results above them hold.
+    m_bottomBar = new QWidget(this);
+    m_bottomBar->setObjectName(u"sidebarActions"_qs);
+    m_bottomBar->setAutoFillBackground(true);
+    auto *bar = new QVBoxLayout(m_bottomBar);
+    bar->setContentsMargins(sidebarMargin, 8, sidebarMargin, 8);
+    bar->setSpacing(6);
+    bar->addWidget(buildActionRow());
+    m_footer = new WrappingLabel(m_bottomBar);
     m_footer->setObjectName(u"footer"_qs);
     m_footer->setFont(Theme::font(TextStyle::Caption2));
     m_footer->setTextFormat(Qt::PlainText);
     bindTextColor(m_footer, ColorName::GrayText);
-    stack->addWidget(m_footer);
+    bar->addWidget(m_footer);
 
-    setWidget(content);
     setMinimumWidth(content->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width());
 
     connect(controller, &EstimateController::selectedCountryChanged, this,
@@ -146,6 +156,24 @@ SidebarView::SidebarView(EstimateController *controller, QWidget *parent)
 void SidebarView::setFooterText(const QString &text)
 {
     m_footer->setText(text);
+    placeBottomBar();
+}
+
+void SidebarView::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    placeBottomBar();
+}
+
+void SidebarView::placeBottomBar()
+{
+    const QRect frame = contentsRect();
+    const int height = m_bottomBar->layout()->hasHeightForWidth()
+                           ? m_bottomBar->layout()->totalHeightForWidth(frame.width())
+                           : m_bottomBar->sizeHint().height();
+    setViewportMargins(0, 0, 0, height);
+    m_bottomBar->setGeometry(frame.left(), frame.bottom() + 1 - height, frame.width(), height);
+    m_bottomBar->raise();
 }
 
 void SidebarView::bindTextColor(QWidget *widget, Theme::ColorName color)
@@ -438,9 +466,16 @@ QWidget *SidebarView::buildResultSection()
     m_resultStack = stack;
     layout->addWidget(stack);
 
-    auto *buttons = new QHBoxLayout;
+    return section;
+}
+
+QWidget *SidebarView::buildActionRow()
+{
+    auto *row = new QWidget(this);
+    auto *buttons = new QHBoxLayout(row);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(8);
-    auto *copy = new QPushButton(tr("Copia Risultato"), section);
+    auto *copy = new QPushButton(tr("Copia Risultato"), row);
     copy->setObjectName(u"copyButton"_qs);
     bindButtonStyle(copy, ButtonStyle::Kind::Bordered, Symbols::Symbol::DocOnDoc);
     // As wide as its longer label, so that the notice does not push the other buttons.
@@ -465,11 +500,11 @@ QWidget *SidebarView::buildResultSection()
         copy->setText(copiedLabel());
         m_copiedTimer->start();
     });
-    auto *calculate = new QPushButton(tr("Calcola"), section);
+    auto *calculate = new QPushButton(tr("Calcola"), row);
     calculate->setObjectName(u"calculateButton"_qs);
     bindButtonStyle(calculate, ButtonStyle::Kind::Prominent, Symbols::Symbol::EqualCircle);
     connect(calculate, &QPushButton::clicked, m_controller, &EstimateController::calculate);
-    auto *info = new QPushButton(section);
+    auto *info = new QPushButton(row);
     info->setObjectName(u"infoButton"_qs);
     bindButtonStyle(info, ButtonStyle::Kind::Bordered, Symbols::Symbol::InfoCircle);
     info->setAccessibleName(tr("Informazioni"));
@@ -480,8 +515,7 @@ QWidget *SidebarView::buildResultSection()
     buttons->addWidget(calculate);
     buttons->addWidget(info);
     buttons->addStretch(1);
-    layout->addLayout(buttons);
-    return section;
+    return row;
 }
 
 void SidebarView::showCountry()
@@ -534,9 +568,9 @@ void SidebarView::showSelectedPlace()
 
 void SidebarView::showResults()
 {
-    m_detailsLabel->setText(m_controller->detailsText());
-    m_resultBox->setText(m_controller->resultText());
-    m_pvResultBox->setText(m_controller->pvResultText());
+    m_detailsLabel->setText(withUnitsKept(m_controller->detailsText()));
+    m_resultBox->setText(withUnitsKept(m_controller->resultText()));
+    m_pvResultBox->setText(withUnitsKept(m_controller->pvResultText()));
     // The boxes are named for what they hold; a screen reader reads the figures from here.
     m_resultBox->setAccessibleDescription(m_controller->resultText());
     m_pvResultBox->setAccessibleDescription(m_controller->pvResultText());

@@ -37,6 +37,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Colours the widget now and again whenever the palette changes.
@@ -51,6 +52,10 @@ private:
     QWidget *buildQuantitySection();
     QWidget *buildSearchSection();
     QWidget *buildResultSection();
+    // "Copia Risultato", "Calcola" and the information button.
+    QWidget *buildActionRow();
+    // Keeps the actions and the footer at the bottom, the scrolled controls above them.
+    void placeBottomBar();
 
     void showCountry();
     void showDataSource();
@@ -73,6 +78,7 @@ private:
     SegmentedControl *m_turbinePicker = nullptr;
     QLineEdit *m_quantityField = nullptr;
     QLabel *m_quantityNotice = nullptr;
+    QWidget *m_bottomBar = nullptr;
     QLineEdit *m_searchField = nullptr;
     QPushButton *m_searchButton = nullptr;
     QComboBox *m_placePicker = nullptr;

@@ -4,6 +4,7 @@
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
 #include "mainwindow/Symbols.h"
+#include "mainwindow/WrappingLabel.h"
 #include "style/Theme.h"
 #include "support/OfflineServices.h"
 #include "support/WidgetLookup.h"
@@ -108,8 +109,7 @@ private Q_SLOTS:
                                 u"Cerca Località"_qs,
                                 u"Località Selezionata"_qs,
                                 u"Risultato Calcolo"_qs,
-                                u"Stima Solare FTV"_qs,
-                                u"© Esempio"_qs};
+                                u"Stima Solare FTV"_qs};
         int previousY = -1;
         for (const QString &text : order) {
             QList<QLabel *> matches;
@@ -122,6 +122,11 @@ private Q_SLOTS:
             QVERIFY2(y >= previousY, qPrintable(text));
             previousY = y;
         }
+        // The footer stands below the scrolled controls, with the action buttons.
+        auto *footer = child<QLabel>(*m_sidebar, "footer");
+        QCOMPARE(footer->text(), u"© Esempio"_qs);
+        QVERIFY(footer->mapTo(m_sidebar.get(), QPoint(0, 0)).y() >=
+                m_sidebar->viewport()->geometry().bottom());
 
         QCOMPARE(itemsOf(child<QComboBox>(*m_sidebar, "countryPicker")),
                  (QStringList{u"Altre località online"_qs, u"Italia"_qs, u"San Marino"_qs,
@@ -185,8 +190,10 @@ private Q_SLOTS:
         QCOMPARE(itemsOf(placePicker), m_controller->filteredLocationNames());
         QVERIFY(!m_controller->filteredLocationNames().isEmpty());
         QCOMPARE(placePicker->currentText(), m_controller->selectedLocationLabel());
-        QCOMPARE(child<QLabel>(*m_sidebar, "resultBox")->text(), m_controller->resultText());
-        QCOMPARE(child<QLabel>(*m_sidebar, "pvResultBox")->text(), m_controller->pvResultText());
+        QCOMPARE(child<QLabel>(*m_sidebar, "resultBox")->text(),
+                 withUnitsKept(m_controller->resultText()));
+        QCOMPARE(child<QLabel>(*m_sidebar, "pvResultBox")->text(),
+                 withUnitsKept(m_controller->pvResultText()));
     }
 
     void choosingPlaceAndFilter()
@@ -196,8 +203,10 @@ private Q_SLOTS:
         choose(placePicker, u"Roma (RM)"_qs);
         QCOMPARE(m_controller->selectedLocationLabel(), u"Roma (RM)"_qs);
         QVERIFY(m_controller->resultText().contains(u"kWh"_qs));
-        QCOMPARE(child<QLabel>(*m_sidebar, "resultBox")->text(), m_controller->resultText());
-        QCOMPARE(child<QLabel>(*m_sidebar, "detailsText")->text(), m_controller->detailsText());
+        QCOMPARE(child<QLabel>(*m_sidebar, "resultBox")->text(),
+                 withUnitsKept(m_controller->resultText()));
+        QCOMPARE(child<QLabel>(*m_sidebar, "detailsText")->text(),
+                 withUnitsKept(m_controller->detailsText()));
 
         auto *search = child<QLineEdit>(*m_sidebar, "searchField");
         QTest::keyClicks(search, u"tivo"_qs);
