@@ -33,8 +33,12 @@ QString PhysicalResultText::compose(const std::optional<PhysicalEstimate::Estima
     const PhysicalEstimate::Wind &wind = estimate->wind;
     const PhysicalEstimate::Pv &pv = estimate->pv;
     const PhysicalEstimate::Station &station = estimate->station;
+    // A share that rounds to nothing but is not nothing reads "< 0,1".
+    const double percent = wind.capacityFactor * 100.0;
+    const QString capacity =
+        percent > 0.0 && percent < 0.05 ? u"< "_qs + number(0.1, 1) : number(percent, 1);
     return tr("Eolico: %1 kWh/anno (fattore di capacità %2 %)")
-               .arg(formatKWh(wind.annualKWh), number(wind.capacityFactor * 100.0, 1)) +
+               .arg(formatKWh(wind.annualKWh), capacity) +
            u'\n' +
            tr("Turbina: %1 × %2, mozzo a %3 m")
                .arg(wind.turbine, QString::number(wind.quantity),

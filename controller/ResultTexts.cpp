@@ -53,6 +53,12 @@ ResultTexts ResultTexts::compose(const Location &place, qint64 turbineKW, qint64
                          .arg(formatKWh(pvTotal), percent, formatKWh(pvTotal * coefficient));
     texts.details = tr("%1 - produzione singola turbina %2 kW: %3 kWh/anno (%4)")
                         .arg(place.region, kwText, formatKWh(single), source);
+    // A point of the globe has no region: no dangling separator before the figures.
+    if (place.region.isEmpty()) {
+        const qsizetype separator = texts.details.indexOf(u" - "_qs);
+        if (separator == 0)
+            texts.details = texts.details.mid(3);
+    }
     texts.result = tr("Produzione Lorda: %1 kWh/anno\n"
                       "Coeff. di Correzione: %2%\n"
                       "Produzione Attesa: %3 kWh/anno")

@@ -77,7 +77,10 @@ MapAreaView::MapAreaView(EstimateController *controller, QWidget *parent)
         showPickerValue();
         showView();
     });
-    connect(controller, &EstimateController::selectedCountryChanged, this, &MapAreaView::showView);
+    connect(controller, &EstimateController::selectedCountryChanged, this, [this] {
+        showPickerValue();
+        showView();
+    });
     connect(controller, &EstimateController::globeCenterLatChanged, this,
             &MapAreaView::showGlobeCenter);
     connect(controller, &EstimateController::globeCenterLonChanged, this,
@@ -101,8 +104,10 @@ MapAreaView::MapAreaView(EstimateController *controller, QWidget *parent)
 
 void MapAreaView::showPickerValue()
 {
+    // The globe is none of the three maps: no segment looks chosen while it is shown.
     const qint64 tab = m_controller->activeTab();
-    m_picker->setCurrentIndex(tab >= 0 && tab <= 2 ? int(tab) : -1);
+    const bool globe = m_controller->selectedCountry() == CountryId::Online;
+    m_picker->setCurrentIndex(!globe && tab >= 0 && tab <= 2 ? int(tab) : -1);
 }
 
 void MapAreaView::showView()

@@ -41,7 +41,7 @@ PhysicalResultCard::PhysicalResultCard(EstimateController *controller, QWidget *
 
 void PhysicalResultCard::showText()
 {
-    m_box->setText(m_controller->physicalResultText());
+    m_box->setText(withUnitsKept(m_controller->physicalResultText()));
     m_box->setAccessibleDescription(m_controller->physicalResultText());
 }
 

@@ -1,6 +1,18 @@
 #include "mainwindow/WrappingLabel.h"
 
 #include <QEvent>
+#include <QRegularExpression>
+
+QString withUnitsKept(const QString &text)
+{
+    static const QRegularExpression numberThenUnit(u"(\\d) (%|kWh|kWp|kW|km|m\\b|°)"_qs);
+    static const QRegularExpression perUnit(u"(kWh|kWp|km|m)/(\\w)"_qs);
+    QString kept = text;
+    kept.replace(numberThenUnit, u"\\1\u00a0\\2"_qs);
+    // A word joiner after the slash: "kWh/anno" is one word.
+    kept.replace(perUnit, u"\\1/\u2060\\2"_qs);
+    return kept;
+}
 
 WrappingLabel::WrappingLabel(QWidget *parent) : QLabel(parent)
 {

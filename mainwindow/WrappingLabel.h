@@ -6,6 +6,10 @@
 #include <array>
 #include <memory>
 
+// `text` with its numbers bound to their units and its units kept whole, for a wrapped label:
+// no line ends between "15" and "%" or inside "kWh/anno".
+QString withUnitsKept(const QString &text);
+
 // A word-wrapped text label that remembers its height for the last few widths. A layout asks
 // a wrapped label for its height many times per pass, at the same few widths, and QLabel
 // lays its text out again on every question (twice for selectable text); the sidebar's

@@ -211,7 +211,7 @@ void Application::installMenus(QMainWindow *window, const std::function<void()> 
     quit->setMenuRole(QAction::QuitRole);
     QObject::connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
 
-    QMenu *maps = bar->addMenu(tr("Visualizza && Mappe"));
+    QMenu *maps = bar->addMenu(tr("&Visualizza && Mappe"));
     maps->setObjectName(u"mapsMenu"_qs);
     const QString mapItems[] = {tr("Mappa Regioni"), tr("Mappa Province"), tr("Mappa del Vento")};
     // Each window's items act on that window: its menu is the one the user works in.
@@ -224,7 +224,7 @@ void Application::installMenus(QMainWindow *window, const std::function<void()> 
                              [mainWindow, i] { mainWindow->showMapTab(i); });
     }
 
-    QMenu *privacy = bar->addMenu(tr("Privacy && Info"));
+    QMenu *privacy = bar->addMenu(tr("&Privacy && Info"));
     privacy->setObjectName(u"privacyMenu"_qs);
     const QString website = BuildSettings::makerWebsite();
     // A menu text shows a single & as a mnemonic mark.
@@ -234,7 +234,7 @@ void Application::installMenus(QMainWindow *window, const std::function<void()> 
 
     QMenu *help = bar->addMenu(tr("&Aiuto"));
     help->setObjectName(u"helpMenu"_qs);
-    QAction *about = help->addAction(tr("Informazioni su Orvane Wind && Solar"));
+    QAction *about = help->addAction(tr("Informazioni su Orvane Ventoria"));
     about->setObjectName(u"aboutAction"_qs);
     about->setMenuRole(QAction::AboutRole);
     QObject::connect(about, &QAction::triggered, window, [window] { showAboutPanel(window); });

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSysInfo>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,7 +44,9 @@ InfoSheetView::InfoSheetView(QWidget *parent) : QDialog(parent)
     title->setAlignment(Qt::AlignHCenter);
     stack->addWidget(title);
 
-    auto *version = new QLabel(tr("Versione 1.0 (iOS 17 & macOS Sonoma)"), this);
+    // The build's own version and the system it runs on.
+    auto *version = new QLabel(
+        tr("Versione %1 (%2)").arg(BuildSettings::version(), QSysInfo::prettyProductName()), this);
     version->setObjectName(u"version"_qs);
     QFont versionFont = Theme::font(TextStyle::Caption);
     versionFont.setItalic(true);
@@ -69,8 +72,8 @@ InfoSheetView::InfoSheetView(QWidget *parent) : QDialog(parent)
     bodyLayout->addWidget(bodyText(
         tr("Questo programma analizza e stima il potenziale di produzione eolica e solare annuo "
            "per i comuni italiani e per tutto il mondo, utilizzando sia dati geografici e "
-           "statistiche provinciali offline, sia i dati climatici in tempo reale forniti da "
-           "Meteoblue."),
+           "statistiche provinciali offline, sia le statistiche climatiche pluriennali fornite "
+           "online da Meteoblue."),
         TextStyle::Subheadline, body));
     bodyLayout->addWidget(bodyText(tr("Informativa sulla Privacy"), TextStyle::Headline, body));
     bodyLayout->addWidget(bodyText(

@@ -20,10 +20,6 @@
         <translation>Quit</translation>
     </message>
     <message>
-        <source>Visualizza &amp;&amp; Mappe</source>
-        <translation>View &amp;&amp; Maps</translation>
-    </message>
-    <message>
         <source>Mappa Regioni</source>
         <translation>Regions Map</translation>
     </message>
@@ -36,20 +32,24 @@
         <translation>Wind Map</translation>
     </message>
     <message>
-        <source>Privacy &amp;&amp; Info</source>
-        <translation>Privacy &amp;&amp; Info</translation>
-    </message>
-    <message>
         <source>&amp;Aiuto</source>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <source>Informazioni su Orvane Wind &amp;&amp; Solar</source>
-        <translation>About Orvane Wind &amp;&amp; Solar</translation>
-    </message>
-    <message>
         <source>Versione %1</source>
         <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>&amp;Visualizza &amp;&amp; Mappe</source>
+        <translation>&amp;View &amp;&amp; Maps</translation>
+    </message>
+    <message>
+        <source>&amp;Privacy &amp;&amp; Info</source>
+        <translation>&amp;Privacy &amp;&amp; Info</translation>
+    </message>
+    <message>
+        <source>Informazioni su Orvane Ventoria</source>
+        <translation>About Orvane Ventoria</translation>
     </message>
 </context>
 <context>
@@ -190,16 +190,8 @@
         <translation>Orvane Wind &amp; Solar</translation>
     </message>
     <message>
-        <source>Versione 1.0 (iOS 17 &amp; macOS Sonoma)</source>
-        <translation>Version 1.0 (iOS 17 &amp; macOS Sonoma)</translation>
-    </message>
-    <message>
         <source>Informazioni sull&apos;Applicazione</source>
         <translation>About the Application</translation>
-    </message>
-    <message>
-        <source>Questo programma analizza e stima il potenziale di produzione eolica e solare annuo per i comuni italiani e per tutto il mondo, utilizzando sia dati geografici e statistiche provinciali offline, sia i dati climatici in tempo reale forniti da Meteoblue.</source>
-        <translation>This program analyses and estimates the yearly wind and solar production potential for Italian municipalities and for the whole world, using both offline geographic data and provincial statistics and the live climate data provided by Meteoblue.</translation>
     </message>
     <message>
         <source>Informativa sulla Privacy</source>
@@ -216,6 +208,14 @@
     <message>
         <source>Chiudi</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Versione %1 (%2)</source>
+        <translation>Version %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Questo programma analizza e stima il potenziale di produzione eolica e solare annuo per i comuni italiani e per tutto il mondo, utilizzando sia dati geografici e statistiche provinciali offline, sia le statistiche climatiche pluriennali fornite online da Meteoblue.</source>
+        <translation>This program analyses and estimates the yearly wind and solar production potential for Italian municipalities and for the whole world, using both offline geographic data and provincial statistics and the long-term climate statistics provided online by Meteoblue.</translation>
     </message>
 </context>
 <context>
@@ -287,6 +287,21 @@
     <message>
         <source>Fotovoltaico</source>
         <translation>Photovoltaic</translation>
+    </message>
+</context>
+<context>
+    <name>PhysicalDetailsView</name>
+    <message>
+        <source>Impostazioni</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Energia Mensile (kWh)</source>
+        <translation>Monthly Energy (kWh)</translation>
+    </message>
+    <message>
+        <source>Curva di Potenza e Vento al Mozzo</source>
+        <translation>Power Curve and Hub Wind</translation>
     </message>
 </context>
 <context>

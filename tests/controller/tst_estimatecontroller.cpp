@@ -764,6 +764,10 @@ private Q_SLOTS:
         QCOMPARE(view.selectedLocationLabel(), u"Località Globale"_qs);
         QVERIFY(view.physicalEstimate());
         QVERIFY(view.physicalEstimate()->station.name.startsWith(u"BERLIN"_qs));
+        // A point has no region: its details line starts with the figures.
+        QVERIFY2(view.detailsText().startsWith(u"produzione singola turbina 2 kW: "_qs) ||
+                     view.detailsText().startsWith(u"produzione singola turbina 3 kW: "_qs),
+                 qPrintable(view.detailsText()));
         view.choosePoint(0.0, -30.0, u"Località Globale"_qs);
         QVERIFY(!view.physicalEstimate());
         QCOMPARE(view.physicalMessage(), PhysicalEstimate::noStationMessage());

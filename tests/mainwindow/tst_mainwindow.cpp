@@ -13,6 +13,7 @@
 #include "mainwindow/PhysicalSettingsPanel.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
+#include "mainwindow/WrappingLabel.h"
 #include "support/OfflineServices.h"
 
 #include <QClipboard>
@@ -197,7 +198,7 @@ private Q_SLOTS:
         auto *card = window.findChild<PhysicalResultCard *>();
         QVERIFY(card && window.sidebar()->isAncestorOf(card));
         QCOMPARE(card->title()->text(), u"Stima Fisica"_qs);
-        QCOMPARE(card->textBox()->text(), controller->physicalResultText());
+        QCOMPARE(card->textBox()->text(), withUnitsKept(controller->physicalResultText()));
         QVERIFY(card->textBox()->text().startsWith(u"Eolico: "_qs));
         window.findChild<QPushButton *>(u"copyButton"_qs)->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), controller->copyText());
@@ -225,7 +226,8 @@ private Q_SLOTS:
         QTest::keyClick(panel->hubField(), Qt::Key_Up);
         QCOMPARE(controller->physicalSettings().hubHeightM, 16.0);
         QCOMPARE(controller->physicalEstimate()->wind.hubHeightM, 16.0);
-        QVERIFY(card->textBox()->text().contains(u"mozzo a 16 m"_qs));
+        QVERIFY(controller->physicalResultText().contains(u"mozzo a 16 m"_qs));
+        QCOMPARE(card->textBox()->text(), withUnitsKept(controller->physicalResultText()));
         QCOMPARE(details->curveChart()->data()->hubHeightM, 16.0);
         QCOMPARE(notebook->physicalDetails().monthlyEnergy->windKWh,
                  controller->physicalEstimate()->wind.monthlyKWh);
@@ -243,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(controller->physicalSettings().pvKWp, std::optional<double>(2.0));
         panel->kWpField()->stepUp();
         QCOMPARE(controller->physicalEstimate()->pv.kWp, 2.5);
-        QVERIFY(card->textBox()->text().contains(u"· 2,5 kWp"_qs));
+        QVERIFY(controller->physicalResultText().contains(u"· 2,5 kWp"_qs));
         panel->sitePicker()->setCurrentIndex(panel->sitePicker()->findText(u"Città"_qs));
         QCOMPARE(controller->physicalSettings().site, PhysicalWind::SiteType::Urban);
         const int whisper = panel->turbinePicker()->findData(u"Whisper 500 (H175) (WPT 3000)"_qs);
@@ -349,6 +351,16 @@ private Q_SLOTS:
         QVERIFY(target->hasFocus());
         turn();
         QVERIFY(state() != before);
+    }
+
+    // While the globe is shown no map segment looks chosen; a country's map brings it back.
+    void mapPickerFollowsWhatIsShown()
+    {
+        m_controller->setActiveTab(1);
+        m_controller->setSelectedCountry(CountryId::Online);
+        QCOMPARE(m_window->mapArea()->picker()->currentIndex(), -1);
+        m_controller->setSelectedCountry(CountryId::Italy);
+        QCOMPARE(m_window->mapArea()->picker()->currentIndex(), 1);
     }
 
     void mapTabCommands_data()

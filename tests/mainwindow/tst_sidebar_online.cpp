@@ -6,6 +6,7 @@
 #include "datafiles/ResourceRoot.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SidebarView.h"
+#include "mainwindow/WrappingLabel.h"
 #include "online/meteoblue/MeteoblueScraper.h"
 #include "support/LocalScraperSettings.h"
 #include "support/WidgetLookup.h"
@@ -122,7 +123,8 @@ private Q_SLOTS:
         QCOMPARE(places->currentText(), bernLabel);
         QVERIFY(child<QPushButton>(*m_sidebar, "onlineToggle")->isChecked());
         QVERIFY(!child<QPushButton>(*m_sidebar, "offlineToggle")->isChecked());
-        QCOMPARE(child<QLabel>(*m_sidebar, "resultBox")->text(), m_controller->resultText());
+        QCOMPARE(child<QLabel>(*m_sidebar, "resultBox")->text(),
+                 withUnitsKept(m_controller->resultText()));
         QVERIFY(m_controller->resultText().startsWith(u"Produzione Lorda: "_qs));
         QCOMPARE(m_server.requestsFor(searchPath).size(), 1);
     }
@@ -167,7 +169,8 @@ private Q_SLOTS:
         QVERIFY2(m_controller->detailsText().startsWith(u"US - "_qs),
                  qPrintable(m_controller->detailsText()));
         QVERIFY(m_controller->detailsText().endsWith(u"(Meteoblue Online)"_qs));
-        QCOMPARE(child<QLabel>(*m_sidebar, "resultBox")->text(), m_controller->resultText());
+        QCOMPARE(child<QLabel>(*m_sidebar, "resultBox")->text(),
+                 withUnitsKept(m_controller->resultText()));
     }
 
     // Names from outside that look like markup show as the text they are wherever the window

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTextLayout>
 
 #include <functional>
 
@@ -34,6 +35,48 @@ class TestWrappingLabel : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Whatever the width, no line ends between a number and its unit or inside "kWh/anno".
+    void unitsStayWithTheirNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("whole");
+        QTest::newRow("yearly energy")
+            << u"Produzione Lorda: 3.507 kWh/anno"_qs << QStringList{u"3.507 kWh/anno"_qs};
+        QTest::newRow("capacity factor") << u"Eolico: 312 kWh/anno (fattore di capacità 1,8 %)"_qs
+                                         << QStringList{u"312 kWh/anno"_qs, u"1,8 %"_qs};
+        QTest::newRow("English") << u"Turbine: Hummer × 1, hub at 15 m, 2 kWp, 1.4 km"_qs
+                                 << QStringList{u"15 m"_qs, u"2 kWp"_qs, u"1.4 km"_qs};
+    }
+
+    void unitsStayWithTheirNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, whole);
+        const QString kept = withUnitsKept(text);
+        QTextOption wrapping;
+        wrapping.setWrapMode(QTextOption::WordWrap);
+        for (int width = 20; width <= 400; width += 3) {
+            QTextLayout layout(kept, QFont());
+            layout.setTextOption(wrapping);
+            layout.beginLayout();
+            QStringList lines;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                lines.append(kept.mid(line.textStart(), line.textLength()));
+            }
+            layout.endLayout();
+            for (const QString &unit : whole) {
+                const auto shown = [&unit](const QString &line) {
+                    QString plain = line;
+                    plain.remove(QChar(0x2060)).replace(QChar(0x00a0), u' ');
+                    return plain.contains(unit);
+                };
+                QVERIFY2(std::any_of(lines.cbegin(), lines.cend(), shown),
+                         qPrintable(QString::number(width) + u": "_qs + lines.join(u" | "_qs)));
+            }
+        }
+    }
+
     void heightFollowsTheLabel_data()
     {
         QTest::addColumn<bool>("selectable");

@@ -38,6 +38,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -187,7 +188,11 @@ private Q_SLOTS:
         QVERIFY(help);
         QAction *about = help->actions().value(0);
         QVERIFY(about);
-        QCOMPARE(shown(about->text()), u"Informazioni su Orvane Wind & Solar"_qs);
+        QCOMPARE(shown(about->text()), u"Informazioni su Orvane Ventoria"_qs);
+        // Every menu opens from the keyboard.
+        for (QAction *menu : window.menuBar()->actions())
+            QVERIFY2(QKeySequence::mnemonic(menu->text()) != QKeySequence(),
+                     qPrintable(menu->text()));
         QCOMPARE(about->menuRole(), QAction::AboutRole);
         QVERIFY(about->shortcut().isEmpty());
 
@@ -588,7 +593,9 @@ private Q_SLOTS:
         for (QLabel *label : sheet->findChildren<QLabel *>())
             texts.append(label->text());
         for (const QString &expected :
-             {u"Orvane Ventosità & Solare"_qs, u"Versione 1.0 (iOS 17 & macOS Sonoma)"_qs,
+             {u"Orvane Ventosità & Solare"_qs,
+              QString(u"Versione "_qs + BuildSettings::version() + u" ("_qs +
+                      QSysInfo::prettyProductName() + u")"_qs),
               u"Informazioni sull'Applicazione"_qs, u"Informativa sulla Privacy"_qs,
               u"Sviluppatore & Copyright"_qs,
               QString(BuildSettings::developerLine() + u'\n' + BuildSettings::rightsNotice())})

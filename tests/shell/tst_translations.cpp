@@ -31,7 +31,7 @@ namespace {
 
 // Texts that are the same in both languages: brand and service names, units, the compass.
 const QStringList sameInBothLanguages{
-    u"ORVANE WIND & SOLAR"_qs, u"&File"_qs,      u"Privacy && Info"_qs,
+    u"ORVANE WIND & SOLAR"_qs, u"&File"_qs,      u"&Privacy && Info"_qs,
     u"Online (Meteoblue)"_qs,  u"San Marino"_qs, u"Orvane Ventoria"_qs,
 };
 
