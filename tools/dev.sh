@@ -15,11 +15,15 @@ jobs=$(nproc)
 
 "$root/tools/install-deps.sh"
 
-configure_and_build() { # dir, extra cmake args...
+configure() { # dir, extra cmake args...
   local dir=$1
   shift
   cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+}
+
+configure_and_build() { # dir, extra cmake args...
+  configure "$@"
+  cmake --build "$1" -j "$jobs"
 }
 
 run_tests() { # dir
@@ -28,7 +32,9 @@ run_tests() { # dir
 
 case "${1:-}" in
   run)
-    configure_and_build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # The application alone: the tests and benchmarks wait for "test" and "bench".
+    configure "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$root/build" -j "$jobs" --target orvane-ventoria
     exec "$root/build/shell/orvane-ventoria"
     ;;
   test)
