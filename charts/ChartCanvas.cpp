@@ -64,6 +64,32 @@ void drawTextCentred(QPainter &painter, const QPointF &centre, const QString &te
     painter.restore();
 }
 
+qreal paintLegend(QPainter &painter, qreal right, qreal y, const QList<LegendEntry> &entries,
+                  qreal pointSize)
+{
+    constexpr qreal swatch = 8.0;
+    constexpr qreal lineHeight = 2.0;
+    constexpr qreal textGap = 4.0;
+    constexpr qreal entryGap = 12.0;
+    const QFont font = Theme::canvasFont(pointSize);
+    const QFontMetricsF metrics(font);
+    qreal width = 0.0;
+    for (const LegendEntry &entry : entries)
+        width += (width > 0.0 ? entryGap : 0.0) + swatch + textGap +
+                 metrics.horizontalAdvance(entry.text);
+    const qreal left = right - width;
+    qreal x = left;
+    for (const LegendEntry &entry : entries) {
+        const qreal height = entry.line ? lineHeight : swatch;
+        painter.fillRect(QRectF(x, y - height / 2.0, swatch, height), entry.colour);
+        x += swatch + textGap;
+        const qreal textWidth = metrics.horizontalAdvance(entry.text);
+        drawTextCentred(painter, QPointF(x + textWidth / 2.0, y), entry.text, font, labelColor());
+        x += textWidth + entryGap;
+    }
+    return left;
+}
+
 QColor gray(qreal opacity)
 {
     return Theme::color(Theme::ColorName::Gray, opacity);

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -33,6 +34,18 @@ void drawTextCentred(QPainter &painter, const QPointF &centre, const QString &te
 
 // The chart gray at the given opacity.
 QColor gray(qreal opacity = 1.0);
+
+// One entry of a chart's legend: a square swatch, or a short line for a line series.
+struct LegendEntry
+{
+    QColor colour;
+    QString text;
+    bool line = false;
+};
+// The entries in a row ending at `right`, centred on `y`, in the label colour at `pointSize`;
+// returns the row's left edge.
+qreal paintLegend(QPainter &painter, qreal right, qreal y, const QList<LegendEntry> &entries,
+                  qreal pointSize);
 // The colour of the charts' labels on the card: the chart gray, dark enough to read.
 QColor labelColor();
 

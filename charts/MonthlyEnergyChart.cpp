@@ -20,7 +20,6 @@ constexpr qreal monthLabelOffset = 12.0;
 constexpr qreal labelPointSize = 9.0;
 constexpr qreal gridOpacity = 0.3;
 constexpr qreal legendY = 12.0;
-constexpr qreal legendSwatch = 8.0;
 // Without any energy the scale still shows 0 to 10 kWh.
 constexpr double emptyScaleStep = 2.0;
 
@@ -68,28 +67,12 @@ void paintScale(QPainter &painter, const QSizeF &size, const Data &data)
 
 void paintLegend(QPainter &painter, const QSizeF &size)
 {
-    const QFont font = Theme::canvasFont(labelPointSize);
-    const QFontMetricsF metrics(font);
-    const struct
-    {
-        Theme::ColorName colour;
-        QString text;
-    } entries[] = {
-        {Theme::ColorName::EnergyWind, QCoreApplication::translate("MonthlyEnergyChart", "Eolico")},
-        {Theme::ColorName::EnergySolar,
-         QCoreApplication::translate("MonthlyEnergyChart", "Fotovoltaico")},
-    };
-    qreal x = plotRight(size.width());
-    for (auto it = std::rbegin(entries); it != std::rend(entries); ++it) {
-        const qreal textWidth = metrics.horizontalAdvance(it->text);
-        x -= textWidth;
-        ChartCanvas::drawTextCentred(painter, QPointF(x + textWidth / 2.0, legendY), it->text, font,
-                                     ChartCanvas::labelColor());
-        x -= legendSwatch + 4.0;
-        painter.fillRect(QRectF(x, legendY - legendSwatch / 2.0, legendSwatch, legendSwatch),
-                         Theme::color(it->colour));
-        x -= 12.0;
-    }
+    ChartCanvas::paintLegend(painter, plotRight(size.width()), legendY,
+                             {{Theme::color(Theme::ColorName::EnergyWind),
+                               QCoreApplication::translate("MonthlyEnergyChart", "Eolico")},
+                              {Theme::color(Theme::ColorName::EnergySolar),
+                               QCoreApplication::translate("MonthlyEnergyChart", "Fotovoltaico")}},
+                             labelPointSize);
 }
 
 void paintBars(QPainter &painter, const QSizeF &size, const Data &data)
@@ -105,9 +88,9 @@ void paintBars(QPainter &painter, const QSizeF &size, const Data &data)
         const qreal solarTop = level(size.height(), std::max(0.0, data.solarKWh[m]), top);
         painter.fillRect(QRectF(c - b, windTop, b, bottom - windTop), wind);
         painter.fillRect(QRectF(c, solarTop, b, bottom - solarTop), solar);
-        ChartCanvas::drawTextCentred(
-            painter, QPointF(c, bottom + monthLabelOffset), ChartCanvas::monthLabel(m),
-            Theme::canvasFont(labelPointSize, true), ChartCanvas::labelColor());
+        ChartCanvas::drawTextCentred(painter, QPointF(c, bottom + monthLabelOffset),
+                                     ChartCanvas::monthLabel(m), Theme::canvasFont(labelPointSize),
+                                     ChartCanvas::labelColor());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/RuleEstimate.h"
 #include "style/Theme.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -95,6 +96,23 @@ void paintRainLine(QPainter &painter, const QSizeF &size, const QList<double> &p
     painter.drawPath(line);
 }
 
+// Above the plot, on its right: which colour is which sky, and the rain line.
+void paintLegend(QPainter &painter, const QSizeF &size)
+{
+    const QList<ChartCanvas::LegendEntry> entries{
+        {Theme::color(Theme::ColorName::SolarSunny),
+         QCoreApplication::translate("SolarChart", "Sereno")},
+        {Theme::color(Theme::ColorName::SolarPartlyCloudy),
+         QCoreApplication::translate("SolarChart", "Parz. nuvoloso")},
+        {Theme::color(Theme::ColorName::SolarOvercast),
+         QCoreApplication::translate("SolarChart", "Coperto")},
+        {Theme::color(Theme::ColorName::SolarRain),
+         QCoreApplication::translate("SolarChart", "Pioggia"), true},
+    };
+    ChartCanvas::paintLegend(painter, size.width() - plotRightMargin, plotTop / 2.0, entries,
+                             dayLabelPointSize);
+}
+
 } // namespace
 
 qreal plotBottom(qreal height)
@@ -120,6 +138,7 @@ void paint(QPainter &painter, const QRectF &rect, const SolarData &solarData)
         for (int i = 0; i < monthCount; ++i)
             paintMonth(p, size, i, solarData);
         paintRainLine(p, size, solarData.precip);
+        paintLegend(p, size);
     });
 }
 

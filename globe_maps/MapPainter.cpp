@@ -1,9 +1,12 @@
 #include "globe_maps/MapPainter.h"
 
+#include "engine/RuleEstimate.h"
 #include "globe_maps/MapStyle.h"
 #include "style/Theme.h"
+#include "style/WindColors.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -196,6 +199,53 @@ void MapPainter::paintStaticLayer(QPainter &painter, QSizeF size, const MapInput
         else
             drawPolygons(painter, feature.polygons, look);
     }
+    painter.restore();
+    // The wind map says what its colours mean, in the corner, whatever the zoom.
+    if (inputs.mapType == MapType::wind)
+        paintWindLegend(painter, size);
+}
+
+QRectF MapPainter::windLegendRect(QSizeF size)
+{
+    constexpr qreal margin = 12.0;
+    const QSizeF legend(176.0, 46.0);
+    return QRectF(QPointF(margin, size.height() - margin - legend.height()), legend);
+}
+
+void MapPainter::paintWindLegend(QPainter &painter, QSizeF size)
+{
+    const QRectF box = windLegendRect(size);
+    if (box.top() < 0.0 || box.right() > size.width())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::color(Theme::ColorName::CardBackground, 0.9));
+    painter.drawRoundedRect(box, 6.0, 6.0);
+
+    const QFont font = Theme::canvasFont(9.0);
+    const QColor ink = Theme::color(Theme::ColorName::ChartLabel);
+    painter.setFont(font);
+    painter.setPen(ink);
+    const QRectF inner = box.adjusted(8.0, 4.0, -8.0, -4.0);
+    painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), 12.0),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     QCoreApplication::translate("MapPainter", "Resa annua di 1 kW (kWh)"));
+    // The colours from the lowest yield to the highest, as the provinces take them.
+    const QRectF ramp(inner.left(), inner.top() + 16.0, inner.width(), 8.0);
+    constexpr int steps = 40;
+    for (int i = 0; i < steps; ++i) {
+        const double kwh = RuleEstimate::yieldOffset + RuleEstimate::yieldSpan * (i + 0.5) / steps;
+        painter.fillRect(QRectF(ramp.left() + ramp.width() * i / steps, ramp.top(),
+                                ramp.width() / steps + 0.5, ramp.height()),
+                         WindColors::forYield(kwh));
+    }
+    const QLocale numbers;
+    const QRectF labels(inner.left(), ramp.bottom() + 1.0, inner.width(), 12.0);
+    painter.drawText(labels, Qt::AlignLeft | Qt::AlignVCenter,
+                     numbers.toString(qRound(RuleEstimate::yieldOffset)));
+    painter.drawText(labels, Qt::AlignRight | Qt::AlignVCenter,
+                     numbers.toString(qRound(RuleEstimate::yieldOffset + RuleEstimate::yieldSpan)));
     painter.restore();
 }
 

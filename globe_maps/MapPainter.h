@@ -43,7 +43,12 @@ public:
     // The projected outlines of every feature (cached).
     const QList<FeaturePaths> &featurePaths(const GeoMapData &data, QSizeF size);
 
+    // Where the wind map's legend (its colours from the lowest yearly yield to the highest)
+    // stands on a map of `size`: the lower left corner.
+    static QRectF windLegendRect(QSizeF size);
+
 private:
+    static void paintWindLegend(QPainter &painter, QSizeF size);
     void drawRastered(QPainter &painter, QSizeF size, const FeaturePaths &feature,
                       const FeatureStyle &look);
     void drawOutlined(QPainter &painter, FeaturePaths &feature, const FeatureStyle &look);

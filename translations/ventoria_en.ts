@@ -266,6 +266,10 @@
         <source>Caricamento mappa in corso...</source>
         <translation>Loading map...</translation>
     </message>
+    <message>
+        <source>Resa annua di 1 kW (kWh)</source>
+        <translation>Yearly yield of 1 kW (kWh)</translation>
+    </message>
 </context>
 <context>
     <name>MapView</name>
@@ -1061,6 +1065,25 @@ Expected Production: %3 kWh/year</translation>
     <message>
         <source>Informazioni</source>
         <translation>Information</translation>
+    </message>
+</context>
+<context>
+    <name>SolarChart</name>
+    <message>
+        <source>Sereno</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Parz. nuvoloso</source>
+        <translation>Partly cloudy</translation>
+    </message>
+    <message>
+        <source>Coperto</source>
+        <translation>Overcast</translation>
+    </message>
+    <message>
+        <source>Pioggia</source>
+        <translation>Rain</translation>
     </message>
 </context>
 <context>

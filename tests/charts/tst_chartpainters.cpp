@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 namespace {
 
@@ -454,10 +455,16 @@ void TestChartPainters::solarZeroListsDrawRainLineOnBottom()
     const SolarData data{zeros, zeros, zeros, zeros};
     const QImage image = render(
         {590, chartHeight}, [&](QPainter &p, const QRectF &r) { SolarChart::paint(p, r, data); });
-    for (const char16_t *hex : {u"#ffe600", u"#d6d69c", u"#666666"})
-        QVERIFY(!contains(image, Color(hex)));
+    // No bar in the plot; the legend above it shows every colour with its name.
+    const QRect plot(0, int(SolarChart::plotTop) + 2, image.width(), image.height());
+    const QRect legend(0, 0, image.width(), int(SolarChart::plotTop));
+    for (const char16_t *hex : {u"#ffe600", u"#d6d69c", u"#666666", u"#2f80ed"}) {
+        QVERIFY(contains(image, Color(hex), legend));
+        if (hex != std::u16string_view(u"#2f80ed"))
+            QVERIFY(!contains(image, Color(hex), plot));
+    }
     QVERIFY(near(pixel(image, 300, plotBottom), Color(u"#2f80ed"), 6));
-    QVERIFY(!contains(image, Color(u"#2f80ed"), QRect(40, 0, 500, 210)));
+    QVERIFY(!contains(image, Color(u"#2f80ed"), QRect(40, plot.top(), 500, 210 - plot.top())));
     // Solid grid lines at every level, the bottom one included, and their labels.
     for (int d = 0; d <= 30; d += 5) {
         QVERIFY(hasInk(image, QRect(36, qRound(levelOf(d)) - 1, 5, 2), faintInk));

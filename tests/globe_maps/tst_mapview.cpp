@@ -160,6 +160,8 @@ private Q_SLOTS:
 
     void paintsFillsByMapType_data();
     void paintsFillsByMapType();
+    void paintsWindLegend_data();
+    void paintsWindLegend();
     void paintsOverlappingRingWithNonZeroWinding();
     void paintsMarker();
     void paintsMarkerWithFixedBoxWhenNoFeatures();
@@ -452,6 +454,34 @@ void TestMapView::paintsFillsByMapType()
     QVERIFY(sameColour(image.pixel(314, 114), latinaFill));
     QVERIFY(sameColour(image.pixel(5, 5), Color(u"#f4f9fc")));
     QVERIFY(sameColour(image.pixel(427, 227), Color(u"#f4f9fc")));
+}
+
+void TestMapView::paintsWindLegend_data()
+{
+    QTest::addColumn<int>("mapType");
+    QTest::addColumn<bool>("legend");
+    QTest::newRow("wind") << int(MapType::wind) << true;
+    QTest::newRow("region") << int(MapType::region) << false;
+    QTest::newRow("province") << int(MapType::province) << false;
+}
+
+// The wind map's colours run from the lowest yearly yield at the legend's left end to the
+// highest at its right end; the other maps have no such legend.
+void TestMapView::paintsWindLegend()
+{
+    QFETCH(int, mapType);
+    QFETCH(bool, legend);
+    MapInputs inputs;
+    inputs.mapType = MapType(mapType);
+    inputs.geoData = twoProvinces();
+    const QImage image = render(inputs);
+    const QRectF box = MapPainter::windLegendRect(image.size());
+    const int rampY = int(box.top()) + 24;
+    const QColor lowest = WindColors::forYield(RuleEstimate::yieldOffset);
+    const QColor highest =
+        WindColors::forYield(RuleEstimate::yieldOffset + RuleEstimate::yieldSpan);
+    QCOMPARE(sameColour(image.pixel(int(box.left()) + 9, rampY), lowest, 12), legend);
+    QCOMPARE(sameColour(image.pixel(int(box.right()) - 10, rampY), highest, 12), legend);
 }
 
 void TestMapView::paintsOverlappingRingWithNonZeroWinding()
