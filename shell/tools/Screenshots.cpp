@@ -8,6 +8,7 @@
 
 #include "controller/EstimateController.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MapAreaView.h"
 #include "mainwindow/SegmentedControl.h"
 #include "shell/Application.h"
 #include "translations/Translations.h"
@@ -127,6 +128,9 @@ int main(int argc, char *argv[])
     ok = save(window, outDir + u"/wind"_qs + suffix + u".png"_qs) && ok;
     clickSegment(window->detailsPicker(), 1);
     ok = save(window, outDir + u"/solar"_qs + suffix + u".png"_qs) && ok;
+    clickSegment(window->mapArea()->picker(), 2);
+    ok = save(window, outDir + u"/windmap"_qs + suffix + u".png"_qs) && ok;
+    clickSegment(window->mapArea()->picker(), 0);
     clickSegment(window->detailsPicker(), 2);
     ok = save(window, outDir + u"/physical"_qs + suffix + u".png"_qs) && ok;
     if (QWidget *card = window->findChild<QWidget *>(u"physicalResultCard"_qs))
