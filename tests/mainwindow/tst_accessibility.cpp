@@ -1,6 +1,5 @@
 #include "charts/WindTableView.h"
 #include "controller/EstimateController.h"
-#include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceRoot.h"
 #include "engine/RuleEstimate.h"
 #include "mainwindow/DetailsNotebookView.h"
@@ -8,6 +7,7 @@
 #include "mainwindow/MainWindow.h"
 #include "style/Theme.h"
 #include "support/OfflineServices.h"
+#include "support/ShippedPhysicalData.h"
 #include "support/WidgetLookup.h"
 
 #include <QAccessible>
@@ -194,7 +194,6 @@ private Q_SLOTS:
         QCOMPARE(charts, 3);
     }
 
-    // The buttons below the results stay where they are whatever the result says.
     // A screen reader gets each result box's figures, not only its name.
     void resultsAreReadWithTheirFigures_data()
     {
@@ -209,13 +208,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, box);
         QFETCH(QString, figuresStart);
-        PhysicalData shipped{ResourceRoot(QStringLiteral(VENTORIA_SOURCE_DIR "/resources"))};
-        shipped.stations();
-        shipped.turbines();
-        shipped.placeReferences();
-        ControllerServices services = fixtureServices();
-        services.physicalData = &shipped;
-        MainWindow window(new EstimateController(services));
+        MainWindow window(new EstimateController(withShippedPhysicalData(fixtureServices())));
         window.show();
         window.controller()->setSelectedCountry(CountryId::Italy);
         window.controller()->setSelectedLocationLabel(u"Roma (RM)"_qs);
@@ -262,6 +255,7 @@ private Q_SLOTS:
         QVERIFY2(labels.contains(label), qPrintable(labels.join(u" | "_qs)));
     }
 
+    // The buttons below the results stay where they are whatever the result says.
     void resultButtonsStayPut()
     {
         open({1280, 860});

@@ -1,6 +1,5 @@
 #include "controller/EstimateController.h"
 #include "controller/ResultTexts.h"
-#include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceRoot.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SegmentedControl.h"
@@ -9,6 +8,7 @@
 #include "shell/Application.h"
 #include "shell/InfoSheetView.h"
 #include "support/OfflineServices.h"
+#include "support/ShippedPhysicalData.h"
 #include "translations/Translations.h"
 
 #include <QAbstractButton>
@@ -218,10 +218,6 @@ private Q_SLOTS:
     // that the catalogue's extraction does not see fails here even where no widget holds it.
     void everyTextLookedUpIsTranslated()
     {
-        PhysicalData shipped{ResourceRoot(QStringLiteral(VENTORIA_SOURCE_DIR "/resources"))};
-        shipped.stations();
-        shipped.turbines();
-        shipped.placeReferences();
 
         Translations::install(Translations::Language::English, u"ventoria"_qs);
         QTranslator english;
@@ -229,9 +225,7 @@ private Q_SLOTS:
         LookupRecorder recorder;
         QCoreApplication::installTranslator(&recorder);
         {
-            ControllerServices services = fixtureServices();
-            services.physicalData = &shipped;
-            Application app(services);
+            Application app(withShippedPhysicalData(fixtureServices()));
             MainWindow *window = app.openWindow();
             window->resize(1280, 860);
             EstimateController *controller = window->controller();
