@@ -30,6 +30,8 @@ What comes from where (the README's "Dati" section credits every source):
 - climate_stations.bin: the CRU CL 2.0 monthly wind, sunshine and temperature at the 22,026
   stations of GSODRdata's world table, in the fixed-point binary form described at
   CLIMATE_FORMAT.
+- land_50m.bin: the rings of Natural Earth's 1:50m land (world-atlas TopoJSON), in the
+  TopoJSON's own integer grid, as described at LAND_FORMAT.
 - sam_wind_turbines.csv: NREL SAM's small-turbine library as it is (the application's parser
   handles its quirks); the tool only checks that every row reads.
 """
@@ -106,6 +108,21 @@ CSV_COLUMNS = (
 # Every value of the source has at most these decimals, so nothing is rounded away.
 CLIMATE_FORMAT = (b"OVCS", 1)
 CLIMATE_UNKNOWN_ELEVATION = -(2 ** 31)
+# Little-endian: magic, version, the grid's scale and translate (longitude, latitude; four
+# float64), the ring count (uint32), then per ring its point count (uint32) and the points as
+# int32 grid steps (x, y), open: position = step * scale + translate, in degrees. The grid is
+# the source's quantization, so nothing is rounded.
+LAND_FORMAT = (b"OVLD", 1)
+# world-atlas's land-50m grid (its transform, checked when read): steps 0 to 99,999 run from
+# 180 W to 180 E and from the data's southern edge (89.999 S, the pole) to its northern one.
+LAND_SCALE_X = 0.0036000360003600037
+LAND_SCALE_Y = 0.001736003453784538
+LAND_TRANSLATE_Y = -89.999
+LAND_STEP_X = LAND_SCALE_X
+LAND_WEST = 0
+LAND_EAST = 99999
+LAND_SOUTH_POLE = 0
+LAND_NORTH_POLE = 99999
 TURBINE_LIBRARY = "Wind_Turbines_SAM_extract_upto_6kW.csv"
 # Rated power of the turbine presets, with the turbine each must find.
 TURBINE_PRESETS = ((1, "Bergey BWC XL.1"), (2, "Hummer 3.1m 1kW"),
@@ -837,6 +854,105 @@ def build_world(data, out):
     write_outlines(out, "world_countries", feature_collection(features))
 
 
+def clip_half_plane(ring, cut, east):
+    """Sutherland-Hodgman: the part of a closed ring of (x, y) east (or west) of the line
+    x = cut; the ring's edges that cross the line meet it there."""
+    keep = (lambda x: x >= cut) if east else (lambda x: x <= cut)
+    result = []
+    for i in range(len(ring)):
+        a, b = ring[i - 1], ring[i]
+        if keep(b[0]) != keep(a[0]):
+            t = (cut - a[0]) / (b[0] - a[0])
+            result.append((cut, a[1] + t * (b[1] - a[1])))
+        if keep(b[0]):
+            result.append(b)
+    return result
+
+
+def land_rings(ring):
+    """The ring as rings within the grid's longitudes: TopoJSON rings cross the antimeridian
+    (the spherical ring steps from 179.9 to -180), which a flat ring would join by an edge
+    around the world. The ring is unwrapped, one that circles a pole (Antarctica) is closed
+    along it, and the parts east of 180 degrees come back by a turn of the globe."""
+    span = round(360.0 / LAND_STEP_X)
+    unwrapped = [ring[0]]
+    for x, y in ring[1:]:
+        px = unwrapped[-1][0]
+        while x - px > span / 2:
+            x -= span
+        while px - x > span / 2:
+            x += span
+        unwrapped.append((x, y))
+    turn = unwrapped[-1][0] - unwrapped[0][0]
+    first, last = ring[0], ring[-1]
+    closing = first[0] - last[0]
+    while closing > span / 2:
+        closing -= span
+    while -closing > span / 2:
+        closing += span
+    turn += closing
+    if turn != 0:
+        southern = sum(y for _, y in ring) / len(ring) * LAND_SCALE_Y + LAND_TRANSLATE_Y < 0
+        pole = LAND_SOUTH_POLE if southern else LAND_NORTH_POLE
+        end_x = unwrapped[-1][0] + closing
+        unwrapped += [(end_x, pole), (unwrapped[0][0], pole)]
+    pieces = []
+    low = min(x for x, _ in unwrapped)
+    high = max(x for x, _ in unwrapped)
+    for shift in range(-2, 3):
+        offset = shift * span
+        if high + offset < LAND_WEST or low + offset > LAND_EAST:
+            continue
+        moved = [(x + offset, y) for x, y in unwrapped]
+        part = clip_half_plane(moved, LAND_WEST, True)
+        part = clip_half_plane(part, LAND_EAST, False) if part else []
+        part = [(int(round(x)), int(round(y))) for x, y in part]
+        cleaned = [p for i, p in enumerate(part) if p != part[i - 1]]
+        if len(cleaned) >= 3 and ring_area(cleaned) != 0:
+            pieces.append(cleaned)
+    return pieces
+
+
+def build_land(data, out):
+    with open(os.path.join(data, "world-atlas", "land-50m.json"), encoding="utf-8") as f:
+        topo = json.load(f)
+    scale = topo["transform"]["scale"]
+    translate = topo["transform"]["translate"]
+    if (scale, translate) != ([LAND_SCALE_X, LAND_SCALE_Y], [-180, LAND_TRANSLATE_Y]):
+        raise BuildError("land-50m.json has another grid: %r %r" % (scale, translate))
+    arcs = []
+    for arc in topo["arcs"]:
+        x = y = 0
+        points = []
+        for dx, dy in arc:
+            x += dx
+            y += dy
+            points.append((x, y))
+        arcs.append(points)
+    rings = []
+    for geometry in topo["objects"]["land"]["geometries"]:
+        polygons = geometry["arcs"] if geometry["type"] == "MultiPolygon" else [geometry["arcs"]]
+        for polygon in polygons:
+            for indexes in polygon:
+                ring = []
+                for index in indexes:
+                    points = arcs[index] if index >= 0 else arcs[~index][::-1]
+                    ring.extend(points if not ring else points[1:])
+                if len(ring) > 1 and ring[0] == ring[-1]:
+                    ring = ring[:-1]
+                if len(ring) >= 3:
+                    rings.extend(land_rings(ring))
+    magic, version = LAND_FORMAT
+    parts = [struct.pack("<4sI4dI", magic, version, scale[0], scale[1], translate[0], translate[1],
+                         len(rings))]
+    for ring in rings:
+        parts.append(struct.pack("<I", len(ring)))
+        parts.append(struct.pack("<%di" % (2 * len(ring)), *(v for point in ring for v in point)))
+    with open(os.path.join(out, "land_50m.bin"), "wb") as f:
+        f.write(b"".join(parts))
+    return len(rings), sum(len(r) for r in rings)
+
+
 def fixed_point(text, scale, low, high, what):
     """The decimal text times scale as an integer, which it must be exactly, within [low, high]."""
     value = decimal.Decimal(text) * scale
@@ -964,6 +1080,8 @@ def main(argv):
     build_images(data, out)
     stations = build_climate(data, out)
     turbines = build_turbines(data, out)
+    land_rings, land_points = build_land(data, out)
+    print("land_50m.bin: %d rings, %d points" % (land_rings, land_points))
     print("climate_stations.bin: %d stations; sam_wind_turbines.csv: %d turbines" % (stations, turbines))
     print("comuni_italia.csv: %d rows (%d positions away from the centroid)" % (rows, fallbacks))
     print("built into %s in %.1f s" % (out, time.monotonic() - started))
