@@ -280,6 +280,13 @@ const OptionSpec optionTable[] = {
              {QT_TRANSLATE_NOOP("EstimateCommand",
                                 "--hub vuole un'altezza del mozzo da 3 a 60 m")});
      }},
+    {u"--weibull-k", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) {
+         return readPhysicalNumber(
+             o, v.at(0), PhysicalEstimate::isValidWeibullK, &PhysicalSettings::weibullK,
+             {QT_TRANSLATE_NOOP("EstimateCommand",
+                                "--weibull-k vuole una forma di Weibull da 1.2 a 3.0")});
+     }},
     {u"--pv-kwp", 1, Need::Nothing,
      [](Options &o, const QStringList &v) {
          return readPhysicalNumber(
@@ -509,11 +516,14 @@ void applySizing(EstimateController &view, const Options &options)
     view.setQuantityString(options.quantity);
 }
 
+// Name, rated kW, rotor in m, the power at 11 m/s in kW and the year at a 5 m/s mean in kWh.
 int runListTurbines(PhysicalData &data, QTextStream &out)
 {
     for (const Turbine &turbine : data.turbines())
         out << turbine.name << '\t' << QString::number(turbine.ratedKW) << '\t'
-            << QString::number(turbine.rotorM) << '\n';
+            << QString::number(turbine.rotorM) << '\t'
+            << QString::number(PhysicalWind::referencePowerKW(turbine.curve), 'f', 3) << '\t'
+            << QString::number(PhysicalWind::referenceAnnualKWh(turbine.curve), 'f', 0) << '\n';
     return Success;
 }
 
@@ -535,7 +545,10 @@ int runPoint(EstimateController &view, PhysicalData &data, const Options &option
     view.choosePoint(options.lat, options.lon, u"Località Globale"_qs);
     if (!view.physicalEstimate() &&
         view.estimateStatus() == EstimateController::EstimateStatus::Estimated) {
-        err << Text::tr("Nessuna stazione climatica entro 300 km") << Qt::endl;
+        err << (view.physicalMessage() == PhysicalEstimate::notOnLandMessage()
+                    ? Text::tr("Il punto non è sulla terraferma")
+                    : Text::tr("Nessuna stazione climatica entro 300 km"))
+            << Qt::endl;
         return NoStation;
     }
     return reportEstimate(view, options, out, err);
@@ -613,7 +626,8 @@ QString helpText()
         "\n"
         "Modi:\n"
         "  --list [--country NAZIONE]       elenca le località di una nazione, una per riga\n"
-        "  --list-turbines                  elenca le turbine: nome, kW nominali, rotore in m\n"
+        "  --list-turbines                  elenca le turbine: nome, kW nominali, rotore in m,\n"
+        "                                   kW a 11 m/s, kWh/anno a 5 m/s di media (Rayleigh)\n"
         "  --place ETICHETTA [--country NAZIONE] [--online]\n"
         "                                   stima per una località della tabella offline\n"
         "  --search TESTO [--pick N]        cerca online e stima per il risultato N (da 1)\n"
@@ -629,6 +643,7 @@ QString helpText()
         "  --turbine NOME      turbina della stima fisica (predefinita: quella per --kw)\n"
         "  --hub M             altezza del mozzo, da 3 a 60 m (predefinita 15)\n"
         "  --site TIPO         open, rural (predefinito), suburban o urban\n"
+        "  --weibull-k K       forma della distribuzione del vento, da 1.2 a 3.0 (predefinita 2)\n"
         "  --pv-kwp P          kWp del fotovoltaico, fino a 100 (predefiniti: il valore di\n"
         "                      --kw)\n"
         "  --tilt GRADI        inclinazione dei moduli, da 0 a 90 (predefinita: l'ottimale)\n"
@@ -645,7 +660,7 @@ QString helpText()
         "standard error.\n"
         "Codici di uscita: 0 riuscita, 2 uso errato, 3 località non valida,\n"
         "4 quantità non valida, 5 nessun risultato della ricerca online,\n"
-        "6 nessuna stazione climatica entro 300 km (--point),\n"
+        "6 nessuna stazione climatica entro 300 km o punto non sulla terraferma (--point),\n"
         "7 file di --pdf o --csv non scritto (nessun file lasciato a metà),\n"
         "8 standard output non scritto (disco pieno, chiuso, lettore uscito),\n"
         "9 file di dati della stima fisica illeggibile o vuoto (--point).\n");

@@ -475,19 +475,23 @@ void EstimateController::updatePhysicalEstimate(const std::optional<Location> &p
         estimate = m_services.physicalData->estimate(*place, *options);
     setPhysicalEstimate(estimate);
     const bool placed = place && place->latitude && place->longitude;
-    setPhysicalMessage(!estimate && placed && options ? PhysicalEstimate::noStationMessage()
-                                                      : QString());
+    QString message;
+    if (!estimate && placed && options)
+        message = m_services.physicalData->isAtSea(*place) ? PhysicalEstimate::notOnLandMessage()
+                                                           : PhysicalEstimate::noStationMessage();
+    setPhysicalMessage(message);
     setPhysicalResultText(PhysicalResultText::compose(m_physicalEstimate, m_physicalMessage));
 
     OptionalTurbineSite site;
     if (options)
-        site = PhysicalWind::TurbineSite{options->turbine, options->hubHeightM, std::nullopt};
+        site = PhysicalWind::TurbineSite{options->turbine, options->hubHeightM, std::nullopt,
+                                         options->weibullK};
     // Only an estimate reads the stations: the table stays unloaded until a place is chosen.
     if (site && estimate) {
         const ClimateStations &stations = m_services.physicalData->stations();
         if (const std::optional<std::size_t> index = stations.indexOf(estimate->station.id))
-            site->hubWindMs = PhysicalWind::monthlyHubWindMs(stations.station(*index),
-                                                             options->hubHeightM, options->site);
+            site->hubWindMs = PhysicalWind::monthlyHubWindMs(
+                stations.station(*index), options->hubHeightM, options->site, *place->latitude);
     }
     setPhysicalTurbineSite(site);
 }

@@ -144,6 +144,18 @@
         <translation>No turbine available (sam_wind_turbines.csv)</translation>
     </message>
     <message>
+        <source>standard output non scritto: %1</source>
+        <translation>standard output not written: %1</translation>
+    </message>
+    <message>
+        <source>--weibull-k vuole una forma di Weibull da 1.2 a 3.0</source>
+        <translation>--weibull-k needs a Weibull shape from 1.2 to 3.0</translation>
+    </message>
+    <message>
+        <source>Il punto non è sulla terraferma</source>
+        <translation>The point is not on land</translation>
+    </message>
+    <message>
         <source>Uso: ventoria-estimate MODO [OPZIONI]
 
 Stima la produzione annua di piccole turbine eoliche e di un impianto fotovoltaico
@@ -152,7 +164,8 @@ con gli stessi calcoli della finestra, senza finestra, e accanto la stima fisica
 
 Modi:
   --list [--country NAZIONE]       elenca le località di una nazione, una per riga
-  --list-turbines                  elenca le turbine: nome, kW nominali, rotore in m
+  --list-turbines                  elenca le turbine: nome, kW nominali, rotore in m,
+                                   kW a 11 m/s, kWh/anno a 5 m/s di media (Rayleigh)
   --place ETICHETTA [--country NAZIONE] [--online]
                                    stima per una località della tabella offline
   --search TESTO [--pick N]        cerca online e stima per il risultato N (da 1)
@@ -167,6 +180,7 @@ Opzioni:
   --turbine NOME      turbina della stima fisica (predefinita: quella per --kw)
   --hub M             altezza del mozzo, da 3 a 60 m (predefinita 15)
   --site TIPO         open, rural (predefinito), suburban o urban
+  --weibull-k K       forma della distribuzione del vento, da 1.2 a 3.0 (predefinita 2)
   --pv-kwp P          kWp del fotovoltaico, fino a 100 (predefiniti: il valore di
                       --kw)
   --tilt GRADI        inclinazione dei moduli, da 0 a 90 (predefinita: l&apos;ottimale)
@@ -183,7 +197,7 @@ La stima è un oggetto JSON sullo standard output; messaggi ed errori vanno sull
 standard error.
 Codici di uscita: 0 riuscita, 2 uso errato, 3 località non valida,
 4 quantità non valida, 5 nessun risultato della ricerca online,
-6 nessuna stazione climatica entro 300 km (--point),
+6 nessuna stazione climatica entro 300 km o punto non sulla terraferma (--point),
 7 file di --pdf o --csv non scritto (nessun file lasciato a metà),
 8 standard output non scritto (disco pieno, chiuso, lettore uscito),
 9 file di dati della stima fisica illeggibile o vuoto (--point).
@@ -196,7 +210,8 @@ estimate (a real power curve, the nearest station&apos;s climate, irradiation).
 
 Modes:
   --list [--country COUNTRY]       lists the places of a country, one per line
-  --list-turbines                  lists the turbines: name, rated kW, rotor in m
+  --list-turbines                  lists the turbines: name, rated kW, rotor in m,
+                                   kW at 11 m/s, kWh/year at a 5 m/s mean (Rayleigh)
   --place LABEL [--country COUNTRY] [--online]
                                    estimate for a place of the offline table
   --search TEXT [--pick N]         searches online and estimates for result N (from 1)
@@ -211,6 +226,7 @@ Options:
   --turbine NAME      turbine of the physical estimate (default: the one for --kw)
   --hub M             hub height, from 3 to 60 m (default 15)
   --site TYPE         open, rural (default), suburban or urban
+  --weibull-k K       shape of the wind&apos;s distribution, from 1.2 to 3.0 (default 2)
   --pv-kwp P          kWp of the photovoltaic plant, up to 100 (default: the value of
                       --kw)
   --tilt DEGREES      tilt of the modules, from 0 to 90 (default: the optimum)
@@ -227,15 +243,11 @@ The estimate is a JSON object on standard output; messages and errors go to
 standard error.
 Exit codes: 0 success, 2 usage error, 3 invalid place,
 4 invalid quantity, 5 no online search results,
-6 no climate station within 300 km (--point),
+6 no climate station within 300 km or point not on land (--point),
 7 file of --pdf or --csv not written (no half-written file left),
 8 standard output not written (full disk, closed, reader gone),
 9 data file of the physical estimate unreadable or empty (--point).
 </translation>
-    </message>
-    <message>
-        <source>standard output non scritto: %1</source>
-        <translation>standard output not written: %1</translation>
     </message>
 </context>
 </TS>

@@ -295,20 +295,32 @@
         <source>Nessuna stazione climatica entro 300 km</source>
         <translation>No climate station within 300 km</translation>
     </message>
+    <message>
+        <source>la stazione climatica è a oltre 100 km: il suo clima può non essere quello del luogo</source>
+        <translation>the climate station is more than 100 km away: its climate may not be the place&apos;s</translation>
+    </message>
+    <message>
+        <source>vento scarso: fattore di capacità sotto il 2 %</source>
+        <translation>little wind: capacity factor below 2 %</translation>
+    </message>
+    <message>
+        <source>in città gli edifici vicini riducono ancora il vento; le turbine sui tetti hanno prodotto meno del 3 %</source>
+        <translation>in towns the buildings nearby take still more wind away; rooftop turbines made less than 3 %</translation>
+    </message>
+    <message>
+        <source>altitudine sconosciuta: densità dell&apos;aria al livello del mare</source>
+        <translation>altitude unknown: air density at sea level</translation>
+    </message>
+    <message>
+        <source>Il punto non è sulla terraferma</source>
+        <translation>The point is not on land</translation>
+    </message>
 </context>
 <context>
     <name>PhysicalResultText</name>
     <message>
         <source>Stima Fisica</source>
         <translation>Physical Estimate</translation>
-    </message>
-    <message>
-        <source>Eolico: %1 kWh/anno (fattore di capacità %2 %)</source>
-        <translation>Wind: %1 kWh/year (capacity factor %2 %)</translation>
-    </message>
-    <message>
-        <source>Turbina: %1 × %2, mozzo a %3 m</source>
-        <translation>Turbine: %1 × %2, hub at %3 m</translation>
     </message>
     <message>
         <source>Clima: %1, %2 km (CRU CL 2.0, 1961–1990)</source>
@@ -319,12 +331,24 @@
         <translation>Photovoltaic: %1 kWh/year (between %2 and %3) · %4 kWp, tilt %5°, orientation %6°</translation>
     </message>
     <message>
-        <source>Metodo: il vento a 10 m della stazione portato al mozzo dal profilo logaritmico, distribuito secondo Rayleigh e passato per la curva di potenza alla densità dell&apos;aria del mese, perdite %1 %; il fotovoltaico ora per ora sul giorno medio del mese dal soleggiamento, cielo di Perez, modulo al silicio cristallino di Huld, perdite di sistema 14 %.</source>
-        <translation>Method: the station&apos;s 10 m wind carried to the hub by the logarithmic profile, spread by a Rayleigh distribution and passed through the power curve at the month&apos;s air density, losses %1 %; the photovoltaic hour by hour on the month&apos;s mean day from sunshine, Perez sky, Huld crystalline silicon module, system losses 14 %.</translation>
+        <source>Eolico: %1 kWh/anno (tra %2 e %3)</source>
+        <translation>Wind: %1 kWh/year (between %2 and %3)</translation>
     </message>
     <message>
-        <source>Fonti: clima CRU CL 2.0 1961–1990 (New et al. 2002) tramite GSODRdata; curve di potenza NREL System Advisor Model (SAM); Duffie &amp; Beckman; Rietveld (1978), Iqbal (1979), Collares-Pereira &amp; Rabl (1979), Perez et al. (1990), Martin &amp; Ruiz (2001), Faiman (2008), Huld et al. (2011).</source>
-        <translation>Sources: climate CRU CL 2.0 1961–1990 (New et al. 2002) through GSODRdata; power curves NREL System Advisor Model (SAM); Duffie &amp; Beckman; Rietveld (1978), Iqbal (1979), Collares-Pereira &amp; Rabl (1979), Perez et al. (1990), Martin &amp; Ruiz (2001), Faiman (2008), Huld et al. (2011).</translation>
+        <source>Turbina: %1 × %2, mozzo a %3 m, fattore di capacità %4 %</source>
+        <translation>Turbine: %1 × %2, hub at %3 m, capacity factor %4 %</translation>
+    </message>
+    <message>
+        <source>Attenzione: %1</source>
+        <translation>Note: %1</translation>
+    </message>
+    <message>
+        <source>Metodo: il vento a 10 m della stazione, su terreno aperto, portato alla rugosità del sito dalla legge di resistenza geostrofica e al mozzo dal profilo logaritmico, distribuito secondo Weibull e passato per la curva di potenza alla densità dell&apos;aria del mese, perdite %1 %; l&apos;intervallo con il vento ±10 % e la forma ±0,4; il fotovoltaico ora per ora sul giorno medio del mese dal soleggiamento, cielo di Perez, modulo al silicio cristallino di Huld, perdite di sistema 14 %.</source>
+        <translation>Method: the station&apos;s 10 m wind over open ground, carried to the site&apos;s roughness by the geostrophic drag law and to the hub by the logarithmic profile, spread by a Weibull distribution and passed through the power curve at the month&apos;s air density, losses %1 %; the range with the wind ±10 % and the shape ±0.4; the photovoltaic hour by hour on the month&apos;s mean day from sunshine, Perez sky, Huld crystalline silicon module, system losses 14 %.</translation>
+    </message>
+    <message>
+        <source>Fonti: clima CRU CL 2.0 1961–1990 (New et al. 2002) tramite GSODRdata; Troen &amp; Petersen, European Wind Atlas (1989); curve di potenza NREL System Advisor Model (SAM); Duffie &amp; Beckman; Rietveld (1978), Iqbal (1979), Collares-Pereira &amp; Rabl (1979), Perez et al. (1990), Martin &amp; Ruiz (2001), Faiman (2008), Huld et al. (2011).</source>
+        <translation>Sources: climate CRU CL 2.0 1961–1990 (New et al. 2002) through GSODRdata; Troen &amp; Petersen, European Wind Atlas (1989); power curves NREL System Advisor Model (SAM); Duffie &amp; Beckman; Rietveld (1978), Iqbal (1979), Collares-Pereira &amp; Rabl (1979), Perez et al. (1990), Martin &amp; Ruiz (2001), Faiman (2008), Huld et al. (2011).</translation>
     </message>
 </context>
 <context>
@@ -348,6 +372,10 @@
     <message>
         <source>L&apos;orientamento va da -180 a 180°.</source>
         <translation>The orientation goes from -180 to 180°.</translation>
+    </message>
+    <message>
+        <source>La forma di Weibull va da 1,2 a 3,0.</source>
+        <translation>The Weibull shape goes from 1.2 to 3.0.</translation>
     </message>
 </context>
 <context>
@@ -431,6 +459,14 @@
     <message>
         <source>Predefinita per %1 kW</source>
         <translation>Default for %1 kW</translation>
+    </message>
+    <message>
+        <source>Forma k della distribuzione del vento: 2 è quella di Rayleigh; valori bassi per venti irregolari, alti per venti costanti</source>
+        <translation>Shape k of the wind&apos;s distribution: 2 is Rayleigh&apos;s; low values for gusty winds, high ones for steady winds</translation>
+    </message>
+    <message>
+        <source>Forma di Weibull</source>
+        <translation>Weibull shape</translation>
     </message>
 </context>
 <context>

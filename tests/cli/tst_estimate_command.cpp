@@ -346,8 +346,17 @@ private Q_SLOTS:
         QTest::newRow("point with an empty turbine library")
             << QStringList{u"--resources"_qs, noTurbines.path(), u"--point"_qs, u"45"_qs, u"9"_qs}
             << noData << u"sam_wind_turbines.csv"_qs;
-        QTest::newRow("no station near the point")
+        QTest::newRow("Weibull shape too gusty")
+            << roma + QStringList{u"--weibull-k"_qs, u"1.1"_qs} << usage << u"--weibull-k"_qs;
+        QTest::newRow("Weibull shape too steady")
+            << roma + QStringList{u"--weibull-k"_qs, u"3.01"_qs} << usage << u"--weibull-k"_qs;
+        QTest::newRow("Weibull shape not a number")
+            << roma + QStringList{u"--weibull-k"_qs, u"due"_qs} << usage << u"--weibull-k"_qs;
+        QTest::newRow("a point at sea")
             << QStringList{u"--resources"_qs, shippedResources, u"--point"_qs, u"0"_qs, u"-30"_qs}
+            << int(EstimateCommand::NoStation) << u"Il punto non è sulla terraferma"_qs;
+        QTest::newRow("no station near the point, on Antarctica's ice")
+            << QStringList{u"--resources"_qs, shippedResources, u"--point"_qs, u"-85"_qs, u"0"_qs}
             << int(EstimateCommand::NoStation) << u"Nessuna stazione climatica entro 300 km"_qs;
     }
 
@@ -427,27 +436,30 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("quantity");
         QTest::addColumn<double>("hubHeightM");
         QTest::addColumn<QString>("site");
+        QTest::addColumn<double>("weibullK");
         QTest::addColumn<double>("kWp");
         QTest::addColumn<double>("tiltDeg");
         QTest::addColumn<double>("azimuthDeg");
         QTest::newRow("defaults: preset of 2 kW, optimal tilt, facing south")
             << QStringList{u"--place"_qs, u"Roma (RM)"_qs} << u"Hummer 3.1m 1kW"_qs << qint64(1)
-            << 15.0 << u"rural"_qs << 2.0 << -1.0 << 0.0;
+            << 15.0 << u"rural"_qs << 2.0 << 2.0 << -1.0 << 0.0;
         QTest::newRow("every setting given")
-            << QStringList{u"--place"_qs,    u"Trapani (TP)"_qs,
-                           u"--kw"_qs,       u"3"_qs,
-                           u"--quantity"_qs, u"2"_qs,
-                           u"--turbine"_qs,  u"Fortis Passaat 3.12m 1,4kW"_qs,
-                           u"--hub"_qs,      u"24.5"_qs,
-                           u"--site"_qs,     u"open"_qs,
-                           u"--pv-kwp"_qs,   u"4.5"_qs,
-                           u"--tilt"_qs,     u"20"_qs,
-                           u"--azimuth"_qs,  u"-45"_qs}
-            << u"Fortis Passaat 3.12m 1,4kW"_qs << qint64(2) << 24.5 << u"open"_qs << 4.5 << 20.0
-            << -45.0;
+            << QStringList{u"--place"_qs,     u"Trapani (TP)"_qs,
+                           u"--kw"_qs,        u"3"_qs,
+                           u"--quantity"_qs,  u"2"_qs,
+                           u"--turbine"_qs,   u"Fortis Passaat 3.12m 1,4kW"_qs,
+                           u"--hub"_qs,       u"24.5"_qs,
+                           u"--site"_qs,      u"open"_qs,
+                           u"--weibull-k"_qs, u"2.6"_qs,
+                           u"--pv-kwp"_qs,    u"4.5"_qs,
+                           u"--tilt"_qs,      u"20"_qs,
+                           u"--azimuth"_qs,   u"-45"_qs}
+            << u"Fortis Passaat 3.12m 1,4kW"_qs << qint64(2) << 24.5 << u"open"_qs << 2.6 << 4.5
+            << 20.0 << -45.0;
         QTest::newRow("a point, south of the equator: facing north")
             << QStringList{u"--point"_qs, u"-33.87"_qs, u"151.21"_qs, u"--kw"_qs, u"1"_qs}
-            << u"Bergey BWC XL.1"_qs << qint64(1) << 15.0 << u"rural"_qs << 1.0 << -1.0 << 180.0;
+            << u"Bergey BWC XL.1"_qs << qint64(1) << 15.0 << u"rural"_qs << 2.0 << 1.0 << -1.0
+            << 180.0;
     }
 
     void physicalEstimateOfAPlace()
@@ -457,6 +469,7 @@ private Q_SLOTS:
         QFETCH(qint64, quantity);
         QFETCH(double, hubHeightM);
         QFETCH(QString, site);
+        QFETCH(double, weibullK);
         QFETCH(double, kWp);
         QFETCH(double, tiltDeg);
         QFETCH(double, azimuthDeg);
@@ -476,6 +489,7 @@ private Q_SLOTS:
         options.quantity = quantity;
         options.hubHeightM = hubHeightM;
         options.site = *PhysicalWind::siteFromName(site);
+        options.weibullK = weibullK;
         options.kWp = kWp;
         if (tiltDeg >= 0.0)
             options.tiltDeg = tiltDeg;
@@ -500,6 +514,21 @@ private Q_SLOTS:
         QCOMPARE(wind.value(u"lossFactor"_qs).toDouble(), 0.85);
         QCOMPARE(wind.value(u"annualKWh"_qs).toDouble(), expected->wind.annualKWh);
         QCOMPARE(wind.value(u"capacityFactor"_qs).toDouble(), expected->wind.capacityFactor);
+        QCOMPARE(wind.value(u"weibullK"_qs).toDouble(), weibullK);
+        const QJsonArray windRange = wind.value(u"rangeKWh"_qs).toArray();
+        QCOMPARE(windRange.size(), 2);
+        QCOMPARE(windRange.at(0).toDouble(), expected->wind.range.lowKWh);
+        QCOMPARE(windRange.at(1).toDouble(), expected->wind.range.highKWh);
+        QCOMPARE(wind.value(u"referencePowerKW"_qs).toDouble(), expected->wind.referencePowerKW);
+        QCOMPARE(wind.value(u"referenceAnnualKWh"_qs).toDouble(),
+                 expected->wind.referenceAnnualKWh);
+        QStringList codes;
+        for (const PhysicalEstimate::Warning warning : expected->warnings)
+            codes << PhysicalEstimate::warningCode(warning);
+        QStringList printed;
+        for (const QJsonValue code : physical.value(u"warnings"_qs).toArray())
+            printed << code.toString();
+        QCOMPARE(printed, codes);
         QCOMPARE(pv.value(u"kWp"_qs).toDouble(), kWp);
         QCOMPARE(pv.value(u"tiltDeg"_qs).toDouble(), expected->pv.tiltDeg);
         QCOMPARE(pv.value(u"azimuthDeg"_qs).toDouble(), azimuthDeg);
@@ -539,10 +568,17 @@ private Q_SLOTS:
             runCommand({u"--resources"_qs, shippedResources, u"--list-turbines"_qs});
         QCOMPARE(outcome.code, int(EstimateCommand::Success));
         const QStringList lines = outcome.out.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 58);
-        QVERIFY(lines.contains(u"Fortis Passaat 3.12m 1,4kW\t1.4\t3.12"_qs));
+        // 58 turbines but the three beyond the Betz limit.
+        QCOMPARE(lines.size(), 55);
+        // Name, rated kW, rotor, the curve at 11 m/s and a year at a 5 m/s Rayleigh mean.
+        const QString fortis = lines.filter(u"Fortis Passaat 3.12m 1,4kW\t"_qs).value(0);
+        const QStringList fields = fortis.split(u'\t');
+        // 0.87 kW at 11 m/s; 8760 h x the curve under a Rayleigh 5 m/s, summed by hand on
+        // 0.1 mm/s steps: 1689.6 kWh.
+        QCOMPARE(fields, (QStringList{u"Fortis Passaat 3.12m 1,4kW"_qs, u"1.4"_qs, u"3.12"_qs,
+                                      u"0.870"_qs, u"1690"_qs}));
         for (const QString &line : lines)
-            QCOMPARE(line.count(u'\t'), 2);
+            QCOMPARE(line.count(u'\t'), 4);
     }
 
     // No climate data where the estimator is pointed: the physical member is null.

@@ -652,6 +652,7 @@ private Q_SLOTS:
         shipped.stations();
         shipped.turbines();
         shipped.placeReferences();
+        shipped.land();
         EstimateController view(ControllerServices{&m_offlineData, nullptr, nullptr, &shipped});
         QCOMPARE(view.physicalSettings(), PhysicalSettings{});
         view.initializeDatabase();
@@ -667,13 +668,14 @@ private Q_SLOTS:
         const double oneTurbine = view.physicalEstimate()->wind.annualKWh;
         QVERIFY(oneTurbine > 0.0);
         // The card in the kWh format of the result texts, percent and distance with a decimal
-        // comma.
+        // comma, the range and the warnings in their lines.
         QCOMPARE(view.physicalResultText(),
-                 u"Eolico: 312 kWh/anno (fattore di capacità 1,8 %)\n"
-                 u"Turbina: Hummer 3.1m 1kW × 1, mozzo a 15 m\n"
+                 u"Eolico: 180 kWh/anno (tra 70 e 386)\n"
+                 u"Turbina: Hummer 3.1m 1kW × 1, mozzo a 15 m, fattore di capacità 1,0 %\n"
                  u"Fotovoltaico: 2.823 kWh/anno (tra 2.630 e 3.086) · 2 kWp, inclinazione 38°, "
                  u"orientamento 0°\n"
-                 u"Clima: ROME, 1,4 km (CRU CL 2.0, 1961–1990)"_qs);
+                 u"Clima: ROME, 1,4 km (CRU CL 2.0, 1961–1990)\n"
+                 u"Attenzione: vento scarso: fattore di capacità sotto il 2 %"_qs);
         QCOMPARE(view.copyText(), view.detailsText() + u"\n\n"_qs + view.resultText() +
                                       u"\n\nStima Fisica\n"_qs + view.physicalResultText());
         QCOMPARE(view.physicalTurbineSite()->turbine.name, u"Hummer 3.1m 1kW"_qs);
@@ -694,6 +696,7 @@ private Q_SLOTS:
         const MonthlyValues lowerWind = view.physicalTurbineSite()->hubWindMs.value();
         PhysicalSettings higher = view.physicalSettings();
         higher.hubHeightM = 30.0;
+        higher.weibullK = 2.4;
         higher.tiltDeg = 10.0;
         view.setPhysicalSettings(higher);
         QCOMPARE(changed.size(), 1);
@@ -706,6 +709,8 @@ private Q_SLOTS:
         QVERIFY(view.physicalResultText().contains(u"mozzo a 30 m"_qs));
         QVERIFY(view.physicalResultText().contains(u"inclinazione 10°"_qs));
         QCOMPARE(view.physicalTurbineSite()->hubHeightM, 30.0);
+        QCOMPARE(view.physicalEstimate()->wind.weibullK, 2.4);
+        QCOMPARE(view.physicalTurbineSite()->weibullK, 2.4);
         QVERIFY(view.physicalTurbineSite()->hubWindMs.value()[0] > lowerWind[0]);
         QVERIFY(view.physicalSettingsProblem().isEmpty());
 
@@ -715,7 +720,9 @@ private Q_SLOTS:
         unknownTurbine.turbineName = u"Mulino a vento"_qs;
         PhysicalSettings noPower = higher;
         noPower.pvKWp = -1.0;
-        for (const PhysicalSettings &refused : {tooHigh, unknownTurbine, noPower}) {
+        PhysicalSettings tooSteady = higher;
+        tooSteady.weibullK = 3.5;
+        for (const PhysicalSettings &refused : {tooHigh, unknownTurbine, tooSteady, noPower}) {
             view.setPhysicalSettings(refused);
             QCOMPARE(view.physicalSettings(), higher);
             QVERIFY(!view.physicalSettingsProblem().isEmpty());
@@ -736,7 +743,10 @@ private Q_SLOTS:
         QVERIFY(view.physicalEstimate()->station.name.startsWith(u"BERLIN"_qs));
         view.choosePoint(0.0, -30.0, u"Località Globale"_qs);
         QVERIFY(!view.physicalEstimate());
-        QCOMPARE(view.physicalMessage(), PhysicalEstimate::noStationMessage());
+        QCOMPARE(view.physicalMessage(), PhysicalEstimate::notOnLandMessage());
+        QCOMPARE(view.physicalResultText(), u"Il punto non è sulla terraferma"_qs);
+        view.choosePoint(-85.0, 0.0, u"Località Globale"_qs);
+        QVERIFY(!view.physicalEstimate());
         QCOMPARE(view.physicalResultText(), PhysicalEstimate::noStationMessage());
         // The turbine's curve stands without the wind under it.
         QCOMPARE(view.physicalTurbineSite()->hubHeightM, 30.0);

@@ -519,16 +519,22 @@ private Q_SLOTS:
         QTest::addColumn<double>("lon");
         QTest::addColumn<bool>("searched");
         QTest::addColumn<QString>("station");
+        // Without a physical estimate, why.
+        QTest::addColumn<QString>("missing");
         const Reply named = Reply::json(R"({"address":{"town":"Bern"}})");
         const Reply noHits = Reply::json(R"({"results":[]})");
-        QTest::newRow("no network for the name") << Reply::closeConnection() << noHits << 52.52
-                                                 << 13.40 << false << u"BERLIN/ALEXANDERPLZ"_qs;
+        QTest::newRow("no network for the name")
+            << Reply::closeConnection() << noHits << 52.52 << 13.40 << false
+            << u"BERLIN/ALEXANDERPLZ"_qs << QString();
         QTest::newRow("the search finds nothing")
-            << named << noHits << 46.9 << 7.4 << true << u"BERN BELP"_qs;
-        QTest::newRow("the search fails")
-            << named << Reply::closeConnection() << 46.9 << 7.4 << true << u"BERN BELP"_qs;
-        QTest::newRow("the sea, far from any station")
-            << Reply::closeConnection() << noHits << 0.0 << -30.0 << false << QString();
+            << named << noHits << 46.9 << 7.4 << true << u"BERN BELP"_qs << QString();
+        QTest::newRow("the search fails") << named << Reply::closeConnection() << 46.9 << 7.4
+                                          << true << u"BERN BELP"_qs << QString();
+        QTest::newRow("the sea") << Reply::closeConnection() << noHits << 0.0 << -30.0 << false
+                                 << QString() << u"Il punto non è sulla terraferma"_qs;
+        QTest::newRow("Antarctica's ice, far from any station")
+            << Reply::closeConnection() << noHits << -85.0 << 0.0 << false << QString()
+            << u"Nessuna stazione climatica entro 300 km"_qs;
     }
 
     void offlineTap()
@@ -539,6 +545,7 @@ private Q_SLOTS:
         QFETCH(double, lon);
         QFETCH(bool, searched);
         QFETCH(QString, station);
+        QFETCH(QString, missing);
         route("/reverse", reverse);
         route(searchPath, searchReply);
         const auto view = started();
@@ -563,7 +570,7 @@ private Q_SLOTS:
 
         if (station.isEmpty()) {
             QVERIFY(!view->physicalEstimate());
-            QCOMPARE(view->physicalResultText(), u"Nessuna stazione climatica entro 300 km"_qs);
+            QCOMPARE(view->physicalResultText(), missing);
         } else {
             QVERIFY(view->physicalEstimate());
             QCOMPARE(view->physicalEstimate()->station.name, station);
