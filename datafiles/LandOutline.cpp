@@ -165,7 +165,7 @@ bool LandOutline::isInside(double lat, double lon) const
     return inside;
 }
 
-double LandOutline::distanceKm(const Ring &ring, double lat, double lon) const
+double LandOutline::distanceKm(const Ring &ring, double lat, double lon, double latMargin) const
 {
     const double xScale =
         kmPerDegree * std::max(minLongitudeScale, std::cos(lat * std::numbers::pi / 180.0));
@@ -173,12 +173,18 @@ double LandOutline::distanceKm(const Ring &ring, double lat, double lon) const
     const auto latAt = [&](std::size_t i) { return m_lat[ring.first + i]; };
     double best = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0, j = ring.count - 1; i < ring.count; j = i++) {
+        // Most segments lie wholly north or south of the band that matters.
+        const double northJ = latAt(j) - lat;
+        const double northI = latAt(i) - lat;
+        if ((northJ > latMargin && northI > latMargin) ||
+            (northJ < -latMargin && northI < -latMargin))
+            continue;
         // The segment's own step, so that one ending on the antimeridian stays short seen
         // from the other side of the globe.
         const double ax = wrappedDegrees(lonAt(j) - lon) * xScale;
-        const double ay = (latAt(j) - lat) * kmPerDegree;
+        const double ay = northJ * kmPerDegree;
         const double dx = wrappedDegrees(lonAt(i) - lonAt(j)) * xScale;
-        const double dy = (latAt(i) - latAt(j)) * kmPerDegree;
+        const double dy = (northI - northJ) * kmPerDegree;
         const double length2 = dx * dx + dy * dy;
         const double t = length2 > 0.0 ? std::clamp(-(ax * dx + ay * dy) / length2, 0.0, 1.0) : 0.0;
         const double px = ax + t * dx;
@@ -205,7 +211,7 @@ bool LandOutline::isWithinKm(double latitudeDeg, double longitudeDeg, double km)
         const bool acrossAntimeridian = 180.0 - std::abs(lon) < lonMargin;
         if (!acrossAntimeridian && (lon < ring.minLon - lonMargin || lon > ring.maxLon + lonMargin))
             continue;
-        if (distanceKm(ring, latitudeDeg, lon) <= km)
+        if (distanceKm(ring, latitudeDeg, lon, latMargin) <= km)
             return true;
     }
     return false;

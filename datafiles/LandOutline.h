@@ -40,7 +40,8 @@ private:
     };
 
     bool isInside(double lat, double lon) const;
-    double distanceKm(const Ring &ring, double lat, double lon) const;
+    // The distance to the ring's outline, or more than `latMargin` degrees of latitude's worth.
+    double distanceKm(const Ring &ring, double lat, double lon, double latMargin) const;
 
     std::vector<double> m_lon;
     std::vector<double> m_lat;
