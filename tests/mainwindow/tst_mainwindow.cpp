@@ -216,6 +216,7 @@ private Q_SLOTS:
         QCOMPARE(panel->turbinePicker()->count(), int(shipped.turbines().size()) + 1);
         QCOMPARE(panel->hubField()->value(), 15);
         QCOMPARE(panel->sitePicker()->currentText(), u"Campagna"_qs);
+        QCOMPARE(panel->weibullField()->text(), u"2,0"_qs);
         QCOMPARE(panel->kWpField()->text(), u"come la turbina"_qs);
         QCOMPARE(panel->tiltField()->text(), u"ottimale"_qs);
         QCOMPARE(panel->azimuthField()->text(), u"verso l'equatore"_qs);
@@ -245,6 +246,15 @@ private Q_SLOTS:
         QVERIFY(card->textBox()->text().contains(u"· 2,5 kWp"_qs));
         panel->sitePicker()->setCurrentIndex(panel->sitePicker()->findText(u"Città"_qs));
         QCOMPARE(controller->physicalSettings().site, PhysicalWind::SiteType::Urban);
+        QVERIFY(card->textBox()->text().contains(u"Attenzione: in città"_qs));
+        // The Weibull shape: the estimate and the chart's distribution follow.
+        QTest::keyClick(panel->weibullField(), Qt::Key_Up);
+        QCOMPARE(controller->physicalSettings().weibullK, 2.1);
+        QCOMPARE(controller->physicalEstimate()->wind.weibullK, 2.1);
+        QCOMPARE(details->curveChart()->data()->weibullK, 2.1);
+        panel->weibullField()->setValue(3.0);
+        QTest::keyClick(panel->weibullField(), Qt::Key_Up);
+        QCOMPARE(controller->physicalSettings().weibullK, 3.0);
         const int whisper = panel->turbinePicker()->findData(u"Whisper 500 (H175) (WPT 3000)"_qs);
         QVERIFY(whisper > 0);
         panel->turbinePicker()->setCurrentIndex(whisper);
