@@ -146,6 +146,29 @@ void nearestStation(benchmark::State &state)
 }
 BENCHMARK(nearestStation)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
+// Whether a point is on land, at sea 10 km off Trapani (the whole outline is passed for the
+// inside test, the nearby rings for their distance). The floor tells the same for a point
+// inside Sicily, which the inside test alone settles.
+void landCheck(benchmark::State &state)
+{
+    const LandOutline &land = shippedData().land();
+    if (land.empty()) {
+        state.SkipWithError("land_50m.bin not available");
+        return;
+    }
+    interleaved(
+        state,
+        [&] {
+            const bool near = land.isWithinKm(38.02, 12.40, PhysicalData::maxLandDistanceKm);
+            benchmark::DoNotOptimize(near);
+        },
+        [&] {
+            const bool near = land.isWithinKm(37.6, 14.2, PhysicalData::maxLandDistanceKm);
+            benchmark::DoNotOptimize(near);
+        });
+}
+BENCHMARK(landCheck)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
 // Heap in use, including the large blocks that malloc maps on their own.
 std::size_t heapInUse()
 {
