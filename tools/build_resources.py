@@ -490,12 +490,8 @@ def haversine_km(lat1, lon1, lat2, lon2):
 # ---------------------------------------------------------------- TopoJSON
 
 
-def topojson_features(path, object_name):
-    """(properties, id, list of polygons of closed rings) per geometry of one object."""
-    with open(path, encoding="utf-8") as f:
-        topo = json.load(f)
-    scale = topo["transform"]["scale"]
-    translate = topo["transform"]["translate"]
+def grid_arcs(topo):
+    """The arcs of a quantized topology as absolute grid steps (the delta encoding undone)."""
     arcs = []
     for arc in topo["arcs"]:
         x = y = 0
@@ -503,15 +499,31 @@ def topojson_features(path, object_name):
         for dx, dy in arc:
             x += dx
             y += dy
-            points.append((x * scale[0] + translate[0], y * scale[1] + translate[1]))
+            points.append((x, y))
         arcs.append(points)
+    return arcs
+
+
+def arc_ring(arcs, indexes):
+    """The ring of a geometry: its arcs in turn, a negative index reversed, shared ends once."""
+    ring = []
+    for index in indexes:
+        points = arcs[index] if index >= 0 else arcs[~index][::-1]
+        ring.extend(points if not ring else points[1:])
+    return ring
+
+
+def topojson_features(path, object_name):
+    """(properties, id, list of polygons of closed rings) per geometry of one object."""
+    with open(path, encoding="utf-8") as f:
+        topo = json.load(f)
+    scale = topo["transform"]["scale"]
+    translate = topo["transform"]["translate"]
+    arcs = [[(x * scale[0] + translate[0], y * scale[1] + translate[1]) for x, y in arc]
+            for arc in grid_arcs(topo)]
 
     def ring_of(indexes):
-        ring = []
-        for index in indexes:
-            points = arcs[index] if index >= 0 else arcs[~index][::-1]
-            ring.extend(points if not ring else points[1:])
-        return ring
+        return arc_ring(arcs, indexes)
 
     result = []
     for geometry in topo["objects"][object_name]["geometries"]:
@@ -920,24 +932,13 @@ def build_land(data, out):
     translate = topo["transform"]["translate"]
     if (scale, translate) != ([LAND_SCALE_X, LAND_SCALE_Y], [-180, LAND_TRANSLATE_Y]):
         raise BuildError("land-50m.json has another grid: %r %r" % (scale, translate))
-    arcs = []
-    for arc in topo["arcs"]:
-        x = y = 0
-        points = []
-        for dx, dy in arc:
-            x += dx
-            y += dy
-            points.append((x, y))
-        arcs.append(points)
+    arcs = grid_arcs(topo)
     rings = []
     for geometry in topo["objects"]["land"]["geometries"]:
         polygons = geometry["arcs"] if geometry["type"] == "MultiPolygon" else [geometry["arcs"]]
         for polygon in polygons:
             for indexes in polygon:
-                ring = []
-                for index in indexes:
-                    points = arcs[index] if index >= 0 else arcs[~index][::-1]
-                    ring.extend(points if not ring else points[1:])
+                ring = arc_ring(arcs, indexes)
                 if len(ring) > 1 and ring[0] == ring[-1]:
                     ring = ring[:-1]
                 if len(ring) >= 3:
