@@ -314,8 +314,10 @@ qreal ReportPainter::paintPhysical(QPainter &painter, qreal top, qreal width)
     const PhysicalEstimate::Estimate &e = *m_model.physical;
     QString station =
         tr("%1 (%2), a %3 km").arg(e.station.name, e.station.id, plain(e.station.distanceKm, 1));
-    if (e.station.elevationM)
-        station += tr(", %1 m s.l.m.").arg(plain(*e.station.elevationM, 1));
+    // An elevation of 0 says nothing of the station's height.
+    if (const std::optional<double> elevation =
+            PhysicalEstimate::knownElevation(e.station.elevationM))
+        station += tr(", %1 m s.l.m.").arg(plain(*elevation, 1));
     station += u", "_qs + coordinates(e.station.latitude, e.station.longitude);
 
     const PhysicalSettings &settings = m_model.physicalSettings;
