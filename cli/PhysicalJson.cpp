@@ -50,7 +50,7 @@ QJsonValue physicalJson(const std::optional<PhysicalEstimate::Estimate> &estimat
              {u"monthlyKWh"_qs, monthlyArray(wind.monthlyKWh)},
              {u"annualKWh"_qs, wind.annualKWh},
              {u"capacityFactor"_qs, wind.capacityFactor},
-             {u"rangeKWh"_qs, QJsonArray{wind.range.lowKWh, wind.range.highKWh}},
+             {u"rangeKWh"_qs, QJsonArray{wind.rangeKWh[0], wind.rangeKWh[1]}},
              {u"referencePowerKW"_qs, wind.referencePowerKW},
              {u"referenceAnnualKWh"_qs, wind.referenceAnnualKWh},
          }},

@@ -25,8 +25,8 @@ QString PhysicalResultText::compose(const std::optional<PhysicalEstimate::Estima
     const PhysicalEstimate::Station &station = estimate->station;
     QString text =
         tr("Eolico: %1 kWh/anno (tra %2 e %3)")
-            .arg(formatKWh(wind.annualKWh), formatKWh(wind.range.lowKWh),
-                 formatKWh(wind.range.highKWh)) +
+            .arg(formatKWh(wind.annualKWh), formatKWh(wind.rangeKWh[0]),
+                 formatKWh(wind.rangeKWh[1])) +
         u'\n' +
         tr("Turbina: %1 × %2, mozzo a %3 m, fattore di capacità %4 %")
             .arg(wind.turbine, QString::number(wind.quantity), decimal(wind.hubHeightM, 1, true),

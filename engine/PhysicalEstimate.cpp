@@ -94,7 +94,7 @@ std::optional<Estimate> estimate(const ClimateStations &stations, const Place &p
     wind.annualKWh = yearTotal(wind.monthlyKWh);
     const double ratedTotal = options.turbine.ratedKW * double(options.quantity);
     wind.capacityFactor = ratedTotal > 0.0 ? wind.annualKWh / (ratedTotal * hoursPerYear) : 0.0;
-    wind.range = PhysicalWind::yearRangeKWh(monthly, curve, options.weibullK, options.quantity);
+    wind.rangeKWh = PhysicalWind::yearRangeKWh(monthly, curve, options.weibullK, options.quantity);
     wind.referencePowerKW = PhysicalWind::referencePowerKW(options.turbine.curve);
     wind.referenceAnnualKWh = PhysicalWind::referenceAnnualKWh(options.turbine.curve);
 

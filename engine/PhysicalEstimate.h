@@ -65,8 +65,8 @@ struct Wind
     double lossFactor = 0.0;
     MonthlyValues monthlyKWh{};
     double annualKWh = 0.0;
-    double capacityFactor = 0.0;     // annual energy over rated power times quantity times 8760 h
-    PhysicalWind::EnergyRange range; // the year's plausible low and high, kWh
+    double capacityFactor = 0.0; // annual energy over rated power times quantity times 8760 h
+    PhysicalWind::EnergyRange rangeKWh{}; // the year's plausible low and high
     // The turbine's rating figures (one turbine): power at 11 m/s, a year at a 5 m/s mean.
     double referencePowerKW = 0.0;
     double referenceAnnualKWh = 0.0;

@@ -232,12 +232,10 @@ EnergyRange yearRangeKWh(const MonthlyWind &wind, const CurveQuadrature &curve, 
     }
     EnergyRange range{std::numeric_limits<double>::infinity(), 0.0};
     for (const double shape : shapes) {
-        range.lowKWh = std::min(
-            range.lowKWh,
-            yearTotal(monthlyEnergyKWh(wind, curve, shape, quantity, 1.0 - rangeWindFactor)));
-        range.highKWh = std::max(
-            range.highKWh,
-            yearTotal(monthlyEnergyKWh(wind, curve, shape, quantity, 1.0 + rangeWindFactor)));
+        range[0] = std::min(range[0], yearTotal(monthlyEnergyKWh(wind, curve, shape, quantity,
+                                                                 1.0 - rangeWindFactor)));
+        range[1] = std::max(range[1], yearTotal(monthlyEnergyKWh(wind, curve, shape, quantity,
+                                                                 1.0 + rangeWindFactor)));
     }
     return range;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -119,14 +120,8 @@ MonthlyValues monthlyEnergyKWh(const ClimateStation &station, double altitudeM, 
                                SiteType site, double k = defaultWeibullK,
                                double stepMs = integrationStepMs);
 
-// The year's energy within which the estimate plausibly lies, kWh.
-struct EnergyRange
-{
-    double lowKWh = 0.0;
-    double highKWh = 0.0;
-
-    friend bool operator==(const EnergyRange &, const EnergyRange &) = default;
-};
+// The year's energy within which the estimate plausibly lies, kWh: low, high.
+using EnergyRange = std::array<double, 2>;
 
 // The hub wind's uncertainty the range spans (year-to-year variation, the climatology's
 // decades, the station's representativeness) and the shape's.

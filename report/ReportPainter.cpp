@@ -335,7 +335,7 @@ qreal ReportPainter::paintPhysical(QPainter &painter, qreal top, qreal width)
                   plain(e.wind.weibullK, 1), plain(e.wind.lossFactor))},
         {tr("Produzione eolica"),
          tr("%1 kWh/anno (tra %2 e %3), fattore di capacità %4")
-             .arg(kWh(e.wind.annualKWh), kWh(e.wind.range.lowKWh), kWh(e.wind.range.highKWh),
+             .arg(kWh(e.wind.annualKWh), kWh(e.wind.rangeKWh[0]), kWh(e.wind.rangeKWh[1]),
                   percent(e.wind.capacityFactor))},
         {tr("Impianto fotovoltaico"),
          tr("%1 kWp, inclinazione %2°%3, azimut %4°%5")

@@ -517,8 +517,8 @@ private Q_SLOTS:
         QCOMPARE(wind.value(u"weibullK"_qs).toDouble(), weibullK);
         const QJsonArray windRange = wind.value(u"rangeKWh"_qs).toArray();
         QCOMPARE(windRange.size(), 2);
-        QCOMPARE(windRange.at(0).toDouble(), expected->wind.range.lowKWh);
-        QCOMPARE(windRange.at(1).toDouble(), expected->wind.range.highKWh);
+        QCOMPARE(windRange.at(0).toDouble(), expected->wind.rangeKWh[0]);
+        QCOMPARE(windRange.at(1).toDouble(), expected->wind.rangeKWh[1]);
         QCOMPARE(wind.value(u"referencePowerKW"_qs).toDouble(), expected->wind.referencePowerKW);
         QCOMPARE(wind.value(u"referenceAnnualKWh"_qs).toDouble(),
                  expected->wind.referenceAnnualKWh);

@@ -257,15 +257,15 @@ private Q_SLOTS:
         wind.airDensity.fill(standardAirDensity);
         const CurveQuadrature flat(PowerCurve{{4.0, 8.0}, {1.0, 1.0}});
         const EnergyRange range = yearRangeKWh(wind, flat, k, 1);
-        QVERIFY2(relativeGap(range.lowKWh, 8760.0 * lossFactor * low) < 1e-5,
-                 qPrintable(QString::number(range.lowKWh, 'g', 17)));
-        QVERIFY2(relativeGap(range.highKWh, 8760.0 * lossFactor * high) < 1e-5,
-                 qPrintable(QString::number(range.highKWh, 'g', 17)));
+        QVERIFY2(relativeGap(range[0], 8760.0 * lossFactor * low) < 1e-5,
+                 qPrintable(QString::number(range[0], 'g', 17)));
+        QVERIFY2(relativeGap(range[1], 8760.0 * lossFactor * high) < 1e-5,
+                 qPrintable(QString::number(range[1], 'g', 17)));
         // A curve proportional to the wind: the range is the wind's own 10 % either way.
         const double year = yearTotal(monthlyEnergyKWh(wind, CurveQuadrature(proportional), k, 2));
         const EnergyRange linear = yearRangeKWh(wind, CurveQuadrature(proportional), k, 2);
-        QVERIFY(relativeGap(linear.lowKWh, 0.9 * year) < 1e-4);
-        QVERIFY(relativeGap(linear.highKWh, 1.1 * year) < 1e-4);
+        QVERIFY(relativeGap(linear[0], 0.9 * year) < 1e-4);
+        QVERIFY(relativeGap(linear[1], 1.1 * year) < 1e-4);
     }
 
     // The rating standards' figures: the curve at 11 m/s, and 8760 h at a Rayleigh mean of
