@@ -195,8 +195,8 @@ private Q_SLOTS:
         QCOMPARE(wind.annualKWh, yearTotal(expectedWind));
         QVERIFY(std::abs(wind.capacityFactor - wind.annualKWh / (2.0 * 3 * 8760.0)) < 1e-15);
         QVERIFY(wind.rangeKWh[0] < wind.annualKWh && wind.annualKWh < wind.rangeKWh[1]);
-        // The fixture's curve: 2 kW at 11 m/s; at a 5 m/s mean it yields
-        // 8760 h x 2 kW x (P(u > 10) + the ramp from 3 to 10 m/s) with no losses.
+        // The rating figures are one turbine's at the standard conditions, whatever the
+        // quantity, site, shape and air of the place.
         QCOMPARE(wind.referencePowerKW, 2.0);
         QCOMPARE(wind.referenceAnnualKWh, PhysicalWind::referenceAnnualKWh(turbine.curve));
 
