@@ -419,8 +419,9 @@ QJsonObject placeObject(const Location &place)
     return QJsonObject{
         {u"label"_qs, place.label},
         {u"city"_qs, place.city},
-        {u"province"_qs, place.province},
-        {u"region"_qs, place.region},
+        // A search hit gives its country and country code in the table's two fields.
+        {u"province"_qs, place.country.isEmpty() ? place.province : place.country},
+        {u"region"_qs, place.countryCode.isEmpty() ? place.region : place.countryCode},
         {u"kwh1kw"_qs, optionalNumber(place.kwh1kw)},
         {u"kwh2kw"_qs, optionalNumber(place.kwh2kw)},
         {u"kwh3kw"_qs, optionalNumber(place.kwh3kw)},
@@ -569,7 +570,7 @@ int runPlace(EstimateController &view, const Options &options, QTextStream &out,
     view.setSelectedCountry(options.country);
     applySizing(view, options);
     view.setIsOnlineMode(options.online);
-    view.initializeDatabase(options.place);
+    view.loadPlaceTable(options.place);
     if (!view.countryLocationNames().contains(options.place)) {
         err << invalidPlace() << ' ' << options.place << Qt::endl;
         return InvalidPlace;
@@ -734,7 +735,7 @@ int runCommand(const Invocation &invocation, QTextStream &out, QTextStream &err,
     OfflineDataStore offlineData(resources);
     EstimateController view({&offlineData, &climate, &geocoder, &physicalData});
     if (options.mode != Mode::Place)
-        view.initializeDatabase();
+        view.loadPlaceTable();
 
     switch (options.mode) {
     case Mode::List:

@@ -19,8 +19,8 @@ double yieldPerKW(const Location &place, qint64 turbineKW)
 }
 
 ResultTexts ResultTexts::compose(const Location &place, qint64 turbineKW, qint64 quantity,
-                                 const WindDistribution &wind, const SolarData &sky, bool measured,
-                                 const QLocale &numbers)
+                                 const WindDistribution &wind, const SolarData &sky,
+                                 const std::optional<QString> &measuredBy, const QLocale &numbers)
 {
     const auto formatKWh = [&numbers](double value) {
         return ResultTexts::formatKWh(value, numbers);
@@ -39,7 +39,7 @@ ResultTexts ResultTexts::compose(const Location &place, qint64 turbineKW, qint64
     const double coefficient = RuleEstimate::correctionCoefficient;
     const QString percent = QString::number(std::lround(coefficient * 100.0));
     const QString kwText = QString::number(turbineKW);
-    const QString source = measured ? tr("Meteoblue Online") : tr("Stime Centraline");
+    const QString source = measuredBy ? tr("%1 Online").arg(*measuredBy) : tr("Stime Centraline");
 
     ResultTexts texts;
     texts.pvDetails = tr("Stima produzione solare per impianto %1 kWp:\n"
@@ -52,7 +52,8 @@ ResultTexts ResultTexts::compose(const Location &place, qint64 turbineKW, qint64
                         "Produzione Solare Attesa: %3 kWh/anno")
                          .arg(formatKWh(pvTotal), percent, formatKWh(pvTotal * coefficient));
     texts.details = tr("%1 - produzione singola turbina %2 kW: %3 kWh/anno (%4)")
-                        .arg(place.region, kwText, formatKWh(single), source);
+                        .arg(place.countryCode.isEmpty() ? place.region : place.countryCode, kwText,
+                             formatKWh(single), source);
     texts.result = tr("Produzione Lorda: %1 kWh/anno\n"
                       "Coeff. di Correzione: %2%\n"
                       "Produzione Attesa: %3 kWh/anno")
@@ -73,6 +74,11 @@ QString ResultTexts::formatKWh(double value, const QLocale &numbers)
     if (numbers.language() != QLocale::Italian)
         text.replace(u'.', numbers.groupSeparator());
     return text;
+}
+
+QString ResultTexts::onlineSource(const QString &sourceName)
+{
+    return sourceName + u" Online"_qs;
 }
 
 QString ResultTexts::invalidQuantity()

@@ -455,8 +455,7 @@ QWidget *SidebarView::buildResultSection()
     bindButtonStyle(info, ButtonStyle::Kind::Bordered, Symbols::Symbol::InfoCircle);
     info->setAccessibleName(tr("Informazioni"));
     info->setToolTip(tr("Informazioni"));
-    connect(info, &QPushButton::clicked, m_controller,
-            [this] { m_controller->setShowInfoSheet(true); });
+    connect(info, &QPushButton::clicked, this, &SidebarView::infoRequested);
     buttons->addWidget(copy);
     buttons->addWidget(calculate);
     buttons->addWidget(info);

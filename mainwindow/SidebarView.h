@@ -35,6 +35,10 @@ public:
     // The maker's one-line notice at the bottom.
     void setFooterText(const QString &text);
 
+Q_SIGNALS:
+    // The information button was pressed.
+    void infoRequested();
+
 protected:
     void changeEvent(QEvent *event) override;
 

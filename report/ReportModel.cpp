@@ -13,7 +13,7 @@ namespace {
 QString areaOf(const Location &place, const Country &country)
 {
     if (country.id == CountryId::Online)
-        return place.province; // a search hit keeps its country there
+        return place.country;
     QStringList parts;
     if (!place.region.isEmpty())
         parts.append(place.region);

@@ -6,7 +6,9 @@
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceRoot.h"
 #include "mainwindow/MainWindow.h"
-#include "online/meteoblue/MeteoblueScraper.h"
+#include "mainwindow/WindowViewState.h"
+#include "online/meteoblue/MeteoblueClient.h"
+#include "online/nominatim/NominatimGeocoder.h"
 #include "shell/BuildSettings.h"
 #include "shell/InfoSheetView.h"
 #include "shell/ReportExport.h"
@@ -145,8 +147,8 @@ Application::Application(ControllerServices services, QObject *parent)
 
 ControllerServices Application::defaultServices()
 {
-    MeteoblueScraper &online = MeteoblueScraper::shared();
-    return {&OfflineDataStore::shared(), &online, &online, &PhysicalData::shared()};
+    return {&OfflineDataStore::shared(), &MeteoblueClient::shared(), &NominatimGeocoder::shared(),
+            &PhysicalData::shared()};
 }
 
 QIcon Application::findApplicationIcon(const ResourceRoot &root)
@@ -172,7 +174,7 @@ MainWindow *Application::openWindow()
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setFooterText(BuildSettings::rightsNotice());
     installMenus(window, [this] { openWindow(); });
-    attachInfoSheet(window, window->controller());
+    attachInfoSheet(window, window->viewState());
     m_windows.append(window);
     window->show();
     return window;
@@ -240,23 +242,23 @@ void Application::installMenus(QMainWindow *window, const std::function<void()> 
     QObject::connect(about, &QAction::triggered, window, [window] { showAboutPanel(window); });
 }
 
-void Application::attachInfoSheet(QWidget *window, EstimateController *controller)
+void Application::attachInfoSheet(QWidget *window, WindowViewState *viewState)
 {
     auto sheet = std::make_shared<QPointer<InfoSheetView>>();
     QObject::connect(
-        controller, &EstimateController::showInfoSheetChanged, window, [window, controller, sheet] {
-            if (controller->showInfoSheet() && !*sheet) {
+        viewState, &WindowViewState::showInfoSheetChanged, window, [window, viewState, sheet] {
+            if (viewState->showInfoSheet() && !*sheet) {
                 auto *view = new InfoSheetView(window);
                 view->setAttribute(Qt::WA_DeleteOnClose);
                 // Forgotten at once, so that a new request opens a new sheet even before
                 // this one is deleted.
-                QObject::connect(view, &QDialog::finished, controller, [controller, sheet] {
+                QObject::connect(view, &QDialog::finished, viewState, [viewState, sheet] {
                     *sheet = nullptr;
-                    controller->setShowInfoSheet(false);
+                    viewState->setShowInfoSheet(false);
                 });
                 *sheet = view;
                 view->open();
-            } else if (!controller->showInfoSheet() && *sheet) {
+            } else if (!viewState->showInfoSheet() && *sheet) {
                 (*sheet)->close();
             }
         });

@@ -2,20 +2,33 @@
 # Runs every benchmark program of a build and prints the table of the README's Performance
 # section: each hot path beside its goal and the floor measured in the same run.
 #   run-benchmarks.sh BUILD_DIR [--smoke] [benchmark arguments...]
+#   run-benchmarks.sh BUILD_DIR --tabulate RESULTS_DIR
 # --smoke runs each benchmark for a moment only (a check that they all still run); no figure,
-# in either mode, ever makes this script fail.
+# in either mode, ever makes this script fail. --tabulate runs nothing: it prints the table of
+# the results the benchmarks already wrote to RESULTS_DIR (the smoke tests do), and fails when
+# a program's results are missing.
 set -euo pipefail
 
+usage="usage: $0 BUILD_DIR [--smoke | --tabulate RESULTS_DIR] [benchmark arguments...]"
 if [ $# -lt 1 ] || [ ! -d "$1/bench" ]; then
-  echo "usage: $0 BUILD_DIR [--smoke] [benchmark arguments...]" >&2
+  echo "$usage" >&2
   exit 2
 fi
 build=$(cd "$1" && pwd)
 shift
 smoke=0
+tabulate=""
 if [ "${1:-}" = "--smoke" ]; then
   smoke=1
   shift
+elif [ "${1:-}" = "--tabulate" ]; then
+  if [ $# -lt 2 ] || [ ! -d "$2" ]; then
+    echo "$usage" >&2
+    exit 2
+  fi
+  smoke=1
+  tabulate=$(cd "$2" && pwd)
+  shift 2
 fi
 
 # Unless QT_QPA_PLATFORM says otherwise, the programs run on the offscreen platform with a
@@ -29,20 +42,31 @@ else
   mode_args=(--benchmark_repetitions=3 --benchmark_report_aggregates_only=true)
 fi
 
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-
 status=0
-for program in "$build"/bench/*_bench; do
-  [ -x "$program" ] || continue
-  name=$(basename "$program")
-  echo "== $name"
-  if ! "$program" "${mode_args[@]}" --benchmark_out="$out/$name.json" \
-    --benchmark_out_format=json "$@"; then
-    echo "$name failed" >&2
-    status=1
-  fi
-done
+if [ -n "$tabulate" ]; then
+  out=$tabulate
+  for program in "$build"/bench/*_bench; do
+    [ -x "$program" ] || continue
+    name=$(basename "$program")
+    if [ ! -s "$out/$name.json" ]; then
+      echo "no results of $name in $out" >&2
+      status=1
+    fi
+  done
+else
+  out=$(mktemp -d)
+  trap 'rm -rf "$out"' EXIT
+  for program in "$build"/bench/*_bench; do
+    [ -x "$program" ] || continue
+    name=$(basename "$program")
+    echo "== $name"
+    if ! "$program" "${mode_args[@]}" --benchmark_out="$out/$name.json" \
+      --benchmark_out_format=json "$@"; then
+      echo "$name failed" >&2
+      status=1
+    fi
+  done
+fi
 
 echo
 echo "Machine: $(nproc) logical CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"

@@ -527,10 +527,6 @@
 <context>
     <name>ResultTexts</name>
     <message>
-        <source>Meteoblue Online</source>
-        <translation>Meteoblue Online</translation>
-    </message>
-    <message>
         <source>Stime Centraline</source>
         <translation>Station Estimates</translation>
     </message>
@@ -583,6 +579,10 @@ Expected Production: %3 kWh/year</translation>
     <message>
         <source>Località Globale (%1, %2)</source>
         <translation>Località Globale (%1, %2)</translation>
+    </message>
+    <message>
+        <source>%1 Online</source>
+        <translation>%1 Online</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 #include "controller/EstimateController.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SegmentedControl.h"
+#include "mainwindow/WindowViewState.h"
 #include "shell/Application.h"
 #include "translations/Translations.h"
 
@@ -134,7 +135,7 @@ int main(int argc, char *argv[])
     else
         ok = false;
 
-    window->controller()->setShowInfoSheet(true);
+    window->viewState()->setShowInfoSheet(true);
     settle();
     if (QWidget *sheet = window->findChild<QDialog *>())
         ok = save(sheet, outDir + u"/info"_qs + suffix + u".png"_qs) && ok;

@@ -4,8 +4,7 @@
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceRoot.h"
 #include "online/meteoblue/MeteoblueParsing.h"
-#include "online/meteoblue/MeteoblueScraper.h"
-#include "support/LocalScraperSettings.h"
+#include "support/LocalOnlineServices.h"
 
 #include "LocalHttpsServer.h"
 
@@ -43,20 +42,24 @@ QByteArray fixture(const char *name)
 
 // Runs the command on the fixture files (unless the arguments name a folder) with the online
 // services at `online` (by default an address where nothing answers).
-Outcome runCommand(QStringList arguments, std::optional<ScraperSettings> online = {})
+Outcome runCommand(QStringList arguments, const LocalHttpsServer *online = nullptr)
 {
     if (!arguments.contains(u"--resources"_qs))
         arguments = QStringList{u"--resources"_qs, fixtureDirectory} + arguments;
-    if (!online) {
-        online = ScraperSettings::defaults();
-        online->weatherBaseUrl = LocalHttpsServer::unusedLocalUrl();
-        online->geocoderBaseUrl = online->weatherBaseUrl;
+    std::unique_ptr<LocalOnlineServices> services;
+    if (online) {
+        services = std::make_unique<LocalOnlineServices>(*online);
+    } else {
+        MeteoblueSettings weather = MeteoblueSettings::defaults();
+        weather.baseUrl = LocalHttpsServer::unusedLocalUrl();
+        NominatimSettings reverse = NominatimSettings::defaults();
+        reverse.baseUrl = weather.baseUrl;
+        services = std::make_unique<LocalOnlineServices>(weather, reverse);
     }
-    MeteoblueScraper services(*online);
     Outcome outcome;
     QTextStream out(&outcome.out);
     QTextStream err(&outcome.err);
-    outcome.code = EstimateCommand::run(arguments, out, err, services, services);
+    outcome.code = EstimateCommand::run(arguments, out, err, services->climate, services->geocoder);
     out.flush();
     err.flush();
     return outcome;
@@ -206,7 +209,7 @@ private Q_SLOTS:
 
         OfflineDataStore offlineData{ResourceRoot(fixtureDirectory)};
         EstimateController window(ControllerServices{&offlineData});
-        window.initializeDatabase();
+        window.loadPlaceTable();
         window.setSelectedCountry(CountryId::Italy);
         window.setSelectedTurbineKW(kw);
         window.setQuantityString(quantity);
@@ -737,14 +740,13 @@ private Q_SLOTS:
     {
         LocalHttpsServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
-        const ScraperSettings online = localScraperSettings(server);
 
         const QByteArray searchAnswer = fixture("query3_bern_response.json");
         server.setReply("/en/server/search/query3", LocalHttpsServer::Reply::json(searchAnswer));
         serveClimate(server);
 
         const Outcome outcome = runCommand(
-            {u"--search"_qs, u"Bern"_qs, u"--pick"_qs, u"2"_qs, u"--kw"_qs, u"1"_qs}, online);
+            {u"--search"_qs, u"Bern"_qs, u"--pick"_qs, u"2"_qs, u"--kw"_qs, u"1"_qs}, &server);
         QCOMPARE(outcome.code, int(EstimateCommand::Success));
         const QJsonObject json = outcome.json();
         QVERIFY2(json.value(u"detailsText"_qs).toString().endsWith(u"(Meteoblue Online)"_qs),
@@ -753,11 +755,15 @@ private Q_SLOTS:
         const auto hits = MeteoblueParsing::parseSearchResults(searchAnswer);
         QVERIFY(hits.size() >= 2);
         QCOMPARE(place.value(u"label"_qs).toString(), hits.at(1).label);
+        // A hit's country and country code keep their places in the record.
+        QCOMPARE(place.value(u"province"_qs).toString(), hits.at(1).country);
+        QCOMPARE(place.value(u"region"_qs).toString(), hits.at(1).iso2);
+        QCOMPARE(place.value(u"source"_qs).toString(), u"Meteoblue Online"_qs);
         // Every month of the served chart holds the same value in every class.
         QCOMPARE(json.value(u"distribution"_qs).toObject().value(u"Gen"_qs).toArray().size(), 7);
 
         const Outcome beyond = runCommand(
-            {u"--search"_qs, u"Bern"_qs, u"--pick"_qs, QString::number(hits.size() + 1)}, online);
+            {u"--search"_qs, u"Bern"_qs, u"--pick"_qs, QString::number(hits.size() + 1)}, &server);
         QCOMPARE(beyond.code, int(EstimateCommand::UsageError));
     }
 
@@ -765,10 +771,9 @@ private Q_SLOTS:
     {
         LocalHttpsServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
-        const ScraperSettings online = localScraperSettings(server);
         server.setReply("/en/server/search/query3",
                         LocalHttpsServer::Reply::json("{\"results\":[]}"));
-        const Outcome outcome = runCommand({u"--search"_qs, u"Nessunposto"_qs}, online);
+        const Outcome outcome = runCommand({u"--search"_qs, u"Nessunposto"_qs}, &server);
         QCOMPARE(outcome.code, int(EstimateCommand::NoSearchHits));
         QVERIFY(outcome.out.isEmpty());
     }
@@ -777,14 +782,13 @@ private Q_SLOTS:
     {
         LocalHttpsServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
-        const ScraperSettings online = localScraperSettings(server);
         server.setReply("/reverse", LocalHttpsServer::Reply::json(fixture("reverse_bologna.json")));
         server.setReply("/en/server/search/query3",
                         LocalHttpsServer::Reply::json(fixture("search_bologna.json")));
         server.setReply("/en/weather/forecast/modelclimate/bologna_italy_3181928",
                         LocalHttpsServer::Reply::html("<html>nessun grafico</html>"));
 
-        const Outcome outcome = runCommand({u"--at"_qs, u"44.5"_qs, u"11.3"_qs}, online);
+        const Outcome outcome = runCommand({u"--at"_qs, u"44.5"_qs, u"11.3"_qs}, &server);
         QCOMPARE(outcome.code, int(EstimateCommand::Success));
         const QJsonObject json = outcome.json();
         QCOMPARE(json.value(u"searchText"_qs).toString(), u"Bologna"_qs);

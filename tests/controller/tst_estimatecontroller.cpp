@@ -10,7 +10,6 @@
 #include "support/ScratchResources.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -91,7 +90,7 @@ private:
                                                 OfflineDataStore *store = nullptr)
     {
         auto view = fresh(store);
-        view->initializeDatabase();
+        view->loadPlaceTable();
         if (!country.isEmpty())
             view->setSelectedCountry(countryNamed(country));
         return view;
@@ -119,13 +118,9 @@ private Q_SLOTS:
         QVERIFY(view.detailsText().isEmpty());
         QVERIFY(view.pvResultText().isEmpty());
         QVERIFY(view.pvDetailsText().isEmpty());
-        QCOMPARE(view.globeCenterLat(), 0.35);
-        QCOMPARE(view.globeCenterLon(), 0.0);
         QVERIFY(!view.targetLat() && !view.targetLon() && !view.targetName());
         QVERIFY(!view.regionMapData() && !view.provinceMapData());
-        QCOMPARE(view.activeTab(), 0);
-        QCOMPARE(view.activeDetailsTab(), 0);
-        QVERIFY(!view.isFetchingOnline() && !view.showInfoSheet());
+        QVERIFY(!view.isFetchingOnline());
         QCOMPARE(view.currentDistribution(), RuleEstimate::calculateMonthlyWindDistribution(
                                                  3200.0, std::nullopt, std::nullopt, QString()));
         QCOMPARE(view.currentRoseData(),
@@ -169,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(copyFixtures(resources));
         OfflineDataStore copy(resources.root());
         const auto later = fresh(&copy);
-        later->initializeDatabase(EstimateController::TableLoad::Later);
+        later->loadPlaceTable(EstimateController::TableLoad::Later);
         QVERIFY(later->allLocations().isEmpty());
         QCOMPARE(later->resultText(), now->resultText());
         QCOMPARE(later->filteredLocationNames(), now->filteredLocationNames());
@@ -213,7 +208,7 @@ private Q_SLOTS:
         OfflineDataStore nowhere(ResourceRoot(fixtureDir() + u"/nowhere"_qs));
         LogCapture out;
         EstimateController view(ControllerServices{&nowhere});
-        view.initializeDatabase();
+        view.loadPlaceTable();
         view.setSelectedCountry(countryNamed(u"Italia"_qs));
         QCOMPARE(out.finishLines(), QStringList{u"comuni_italia.csv not found in bundle!"_qs});
         QVERIFY(view.allLocations().isEmpty());
@@ -234,7 +229,7 @@ private Q_SLOTS:
         PhysicalData data(root);
         LogCapture out;
         EstimateController view(ControllerServices{&refused, nullptr, nullptr, &data});
-        view.initializeDatabase();
+        view.loadPlaceTable();
         QVERIFY(data.placeReferencesLoaded());
         QVERIFY(data.placeReferences().isEmpty());
         const QStringList lines = out.finishLines();
@@ -542,18 +537,18 @@ private Q_SLOTS:
     void placeMovesMarkersAndGlobe()
     {
         const auto view = started(u"Italia"_qs);
+        QSignalSpy placed(view.get(), &EstimateController::targetPlaced);
         view->setSelectedLocationLabel(u"Roma (RM)"_qs);
         QCOMPARE(view->targetLat(), OptionalDegrees(41.9));
         QCOMPARE(view->targetLon(), OptionalDegrees(12.5));
         QCOMPARE(view->targetName(), OptionalText(u"Roma"_qs));
-        QCOMPARE(view->globeCenterLat(), 41.9 * 3.141592653589793 / 180);
-        QCOMPARE(view->globeCenterLon(), 12.5 * 3.141592653589793 / 180);
+        QCOMPARE(placed.size(), 1);
 
         // Without coordinates the markers go, the globe stays, the estimate has no position.
         view->setSelectedLocationLabel(u"Senza Coordinate (PZ)"_qs);
         QVERIFY(!view->targetLat() && !view->targetLon());
         QCOMPARE(view->targetName(), OptionalText(u"Senza Coordinate"_qs));
-        QCOMPARE(view->globeCenterLat(), 41.9 * 3.141592653589793 / 180);
+        QCOMPARE(placed.size(), 1);
         QCOMPARE(view->currentSolarData(), RuleEstimate::calculateOfflineSolarData(
                                                std::nullopt, std::nullopt, u"Basilicata"_qs));
         QCOMPARE(view->currentDistribution(),
@@ -592,7 +587,7 @@ private Q_SLOTS:
         }
     }
 
-    void triggersRunAfterTheOperation()
+    void countryChangeCalculatesOnce()
     {
         const auto view = started();
         QStringList log;
@@ -600,27 +595,36 @@ private Q_SLOTS:
                 [&] { log << u"label"_qs; });
         connect(view.get(), &EstimateController::provinceMapDataChanged, this,
                 [&] { log << u"outlines"_qs; });
-        connect(view.get(), &EstimateController::targetLatChanged, this,
-                [&] { log << u"marker"_qs; });
+        connect(view.get(), &EstimateController::targetPlaced, this, [&] { log << u"placed"_qs; });
         view->setSelectedCountry(countryNamed(u"Italia"_qs));
-        // The label's change waits for the country change, which loads the outlines and then
-        // calculates (the first marker write) before the triggered calculation runs.
-        QCOMPARE(log, (QStringList{u"label"_qs, u"outlines"_qs, u"marker"_qs}));
+        // The country's first place is chosen, its outlines loaded, and then it is calculated,
+        // once.
+        QCOMPARE(log, (QStringList{u"label"_qs, u"outlines"_qs, u"placed"_qs}));
         QCOMPARE(view->selectedLocationLabel(), u"Acqui Terme (AL)"_qs);
+    }
+
+    // Reading the table chooses the first place and calculates it once.
+    void tableLoadCalculatesOnce()
+    {
+        const auto view = fresh();
+        view->setSelectedCountry(countryNamed(u"Italia"_qs));
+        QSignalSpy placed(view.get(), &EstimateController::targetPlaced);
+        view->loadPlaceTable();
+        QCOMPARE(view->selectedLocationLabel(), u"Acqui Terme (AL)"_qs);
+        QCOMPARE(placed.size(), 1);
     }
 
     void noTriggerWithoutChange()
     {
         const auto view = started(u"Italia"_qs);
         view->setSelectedLocationLabel(u"Roma (RM)"_qs);
-        // A calculation would point the globe back at the place.
-        const double sentinel = -1.0;
-        view->setGlobeCenterLat(sentinel);
+        // A calculation would place the estimate at the place again.
+        QSignalSpy placed(view.get(), &EstimateController::targetPlaced);
         view->setSelectedLocationLabel(u"Roma (RM)"_qs);
         view->setQuantityString(u"1"_qs);
         view->setSelectedTurbineKW(2);
         view->setSelectedCountry(countryNamed(u"Italia"_qs));
-        QCOMPARE(view->globeCenterLat(), sentinel);
+        QCOMPARE(placed.size(), 0);
         QCOMPARE(view->selectedLocationLabel(), u"Roma (RM)"_qs);
 
         // Each of the three calculation fields, changed, calculates.
@@ -655,7 +659,7 @@ private Q_SLOTS:
         shipped.land();
         EstimateController view(ControllerServices{&m_offlineData, nullptr, nullptr, &shipped});
         QCOMPARE(view.physicalSettings(), PhysicalSettings{});
-        view.initializeDatabase();
+        view.loadPlaceTable();
         QVERIFY(!view.physicalEstimate());
         QVERIFY(view.physicalMessage().isEmpty());
 
@@ -790,8 +794,6 @@ private Q_SLOTS:
         QVERIFY(!view.loadLogoImage());
         QVERIFY(!view.flagImage(CountryId::Italy));
 
-        if (!QFileInfo::exists(shippedDir() + u"/flag_it.png"_qs))
-            QSKIP("the shipped images are not there yet");
         OfflineDataStore shippedData{ResourceRoot(shippedDir())};
         EstimateController shipped(ControllerServices{&shippedData});
         QVERIFY(shipped.loadLogoImage());
@@ -802,8 +804,6 @@ private Q_SLOTS:
 
     void shippedTable()
     {
-        if (!QFileInfo::exists(shippedDir() + u"/comuni_italia.csv"_qs))
-            QSKIP("the shipped table is not there yet");
         OfflineDataStore shippedData{ResourceRoot(shippedDir())};
         const auto view = started(u"Italia"_qs, &shippedData);
 

@@ -6,9 +6,9 @@
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceRoot.h"
 #include "engine/RuleEstimate.h"
-#include "online/meteoblue/MeteoblueScraper.h"
-#include "support/LocalScraperSettings.h"
+#include "support/LocalOnlineServices.h"
 #include "support/LogCapture.h"
+#include "support/ObservedClimateService.h"
 
 #include <QHash>
 #include <QTest>
@@ -112,16 +112,16 @@ private:
     }
 
     OfflineDataStore m_offlineData{ResourceRoot(QStringLiteral(VENTORIA_TEST_DATA_DIR))};
-    std::unique_ptr<MeteoblueScraper> m_online;
+    std::unique_ptr<LocalOnlineServices> m_online;
     // The shipped climate, turbines and table references, loaded before the test's own table
     // could hand over its references.
     PhysicalData m_physicalData{ResourceRoot(QStringLiteral(VENTORIA_SOURCE_DIR "/resources"))};
 
     std::unique_ptr<EstimateController> started()
     {
-        auto view = std::make_unique<EstimateController>(
-            ControllerServices{&m_offlineData, m_online.get(), m_online.get(), &m_physicalData});
-        view->initializeDatabase();
+        auto view = std::make_unique<EstimateController>(ControllerServices{
+            &m_offlineData, &m_online->climate, &m_online->geocoder, &m_physicalData});
+        view->loadPlaceTable();
         return view;
     }
 
@@ -140,7 +140,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
-        m_online = std::make_unique<MeteoblueScraper>(localScraperSettings(m_server));
+        m_online = std::make_unique<LocalOnlineServices>(m_server);
         m_physicalData.stations();
         m_physicalData.turbines();
         m_physicalData.placeReferences();
@@ -175,14 +175,16 @@ private Q_SLOTS:
         QCOMPARE(view->selectedLocationLabel(), newBernLabel);
         QVERIFY(view->isOnlineMode());
         const Location bern = view->onlineLocations().value(bernLabel);
-        QCOMPARE(bern,
-                 Location(bernLabel, u"Bern"_qs, u"Switzerland"_qs, u"CH"_qs, 3000.0, 6000.0,
-                          9000.0, 46.94809, 7.44744, QString(), QString(), u"Meteoblue Online"_qs));
+        Location expected(bernLabel, u"Bern"_qs, QString(), QString(), 3000.0, 6000.0, 9000.0,
+                          46.94809, 7.44744, QString(), QString(), u"Meteoblue Online"_qs);
+        expected.country = u"Switzerland"_qs;
+        expected.countryCode = u"CH"_qs;
+        QCOMPARE(bern, expected);
 
         // The search's choice of its first hit calculates once: one download.
         QCOMPARE(pageRequests("new-bern_united-states_4465088"), 1);
         QCOMPARE(view->targetName(), OptionalText(u"New Bern"_qs));
-        QCOMPARE(view->globeCenterLon(), -77.04411 * 3.141592653589793 / 180);
+        QCOMPARE(view->targetLon(), OptionalDegrees(-77.04411));
 
         const SolarData solar = cloudSolar();
         QCOMPARE(view->currentSolarData(), solar);
@@ -353,7 +355,7 @@ private Q_SLOTS:
         // Listed twice; the later hit's record, the earlier hit's slug.
         QCOMPARE(view->filteredLocationNames(), (QStringList{bernLabel, bernLabel}));
         QCOMPARE(view->onlineLocations().size(), 1);
-        QCOMPARE(view->onlineLocations().value(bernLabel).region, u"BE"_qs);
+        QCOMPARE(view->onlineLocations().value(bernLabel).countryCode, u"BE"_qs);
         QCOMPARE(pageRequests("bern_switzerland_2661552"), 1);
         QCOMPARE(pageRequests("bern_switzerland_other"), 0);
         QVERIFY(view->detailsText().startsWith(u"BE - "_qs));
@@ -365,11 +367,16 @@ private Q_SLOTS:
         Reply late = Reply::json(twoHits);
         late.delayMs = 300;
         route(searchPath, late);
-        auto view = started();
+        ObservedClimateService climate(m_online->climate);
+        auto view = std::make_unique<EstimateController>(
+            ControllerServices{&m_offlineData, &climate, &m_online->geocoder, &m_physicalData});
+        view->loadPlaceTable();
         search(*view, u"Bern"_qs);
-        // Closing aborts the search (it may not have reached the server); nothing follows it.
+        // Closing aborts the search (it may not have reached the server); once it has ended,
+        // nothing follows it.
         view.reset();
-        QTest::qWait(600);
+        QVERIFY(QTest::qWaitFor([&] { return climate.ended() == climate.started(); }, 10000));
+        QCOMPARE(climate.started(), 1);
         QVERIFY(m_server.requestsFor(pagePrefix + "new-bern_united-states_4465088").isEmpty());
     }
 
@@ -460,7 +467,6 @@ private Q_SLOTS:
         QCOMPARE(view->selectedLocationLabel(), bernLabel);
         QCOMPARE(view->targetName(), OptionalText(u"Bern"_qs));
         QCOMPARE(view->targetLat(), OptionalDegrees(46.94809));
-        QCOMPARE(view->globeCenterLat(), 46.94809 * 3.141592653589793 / 180);
         QVERIFY(view->detailsText().endsWith(u"(Meteoblue Online)"_qs));
         QVERIFY(!view->resultText().contains(offlineNotice));
         // The hit's coordinates give the physical estimate.
@@ -597,6 +603,9 @@ private Q_SLOTS:
         };
         route("/reverse", Reply::closeConnection());
         const auto view = started();
+        QStringList chosen;
+        connect(view.get(), &EstimateController::selectedLocationLabelChanged, this,
+                [&] { chosen << view->selectedLocationLabel(); });
         LogCapture out;
         view->onGlobeTapped(10.0, 20.0);
         view->onGlobeTapped(52.52, 13.40);
@@ -604,6 +613,8 @@ private Q_SLOTS:
         out.finishLines();
         QCOMPARE(view->selectedLocationLabel(), u"Località Globale (52.5200, 13.4000)"_qs);
         QCOMPARE(view->targetLat(), OptionalDegrees(52.52));
+        // The replaced tap's point was never chosen, not even for a moment.
+        QCOMPARE(chosen, QStringList{u"Località Globale (52.5200, 13.4000)"_qs});
     }
 };
 

@@ -13,6 +13,7 @@
 #include "mainwindow/PhysicalSettingsPanel.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
+#include "mainwindow/WindowViewState.h"
 #include "support/OfflineServices.h"
 
 #include <QClipboard>
@@ -113,41 +114,58 @@ private Q_SLOTS:
         QVERIFY(area->map()->inputs().provinceWindMap.isEmpty());
         QCOMPARE(area->map()->inputs().targetLat, m_controller->targetLat());
 
+        WindowViewState *state = m_window->viewState();
         click(area->picker(), 1);
-        QCOMPARE(m_controller->activeTab(), 1);
+        QCOMPARE(state->mapTab(), WindowViewState::MapTab::Provinces);
         QCOMPARE(area->map()->inputs().mapType, MapType::province);
         QCOMPARE(area->map()->inputs().geoData, m_controller->provinceMapData());
         QVERIFY(area->map()->inputs().provinceWindMap.isEmpty());
 
         click(area->picker(), 2);
-        QCOMPARE(m_controller->activeTab(), 2);
+        QCOMPARE(state->mapTab(), WindowViewState::MapTab::Wind);
         QCOMPARE(area->map()->inputs().mapType, MapType::wind);
         QCOMPARE(area->map()->inputs().geoData, m_controller->provinceMapData());
         QCOMPARE(area->map()->inputs().provinceWindMap, m_controller->provinceWindMap());
         QVERIFY(!m_controller->provinceWindMap().isEmpty());
 
-        // Any other value also shows the wind map; no segment is chosen for it.
-        m_controller->setActiveTab(7);
-        QCOMPARE(area->map()->inputs().mapType, MapType::wind);
-        QCOMPARE(area->picker()->currentIndex(), -1);
+        // The tab is the window's: set from outside, the picker and the map follow.
+        state->setMapTab(WindowViewState::MapTab::Regions);
+        QCOMPARE(area->map()->inputs().mapType, MapType::region);
+        QCOMPARE(area->picker()->currentIndex(), 0);
 
-        // Back online the globe comes back, turned to the controller's centre of view, and
-        // its turning is written back.
+        // Back online the globe comes back, turned to the window's centre of view, and its
+        // turning is written back.
         m_controller->setSelectedCountry(online);
         QVERIFY(area->globe());
         QVERIFY(!area->map());
-        QCOMPARE(area->globe()->centerLat(), m_controller->globeCenterLat());
+        QCOMPARE(area->globe()->centerLat(), state->globeCenterLatRad());
         area->globe()->setCenterLon(1.25);
-        QCOMPARE(m_controller->globeCenterLon(), 1.25);
-        m_controller->setGlobeCenterLat(0.5);
+        QCOMPARE(state->globeCenterLonRad(), 1.25);
+        state->setGlobeCenterLatRad(0.5);
         QCOMPARE(area->globe()->centerLat(), 0.5);
+    }
+
+    // The globe turns to every place estimated at known coordinates, in radians, even one
+    // it was turned away from.
+    void globeFollowsThePlace()
+    {
+        WindowViewState *state = m_window->viewState();
+        QCOMPARE(state->globeCenterLatRad(), 0.35);
+        QCOMPARE(state->globeCenterLonRad(), 0.0);
+        m_controller->setSelectedCountry(CountryId::Italy);
+        m_controller->setSelectedLocationLabel(u"Roma (RM)"_qs);
+        QCOMPARE(state->globeCenterLatRad(), 41.9 * 3.141592653589793 / 180);
+        QCOMPARE(state->globeCenterLonRad(), 12.5 * 3.141592653589793 / 180);
+        state->setGlobeCenterLatRad(-1.0);
+        m_controller->calculate();
+        QCOMPARE(state->globeCenterLatRad(), 41.9 * 3.141592653589793 / 180);
     }
 
     void freshMapOnEverySwitch()
     {
         m_controller->setSelectedCountry(CountryId::Italy);
         QPointer<MapView> regions = m_window->mapArea()->map();
-        m_controller->setActiveTab(1);
+        m_window->viewState()->setMapTab(WindowViewState::MapTab::Provinces);
         QVERIFY(!regions);
         QVERIFY(m_window->mapArea()->map());
     }
@@ -157,7 +175,7 @@ private Q_SLOTS:
         DetailsNotebookView *notebook = m_window->notebook();
         QCOMPARE(notebook->activeDetailsTab(), 0);
         click(m_window->detailsPicker(), 1);
-        QCOMPARE(m_controller->activeDetailsTab(), 1);
+        QCOMPARE(m_window->viewState()->detailsTab(), WindowViewState::DetailsTab::Solar);
         QVERIFY(!notebook->showsWindTab());
 
         m_controller->setSelectedCountry(CountryId::Italy);
@@ -167,10 +185,7 @@ private Q_SLOTS:
         QCOMPARE(notebook->currentRoseData(), m_controller->currentRoseData());
         QCOMPARE(notebook->currentSolarData(), m_controller->currentSolarData());
 
-        // Every value but 0 and 2 is the solar tab.
-        m_controller->setActiveDetailsTab(-1);
-        QVERIFY(!notebook->showsWindTab());
-        m_controller->setActiveDetailsTab(0);
+        m_window->viewState()->setDetailsTab(WindowViewState::DetailsTab::Wind);
         QVERIFY(notebook->showsWindTab());
         QCOMPARE(m_window->detailsPicker()->currentIndex(), 0);
     }
@@ -203,7 +218,7 @@ private Q_SLOTS:
         QVERIFY(controller->copyText().endsWith(controller->physicalResultText()));
 
         click(window.detailsPicker(), 2);
-        QCOMPARE(controller->activeDetailsTab(), 2);
+        QCOMPARE(window.viewState()->detailsTab(), WindowViewState::DetailsTab::Physical);
         DetailsNotebookView *notebook = window.notebook();
         QVERIFY(notebook->showsPhysicalTab());
         auto *panel = notebook->findChild<PhysicalSettingsPanel *>();
@@ -272,21 +287,22 @@ private Q_SLOTS:
 
     void mapTabCommands_data()
     {
+        using MapTab = WindowViewState::MapTab;
         QTest::addColumn<int>("tab");
-        QTest::addColumn<qint64>("activeTab");
-        QTest::newRow("regions") << 0 << qint64(0);
-        QTest::newRow("provinces") << 1 << qint64(1);
-        QTest::newRow("wind") << 2 << qint64(2);
-        QTest::newRow("no such tab") << 3 << qint64(1);
+        QTest::addColumn<MapTab>("shown");
+        QTest::newRow("regions") << 0 << MapTab::Regions;
+        QTest::newRow("provinces") << 1 << MapTab::Provinces;
+        QTest::newRow("wind") << 2 << MapTab::Wind;
+        QTest::newRow("no such tab") << 3 << MapTab::Provinces;
     }
 
     void mapTabCommands()
     {
         QFETCH(int, tab);
-        QFETCH(qint64, activeTab);
-        m_controller->setActiveTab(1);
+        QFETCH(WindowViewState::MapTab, shown);
+        m_window->viewState()->setMapTab(WindowViewState::MapTab::Provinces);
         m_window->showMapTab(tab);
-        QCOMPARE(m_controller->activeTab(), activeTab);
+        QCOMPARE(m_window->viewState()->mapTab(), shown);
     }
 };
 

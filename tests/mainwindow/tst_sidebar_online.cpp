@@ -6,8 +6,8 @@
 #include "datafiles/ResourceRoot.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SidebarView.h"
-#include "online/meteoblue/MeteoblueScraper.h"
-#include "support/LocalScraperSettings.h"
+#include "support/LocalOnlineServices.h"
+#include "support/ObservedClimateService.h"
 #include "support/WidgetLookup.h"
 
 #include <QComboBox>
@@ -47,7 +47,8 @@ class TestSidebarOnline : public QObject
 
     LocalHttpsServer m_server;
     OfflineDataStore m_offlineData{ResourceRoot(QStringLiteral(VENTORIA_TEST_DATA_DIR))};
-    std::unique_ptr<MeteoblueScraper> m_online;
+    std::unique_ptr<LocalOnlineServices> m_online;
+    std::unique_ptr<ObservedClimateService> m_climate;
     std::unique_ptr<EstimateController> m_controller;
     std::unique_ptr<SidebarView> m_sidebar;
 
@@ -60,19 +61,20 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
-        m_online = std::make_unique<MeteoblueScraper>(localScraperSettings(m_server));
+        m_online = std::make_unique<LocalOnlineServices>(m_server);
     }
 
     void init()
     {
         m_server.clearReplies();
         m_server.clearRequests();
+        m_climate = std::make_unique<ObservedClimateService>(m_online->climate);
         m_controller = std::make_unique<EstimateController>(
-            ControllerServices{&m_offlineData, m_online.get(), m_online.get()});
+            ControllerServices{&m_offlineData, m_climate.get(), &m_online->geocoder});
         m_sidebar = std::make_unique<SidebarView>(m_controller.get());
         m_sidebar->resize(340, 900);
         m_sidebar->show();
-        m_controller->initializeDatabase();
+        m_controller->loadPlaceTable();
     }
 
     void cleanup()
@@ -80,6 +82,7 @@ private Q_SLOTS:
         QVERIFY(settle());
         m_sidebar.reset();
         m_controller.reset();
+        m_climate.reset();
     }
 
     void searching_data()
@@ -208,12 +211,12 @@ private Q_SLOTS:
         OfflineDataStore offlineData(root);
         PhysicalData physicalData(root);
         // The window owns its controller.
-        auto *controller = new EstimateController(
-            ControllerServices{&offlineData, m_online.get(), m_online.get(), &physicalData});
+        auto *controller = new EstimateController(ControllerServices{
+            &offlineData, &m_online->climate, &m_online->geocoder, &physicalData});
         MainWindow window(controller);
         window.resize(1280, 900);
         window.show();
-        controller->initializeDatabase();
+        controller->loadPlaceTable();
         controller->setSearchText(u"Bern"_qs);
         controller->performOnlineSearch();
         QVERIFY(
@@ -257,9 +260,10 @@ private Q_SLOTS:
         auto *field = child<QLineEdit>(*m_sidebar, "searchField");
         QTest::keyClicks(field, u"Roma"_qs);
         QTest::keyClick(field, Qt::Key_Return);
+        // Nothing was asked of the service, so nothing can reach the server later.
         QVERIFY(!m_controller->isFetchingOnline());
         QCOMPARE(m_controller->runningTaskCount(), 0);
-        QTest::qWait(100);
+        QCOMPARE(m_climate->started(), 0);
         QVERIFY(m_server.requests().isEmpty());
         QCOMPARE(m_controller->selectedLocationLabel(), u"Roma (RM)"_qs);
     }
