@@ -171,7 +171,7 @@ QCoro::Task<ServiceResult<ClimateData>> MeteoblueClient::fetchClimateData(PlaceS
     // The page chooses the chart addresses; only those on its own site are followed, so that it
     // cannot send the client, with the site's Referer, anywhere else.
     const auto chartUrl = [&url](const QString &text) -> std::optional<QUrl> {
-        const std::optional<QUrl> address = Http::absoluteUrl(text);
+        std::optional<QUrl> address = Http::absoluteUrl(text);
         if (address && !Http::isSameOrigin(*address, *url)) {
             logProblem(u"Chart address skipped, not on the climate page's site: "_qs +
                        address->toDisplayString());
