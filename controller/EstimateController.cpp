@@ -4,6 +4,7 @@
 #include "controller/PhysicalResultText.h"
 #include "controller/QuantityParsing.h"
 #include "controller/ResultTexts.h"
+#include "datafiles/Gazetteer.h"
 #include "datafiles/PhysicalData.h"
 #include "engine/RuleEstimate.h"
 
@@ -232,7 +233,7 @@ void EstimateController::updatePhysicalEstimate(const std::optional<Location> &p
             m_physicalSettings.options(*m_services.physicalData, m_selectedTurbineKW, quantity);
     OptionalPhysicalEstimate estimate;
     if (place && options)
-        estimate = m_services.physicalData->estimate(*place, *options);
+        estimate = m_services.physicalData->estimate(*place, *options, pointAltitude(*place));
     setPhysicalEstimate(estimate);
     const bool placed = place && place->latitude && place->longitude;
     QString message;
@@ -254,6 +255,16 @@ void EstimateController::updatePhysicalEstimate(const std::optional<Location> &p
                 stations.station(*index), options->hubHeightM, options->site, *place->latitude);
     }
     setPhysicalTurbineSite(site);
+}
+
+// A place off the table stands at the terrain elevation of the nearest gazetteer place within
+// 10 km; without one its station's elevation counts. The table's places have their own.
+std::optional<double> EstimateController::pointAltitude(const Location &place) const
+{
+    if (!m_services.gazetteer || m_selectedCountry != CountryId::Online || !place.latitude ||
+        !place.longitude)
+        return std::nullopt;
+    return m_services.gazetteer->index().elevationNear(*place.latitude, *place.longitude);
 }
 
 void EstimateController::computeOffline(const Location &place, double perKWYield)

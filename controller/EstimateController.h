@@ -23,6 +23,7 @@
 #include <optional>
 
 class ClimateService;
+class Gazetteer;
 class OnlineFlows;
 class PhysicalData;
 class ReverseGeocoder;
@@ -38,13 +39,15 @@ using OptionalTurbineSite = std::optional<PhysicalWind::TurbineSite>;
 
 // What the controller is given to reach data and services. Any online service may be absent
 // (a build or a test without network): its flows then end as a failed exchange would. Without
-// physical data there is no physically based estimate.
+// physical data there is no physically based estimate. Without the gazetteer nothing is
+// found or named offline outside the table, and a point's altitude is its station's.
 struct ControllerServices
 {
     OfflineDataStore *offlineData = nullptr;
     ClimateService *climate = nullptr;
     ReverseGeocoder *geocoder = nullptr;
     PhysicalData *physicalData = nullptr;
+    Gazetteer *gazetteer = nullptr;
 };
 
 // The controller of the main window: owns every value the window shows and the flows that
@@ -371,6 +374,7 @@ private:
     void selectAndCalculate(const QString &label);
     // The physical estimate of `place` for `quantity` turbines, or nothing with a reason.
     void updatePhysicalEstimate(const std::optional<Location> &place, qint64 quantity);
+    std::optional<double> pointAltitude(const Location &place) const;
     void showEstimate(const Location &place, qint64 quantity, bool measured);
     void refuseEstimate(EstimateStatus status, const QString &text);
     // The point as a place among the online ones, its result saying the online data are

@@ -52,7 +52,8 @@ const Turbine *PhysicalData::turbine(QStringView name)
     return findTurbine(turbines(), name);
 }
 
-std::optional<PhysicalEstimate::Place> PhysicalData::placeOf(const Location &location)
+std::optional<PhysicalEstimate::Place> PhysicalData::placeOf(const Location &location,
+                                                             std::optional<double> pointAltitudeM)
 {
     if (!location.latitude || !location.longitude)
         return std::nullopt;
@@ -62,6 +63,8 @@ std::optional<PhysicalEstimate::Place> PhysicalData::placeOf(const Location &loc
     const QHash<QString, PlaceClimateReference> &references = placeReferences();
     if (const auto it = references.constFind(location.label); it != references.constEnd())
         place.altitudeM = it->altitudeM;
+    else
+        place.altitudeM = pointAltitudeM;
     return place;
 }
 
@@ -75,9 +78,10 @@ bool PhysicalData::isAtSea(const Location &location)
 }
 
 std::optional<PhysicalEstimate::Estimate>
-PhysicalData::estimate(const Location &location, const PhysicalEstimate::Options &options)
+PhysicalData::estimate(const Location &location, const PhysicalEstimate::Options &options,
+                       std::optional<double> pointAltitudeM)
 {
-    const std::optional<PhysicalEstimate::Place> place = placeOf(location);
+    const std::optional<PhysicalEstimate::Place> place = placeOf(location, pointAltitudeM);
     if (!place || isAtSea(location))
         return std::nullopt;
     return PhysicalEstimate::estimate(stations(), *place, options);

@@ -52,9 +52,11 @@ public:
     // The library's turbine of that name, or null.
     const Turbine *turbine(QStringView name);
 
-    // The record's position with, for a table place, its row's altitude; nothing without a
+    // The record's position with, for a table place, its row's altitude; any other place takes
+    // `pointAltitudeM` when given (else its station's elevation counts). Nothing without a
     // position.
-    std::optional<PhysicalEstimate::Place> placeOf(const Location &location);
+    std::optional<PhysicalEstimate::Place>
+    placeOf(const Location &location, std::optional<double> pointAltitudeM = std::nullopt);
 
     // Whether the location is a point (not a table place) farther than maxLandDistanceKm from
     // the land outlines (PhysicalEstimate::notOnLandMessage()). Without readable outlines no
@@ -63,8 +65,9 @@ public:
 
     // Nothing when the place has no position, lies at sea or no station lies within 300 km
     // (PhysicalEstimate::noStationMessage()).
-    std::optional<PhysicalEstimate::Estimate> estimate(const Location &location,
-                                                       const PhysicalEstimate::Options &options);
+    std::optional<PhysicalEstimate::Estimate>
+    estimate(const Location &location, const PhysicalEstimate::Options &options,
+             std::optional<double> pointAltitudeM = std::nullopt);
 
 private:
     LazyResource<ClimateStations> m_stations;

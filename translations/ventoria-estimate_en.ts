@@ -36,14 +36,6 @@
         <translation>unknown option: %1</translation>
     </message>
     <message>
-        <source>--country vale solo con --list e --place</source>
-        <translation>--country only goes with --list and --place</translation>
-    </message>
-    <message>
-        <source>--pick vale solo con --search</source>
-        <translation>--pick only goes with --search</translation>
-    </message>
-    <message>
         <source>--online vale solo con --place</source>
         <translation>--online only goes with --place</translation>
     </message>
@@ -68,10 +60,6 @@
         <translation>folder not found: %1</translation>
     </message>
     <message>
-        <source>indicare una sola tra --list, --list-turbines, --place, --search, --at e --point</source>
-        <translation>give only one of --list, --list-turbines, --place, --search, --at and --point</translation>
-    </message>
-    <message>
         <source>--site vale open, rural, suburban o urban</source>
         <translation>--site is open, rural, suburban or urban</translation>
     </message>
@@ -90,10 +78,6 @@
     <message>
         <source>%1 vuole una latitudine (-90..90) e una longitudine (-180..180) in gradi decimali</source>
         <translation>%1 needs a latitude (-90..90) and a longitude (-180..180) in decimal degrees</translation>
-    </message>
-    <message>
-        <source>indicare una tra --list, --list-turbines, --place, --search, --at e --point</source>
-        <translation>give one of --list, --list-turbines, --place, --search, --at and --point</translation>
     </message>
     <message>
         <source>le opzioni della stima non valgono con %1</source>
@@ -168,9 +152,18 @@ Modi:
                                    kW a 11 m/s, kWh/anno a 5 m/s di media (Rayleigh)
   --place ETICHETTA [--country NAZIONE] [--online]
                                    stima per una località della tabella offline
+                                   (un nome di comune unico basta: &quot;Roma&quot;)
   --search TESTO [--pick N]        cerca online e stima per il risultato N (da 1)
+  --find TESTO [--country CC] [--pick N]
+                                   cerca nel gazetteer offline (GeoNames): i risultati
+                                   in JSON, o la stima del risultato N come un punto
   --at LAT LON                     come un tocco sul globo nel punto indicato
   --point LAT LON                  stima offline in un punto, senza rete
+  --batch FILE|- [--batch-format json|csv]
+                                   una stima per riga di un CSV con l&apos;intestazione
+                                   place,lat,lon,kw,quantity,hub,site,turbine,pv_kwp,
+                                   tilt,azimuth (celle vuote: i valori predefiniti);
+                                   una riga JSON per riga, con &quot;row&quot;
 
 Opzioni:
   --country NAZIONE   &quot;Italia&quot; (predefinita), &quot;San Marino&quot;, &quot;Città del Vaticano&quot;
@@ -214,9 +207,18 @@ Modes:
                                    kW at 11 m/s, kWh/year at a 5 m/s mean (Rayleigh)
   --place LABEL [--country COUNTRY] [--online]
                                    estimate for a place of the offline table
+                                   (a unique municipality name will do: &quot;Roma&quot;)
   --search TEXT [--pick N]         searches online and estimates for result N (from 1)
+  --find TEXT [--country CC] [--pick N]
+                                   searches the offline gazetteer (GeoNames): the hits
+                                   as JSON, or the estimate of hit N as a point
   --at LAT LON                     as a tap on the globe at the given point
   --point LAT LON                  offline estimate at a point, without network
+  --batch FILE|- [--batch-format json|csv]
+                                   one estimate per row of a CSV with the header
+                                   place,lat,lon,kw,quantity,hub,site,turbine,pv_kwp,
+                                   tilt,azimuth (empty cells: the defaults);
+                                   one JSON line per row, with &quot;row&quot;
 
 Options:
   --country COUNTRY   &quot;Italia&quot; (default), &quot;San Marino&quot;, &quot;Città del Vaticano&quot;

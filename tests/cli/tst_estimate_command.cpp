@@ -1,5 +1,6 @@
 #include "cli/EstimateCommand.h"
 #include "controller/EstimateController.h"
+#include "datafiles/Gazetteer.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceRoot.h"
@@ -361,6 +362,41 @@ private Q_SLOTS:
         QTest::newRow("no station near the point, on Antarctica's ice")
             << QStringList{u"--resources"_qs, shippedResources, u"--point"_qs, u"-85"_qs, u"0"_qs}
             << int(EstimateCommand::NoStation) << u"Nessuna stazione climatica entro 300 km"_qs;
+
+        // The gazetteer, names without their province and the batch.
+        const QStringList shipped{u"--resources"_qs, shippedResources};
+        QTest::newRow("nothing found offline")
+            << shipped + QStringList{u"--find"_qs, u"Xqzwv"_qs}
+            << int(EstimateCommand::NoSearchHits) << u"Nessuna località trovata per: Xqzwv"_qs;
+        QTest::newRow("a country name with --find")
+            << shipped + QStringList{u"--find"_qs, u"Roma"_qs, u"--country"_qs, u"Italia"_qs}
+            << usage << u"ISO"_qs;
+        QTest::newRow("a pick beyond the offline hits")
+            << shipped + QStringList{u"--find"_qs, u"Londra"_qs, u"--pick"_qs, u"30"_qs} << usage
+            << u"--pick 30"_qs;
+        QTest::newRow("a hit at sea, far from any station")
+            << shipped + QStringList{u"--find"_qs, u"Adamstown"_qs, u"--pick"_qs, u"1"_qs}
+            << int(EstimateCommand::NoStation) << u"Nessuna stazione climatica entro 300 km"_qs;
+        QTest::newRow("a name several municipalities share")
+            << shipped + QStringList{u"--place"_qs, u"Calliano"_qs}
+            << int(EstimateCommand::InvalidPlace) << u"Calliano (AT)\nCalliano (TN)"_qs;
+        QTest::newRow("batch format without a batch")
+            << QStringList{u"--place"_qs, u"Roma (RM)"_qs, u"--batch-format"_qs, u"csv"_qs} << usage
+            << u"--batch-format"_qs;
+        QTest::newRow("a batch format of its own")
+            << QStringList{u"--batch"_qs, u"-"_qs, u"--batch-format"_qs, u"xml"_qs} << usage
+            << u"json o csv"_qs;
+        QTest::newRow("a batch and a place")
+            << QStringList{u"--batch"_qs, u"-"_qs, u"--place"_qs, u"Roma (RM)"_qs} << usage
+            << u"una sola"_qs;
+        QTest::newRow("a batch with reports")
+            << QStringList{u"--batch"_qs, u"-"_qs, u"--pdf"_qs, u"a.pdf"_qs} << usage
+            << u"--batch"_qs;
+        QTest::newRow("a batch file that is not there")
+            << QStringList{u"--batch"_qs, u"/nonexistent/places.csv"_qs} << usage
+            << u"/nonexistent/places.csv"_qs;
+        QTest::newRow("a batch file that is a folder")
+            << QStringList{u"--batch"_qs, fixtureDirectory} << usage << u"file non leggibile"_qs;
     }
 
     void failuresHaveTheirExitCodes()
@@ -372,6 +408,205 @@ private Q_SLOTS:
         QCOMPARE(outcome.code, code);
         QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
         QVERIFY(outcome.out.isEmpty());
+    }
+
+    // The gazetteer's hits, ranked, with every field a script reads.
+    void findListsTheGazetteersHits()
+    {
+        const Outcome london =
+            runCommand({u"--resources"_qs, shippedResources, u"--find"_qs, u"Londra"_qs});
+        QCOMPARE(london.code, int(EstimateCommand::Success));
+        const QJsonObject first = london.json().value(u"hits"_qs).toArray().first().toObject();
+        QCOMPARE(first.value(u"name"_qs).toString(), u"London"_qs);
+        QCOMPARE(first.value(u"admin1"_qs).toString(), u"England"_qs);
+        QCOMPARE(first.value(u"country"_qs).toString(), u"Regno Unito"_qs);
+        QCOMPARE(first.value(u"countryCode"_qs).toString(), u"GB"_qs);
+        QCOMPARE(first.value(u"latitude"_qs).toDouble(), 51.50853);
+        QCOMPARE(first.value(u"longitude"_qs).toDouble(), -0.12574);
+        QCOMPARE(first.value(u"population"_qs).toInteger(), 7556900);
+        QCOMPARE(first.value(u"elevationM"_qs).toDouble(), 25.0);
+
+        const Outcome many = runCommand({u"--resources"_qs, shippedResources, u"--find"_qs,
+                                         u"San"_qs, u"--country"_qs, u"it"_qs});
+        const QJsonArray hits = many.json().value(u"hits"_qs).toArray();
+        QCOMPARE(hits.size(), 20);
+        for (const QJsonValue &hit : hits)
+            QCOMPARE(hit.toObject().value(u"countryCode"_qs).toString(), u"IT"_qs);
+    }
+
+    // A hit is estimated as a point at its position, with its label as the place's name and
+    // its terrain elevation for the air density.
+    void findPickEstimatesTheHitAsAPoint()
+    {
+        const QStringList shipped{u"--resources"_qs, shippedResources};
+        const Outcome picked =
+            runCommand(shipped + QStringList{u"--find"_qs, u"Monaco di Baviera"_qs, u"--pick"_qs,
+                                             u"1"_qs, u"--kw"_qs, u"3"_qs});
+        QCOMPARE(picked.code, int(EstimateCommand::Success));
+        const QJsonObject place = picked.json().value(u"place"_qs).toObject();
+        QCOMPARE(place.value(u"label"_qs).toString(), u"Munich, Bavaria, Germania"_qs);
+        const Outcome point = runCommand(
+            shipped + QStringList{u"--point"_qs,
+                                  QString::number(place.value(u"latitude"_qs).toDouble(), 'g', 17),
+                                  QString::number(place.value(u"longitude"_qs).toDouble(), 'g', 17),
+                                  u"--kw"_qs, u"3"_qs});
+        QCOMPARE(picked.json().value(u"physical"_qs), point.json().value(u"physical"_qs));
+        QCOMPARE(picked.json().value(u"resultText"_qs).toString().section(u'\n', 1),
+                 point.json().value(u"resultText"_qs).toString().section(u'\n', 1));
+    }
+
+    void placeByItsNameAlone()
+    {
+        const QStringList shipped{u"--resources"_qs, shippedResources};
+        const Outcome named = runCommand(shipped + QStringList{u"--place"_qs, u"roma"_qs});
+        const Outcome labelled = runCommand(shipped + QStringList{u"--place"_qs, u"Roma (RM)"_qs});
+        QCOMPARE(named.code, int(EstimateCommand::Success));
+        QCOMPARE(named.out, labelled.out);
+    }
+
+    // Each row of a batch gives what the single run of its options gives, in one process that
+    // carries nothing from one row to the next; a bad row is reported and the run goes on.
+    void batchRowsEqualSingleRuns_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("single"); // empty where no single run says the same
+        QTest::addColumn<int>("code");
+        for (qsizetype i = 0; i < batchCases().size(); ++i) {
+            const BatchCase &c = batchCases().at(i);
+            QTest::newRow(c.name) << int(i + 1) << c.single << c.code;
+        }
+    }
+    void batchRowsEqualSingleRuns()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, single);
+        QFETCH(int, code);
+        if (m_batchLines.isEmpty()) {
+            QTemporaryDir folder;
+            QString csv = u"place,lat,lon,kw,quantity,hub,site,turbine,pv_kwp,tilt,azimuth\n"_qs;
+            for (const BatchCase &c : batchCases())
+                csv += c.line + u'\n';
+            QFile file(folder.filePath(u"places.csv"_qs));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(csv.toUtf8());
+            file.close();
+            const Outcome batch =
+                runCommand({u"--resources"_qs, shippedResources, u"--batch"_qs, file.fileName()});
+            QCOMPARE(batch.code, int(EstimateCommand::Success));
+            m_batchLines = batch.out.split(u'\n', Qt::SkipEmptyParts);
+            QCOMPARE(m_batchLines.size(), batchCases().size());
+        }
+        const QJsonObject line =
+            QJsonDocument::fromJson(m_batchLines.at(row - 1).toUtf8()).object();
+        QCOMPARE(line.value(u"row"_qs).toInt(), row);
+        if (code == int(EstimateCommand::Success)) {
+            const Outcome alone =
+                runCommand(QStringList{u"--resources"_qs, shippedResources} + single);
+            QCOMPARE(alone.code, code);
+            QJsonObject estimate = line;
+            estimate.remove(u"row"_qs);
+            QCOMPARE(QJsonDocument(estimate).toJson(QJsonDocument::Compact) + '\n',
+                     alone.out.toUtf8());
+            return;
+        }
+        QCOMPARE(line.keys(), (QStringList{u"error"_qs, u"exitCode"_qs, u"row"_qs}));
+        QCOMPARE(line.value(u"exitCode"_qs).toInt(), code);
+        if (!single.isEmpty()) {
+            const Outcome alone =
+                runCommand(QStringList{u"--resources"_qs, shippedResources} + single);
+            QCOMPARE(alone.code, code);
+            QVERIFY2(alone.err.contains(line.value(u"error"_qs).toString()), qPrintable(alone.err));
+        }
+    }
+
+    // The run's own options are every row's defaults; a cell overrides them.
+    void batchRunOptionsAreTheRowsDefaults()
+    {
+        QTemporaryDir folder;
+        QFile file(folder.filePath(u"places.csv"_qs));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("place;kw;hub\nRoma (RM);;\nRoma (RM);1;22,5\n");
+        file.close();
+        const QStringList shipped{u"--resources"_qs, shippedResources};
+        const Outcome batch =
+            runCommand(shipped + QStringList{u"--kw"_qs, u"3"_qs, u"--batch"_qs, file.fileName()});
+        const QStringList lines = batch.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        const auto withoutRow = [](const QString &line) {
+            QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+            object.remove(u"row"_qs);
+            return object;
+        };
+        QCOMPARE(
+            withoutRow(lines.at(0)),
+            runCommand(shipped + QStringList{u"--place"_qs, u"Roma (RM)"_qs, u"--kw"_qs, u"3"_qs})
+                .json());
+        QCOMPARE(withoutRow(lines.at(1)),
+                 runCommand(shipped + QStringList{u"--place"_qs, u"Roma (RM)"_qs, u"--kw"_qs,
+                                                  u"1"_qs, u"--hub"_qs, u"22.5"_qs})
+                     .json());
+    }
+
+    // Only a file or header that cannot be read stops a batch, before any row.
+    void batchRefusesAnUnreadableHeader_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("an unknown column") << QByteArray("place,lat,lon,colour\nRoma (RM),,,\n");
+        QTest::newRow("no place and no position") << QByteArray("kw,quantity\n1,2\n");
+        QTest::newRow("a column twice") << QByteArray("place,kw,kw\nRoma (RM),1,2\n");
+        QTest::newRow("rows without a header") << QByteArray("Roma (RM),,,1,3,,,,,,\n");
+    }
+    void batchRefusesAnUnreadableHeader()
+    {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir folder;
+        QFile file(folder.filePath(u"places.csv"_qs));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        const Outcome batch = runCommand({u"--batch"_qs, file.fileName()});
+        QCOMPARE(batch.code, int(EstimateCommand::UsageError));
+        QVERIFY(batch.out.isEmpty());
+        QVERIFY2(batch.err.contains(u"intestazione"_qs), qPrintable(batch.err));
+    }
+
+    // The summary table: one row per input row, the estimate's figures unrounded, the reason
+    // in the last column of a bad row.
+    void batchWritesASummaryTable()
+    {
+        const QStringList shipped{u"--resources"_qs, shippedResources};
+        QProcess process;
+        process.start(QStringLiteral(VENTORIA_ESTIMATE_PATH),
+                      shipped +
+                          QStringList{u"--batch"_qs, u"-"_qs, u"--batch-format"_qs, u"csv"_qs});
+        QVERIFY(process.waitForStarted());
+        process.write("place,lat,lon\n\"Milano (MI)\",,\n,0,-30\n");
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        const QStringList lines =
+            QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), u"row,place,lat,lon,station,distance_km,wind_kwh,wind_range_kwh,"
+                              "capacity_factor,pv_kwh,pv_range_kwh,payback_years,error"_qs);
+        const QStringList milano = lines.at(1).split(u',');
+        const QJsonObject physical =
+            runCommand(shipped + QStringList{u"--place"_qs, u"Milano (MI)"_qs})
+                .json()
+                .value(u"physical"_qs)
+                .toObject();
+        QCOMPARE(milano.size(), 13);
+        QCOMPARE(milano.at(1), u"Milano (MI)"_qs);
+        QCOMPARE(milano.at(4),
+                 physical.value(u"station"_qs).toObject().value(u"name"_qs).toString());
+        QVERIFY(
+            qFuzzyCompare(milano.at(6).toDouble(),
+                          physical.value(u"wind"_qs).toObject().value(u"annualKWh"_qs).toDouble()));
+        QVERIFY(
+            qFuzzyCompare(milano.at(9).toDouble(),
+                          physical.value(u"pv"_qs).toObject().value(u"annualKWh"_qs).toDouble()));
+        QCOMPARE(lines.at(2), u"2,,,,,,,,,,,,Nessuna stazione climatica entro 300 km"_qs);
     }
 
     void helpDescribesEveryMode()
@@ -503,7 +738,15 @@ private Q_SLOTS:
         location.label = place.value(u"label"_qs).toString();
         location.latitude = place.value(u"latitude"_qs).toDouble();
         location.longitude = place.value(u"longitude"_qs).toDouble();
-        const std::optional<PhysicalEstimate::Estimate> expected = data.estimate(location, options);
+        // A point stands at the nearest gazetteer place's terrain elevation, a table place at its
+        // row's altitude.
+        Gazetteer gazetteer{ResourceRoot(shippedResources)};
+        const std::optional<double> pointAltitude =
+            location.label == u"Località Globale"_qs
+                ? gazetteer.index().elevationNear(*location.latitude, *location.longitude)
+                : std::nullopt;
+        const std::optional<PhysicalEstimate::Estimate> expected =
+            data.estimate(location, options, pointAltitude);
         QVERIFY(expected);
 
         QCOMPARE(station.value(u"id"_qs).toString(), expected->station.id);
@@ -798,6 +1041,78 @@ private Q_SLOTS:
     }
 
 private:
+    struct BatchCase
+    {
+        const char *name;
+        QString line;
+        QStringList single;
+        int code = EstimateCommand::Success;
+    };
+    static const QList<BatchCase> &batchCases()
+    {
+        static const QList<BatchCase> cases{
+            {"a place, 3 x 1 kW",
+             u"Roma (RM),,,1,3,,,,,,"_qs,
+             {u"--place"_qs, u"Roma (RM)"_qs, u"--kw"_qs, u"1"_qs, u"--quantity"_qs, u"3"_qs}},
+            {"a place by its name", u"Milano,,,,,,,,,,"_qs, {u"--place"_qs, u"Milano"_qs}},
+            {"a point, hub and site",
+             u",52.52,13.405,,,20,open,,,,"_qs,
+             {u"--point"_qs, u"52.52"_qs, u"13.405"_qs, u"--hub"_qs, u"20"_qs, u"--site"_qs,
+              u"open"_qs}},
+            {"a quoted place and the PV",
+             u"\"Trapani (TP)\",,,,,,,,4.5,20,-45"_qs,
+             {u"--place"_qs, u"Trapani (TP)"_qs, u"--pv-kwp"_qs, u"4.5"_qs, u"--tilt"_qs, u"20"_qs,
+              u"--azimuth"_qs, u"-45"_qs}},
+            {"a point south, a named turbine",
+             u",-33.87,151.21,1,,,,Bergey BWC XL.1,,,"_qs,
+             {u"--point"_qs, u"-33.87"_qs, u"151.21"_qs, u"--kw"_qs, u"1"_qs, u"--turbine"_qs,
+              u"Bergey BWC XL.1"_qs}},
+            {"a name several places share",
+             u"Calliano,,,,,,,,,,"_qs,
+             {u"--place"_qs, u"Calliano"_qs},
+             EstimateCommand::InvalidPlace},
+            {"an unknown place",
+             u"Atlantide (AT),,,,,,,,,,"_qs,
+             {u"--place"_qs, u"Atlantide (AT)"_qs},
+             EstimateCommand::InvalidPlace},
+            {"no station near the point",
+             u",0,-30,,,,,,,,"_qs,
+             {u"--point"_qs, u"0"_qs, u"-30"_qs},
+             EstimateCommand::NoStation},
+            {"no turbine",
+             u"Roma (RM),,,,0,,,,,,"_qs,
+             {u"--place"_qs, u"Roma (RM)"_qs, u"--quantity"_qs, u"0"_qs},
+             EstimateCommand::InvalidQuantity},
+            {"a hub too high",
+             u"Roma (RM),,,,,70,,,,,"_qs,
+             {u"--place"_qs, u"Roma (RM)"_qs, u"--hub"_qs, u"70"_qs},
+             EstimateCommand::UsageError},
+            {"an unknown turbine",
+             u"Roma (RM),,,,,,,Mulino,,,"_qs,
+             {u"--place"_qs, u"Roma (RM)"_qs, u"--turbine"_qs, u"Mulino"_qs},
+             EstimateCommand::UsageError},
+            {"a latitude beyond the pole",
+             u",91,0,,,,,,,,"_qs,
+             {u"--point"_qs, u"91"_qs, u"0"_qs},
+             EstimateCommand::UsageError},
+            {"a place and a position",
+             u"Roma (RM),41.9,12.5,,,,,,,,"_qs,
+             {},
+             EstimateCommand::UsageError},
+            {"neither", u",,,2,,,,,,,"_qs, {}, EstimateCommand::UsageError},
+            {"more cells than columns",
+             u"Roma (RM),,,,,,,,,,,3"_qs,
+             {},
+             EstimateCommand::UsageError},
+            {"the first place again, after the others",
+             u"Roma (RM),,,1,3,,,,,,"_qs,
+             {u"--place"_qs, u"Roma (RM)"_qs, u"--kw"_qs, u"1"_qs, u"--quantity"_qs, u"3"_qs}},
+        };
+        return cases;
+    }
+
+    QStringList m_batchLines;
+
     // The climate page of every slug (any address without an answer of its own) holds the
     // three charts; their data follow.
     static void serveClimate(LocalHttpsServer &server)
