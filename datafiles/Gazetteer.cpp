@@ -290,6 +290,11 @@ std::size_t Index::size() const
     return m_data ? m_data->placeCount : 0;
 }
 
+std::pair<double, double> Index::position(std::size_t index) const
+{
+    return {m_data->latitude(index), m_data->longitude(index)};
+}
+
 Place Index::place(std::size_t index, Language language) const
 {
     const Data &data = *m_data;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The world's populated places for naming points and finding places without a network:
 // GeoNames' places of at least 1,000 inhabitants and the seats of divisions (gazetteer.bin,
@@ -65,6 +66,8 @@ public:
     bool empty() const { return size() == 0; }
 
     Place place(std::size_t index, Language language = Language::Italian) const;
+    // The place's latitude and longitude alone, without decoding its texts.
+    std::pair<double, double> position(std::size_t index) const;
 
     // The places whose names match every word of `text`: whole words, the last also as the
     // beginning of a word, on the name, the ASCII name and the Latin-script alternate names.

@@ -116,6 +116,8 @@ def fmt(v, unit):
         return f"{v:.3f} ms" if v < 1 else f"{v:.1f} ms"
     if unit == "MB":
         return f"{v:.1f} MB"
+    if unit == "/s":
+        return f"{v:,.0f}/s"
     return f"{v:.1f} %"
 
 rows = [
@@ -178,6 +180,23 @@ rows = [
      ("mainwindow_bench", "physicalSettingsInWindow/manual_time", "path_ms"),
      ("mainwindow_bench", "physicalSettingsInWindow/manual_time", "floor_ms"),
      lambda m, f: m <= 16),
+    ("a search of the gazetteer's 135,195 places (typed queries, against a scan of the names)",
+     "≤ 2 ms", "ms", ("gazetteer_bench", "search/manual_time", "path_ms"),
+     ("gazetteer_bench", "search/manual_time", "floor_ms"), lambda m, f: m <= 2),
+    ("the slowest gazetteer search, one letter", "≤ 2 ms", "ms",
+     ("gazetteer_bench", "searchOneLetter/manual_time", "path_ms"),
+     ("gazetteer_bench", "searchOneLetter/manual_time", "floor_ms"), lambda m, f: m <= 2),
+    ("the nearest gazetteer place within 25 km (against the distance to every place)", "—",
+     "ms", ("gazetteer_bench", "reverseLookup/manual_time", "path_ms"),
+     ("gazetteer_bench", "reverseLookup/manual_time", "floor_ms"), lambda m, f: True),
+    ("a batch of 20,000 table places in one process (against their physical estimates)",
+     "≤ 0.5 ms a row", "ms", ("gazetteer_bench", "batch/places/20000/manual_time", "path_ms"),
+     ("gazetteer_bench", "batch/places/20000/manual_time", "floor_ms"),
+     lambda m, f: m <= 0.5 * 20000),
+    ("a batch of 20,000 points in one process (against their physical estimates)",
+     "≤ 0.5 ms a row", "ms", ("gazetteer_bench", "batch/points/20000/manual_time", "path_ms"),
+     ("gazetteer_bench", "batch/points/20000/manual_time", "floor_ms"),
+     lambda m, f: m <= 0.5 * 20000),
     ("heap held by the loaded station climatology", "—", "MB",
      ("physical_bench", "climateLoad/manual_time", "heap_MB"),
      ("physical_bench", "climateLoad/manual_time", "floor_heap_MB"), lambda m, f: True),
@@ -201,6 +220,12 @@ others = [
     ("opening a further window in a running program, to its first paint", ("mainwindow_bench", "openWindow"), "ms"),
     ("first wind-map frame (bounds and projection included)", ("globe_maps_bench", "windMapFirstFrame"), "ms"),
     ("wind-map frame during a pinch (zoom 1.3)", ("globe_maps_bench", "windMapZoomedFrame"), "ms"),
+    ("batch rows of table places estimated per second, one core", ("gazetteer_bench", "batch/places/20000/manual_time", "rows_per_s"), "/s"),
+    ("batch rows of points estimated per second, one core", ("gazetteer_bench", "batch/points/20000/manual_time", "rows_per_s"), "/s"),
+    ("loading the gazetteer (first use only)", ("gazetteer_bench", "load/manual_time"), "ms"),
+    ("resident memory the loaded gazetteer adds, after searches and look-ups", ("gazetteer_bench", "load/manual_time", "resident_growth_MB"), "MB"),
+    ("resident memory after a batch of 2,000 points", ("gazetteer_bench", "batch/points/2000/manual_time", "resident_MB"), "MB"),
+    ("resident memory after a batch of 20,000 points", ("gazetteer_bench", "batch/points/20000/manual_time", "resident_MB"), "MB"),
 ]
 print()
 print("| Also measured | Figure |")
