@@ -805,9 +805,14 @@ int runAt(EstimateController &view, const Options &options, QTextStream &out, QT
     applySizing(view, options);
     view.onGlobeTapped(options.lat, options.lon);
     waitForTasks(view);
+    // Without a hit online the point is named by the gazetteer, else by its coordinates.
     if (view.onlineSearchResults().isEmpty()) {
-        err << noHits(view.searchText()) << Qt::endl;
-        return NoSearchHits;
+        if (!view.physicalEstimate() &&
+            view.estimateStatus() == EstimateController::EstimateStatus::Estimated) {
+            err << noStation() << Qt::endl;
+            return NoStation;
+        }
+        return reportEstimate(view, options, out, err);
     }
     return reportEstimate(view, options, out, err, {{u"searchText"_qs, view.searchText()}});
 }

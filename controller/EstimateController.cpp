@@ -282,7 +282,7 @@ void EstimateController::showEstimate(const Location &place, qint64 quantity, bo
     ResultTexts texts = ResultTexts::compose(
         place, m_selectedTurbineKW, quantity, m_currentDistribution, m_currentSolarData,
         measured ? std::optional<QString>(m_flows->sourceName()) : std::nullopt, m_numberLocale);
-    if (!m_offlinePointLabel.isEmpty() && place.label == m_offlinePointLabel)
+    if (m_offlineLabels.contains(place.label))
         texts.result += u'\n' + ResultTexts::onlineUnavailable();
     setPvDetailsText(texts.pvDetails);
     setPvResultText(texts.pvResult);
@@ -352,6 +352,7 @@ void EstimateController::onCountryChanged(CountryId id)
     setSelectedRegion(std::nullopt);
     setSelectedProvince(std::nullopt);
     m_noPlaceReason.clear();
+    setOfflineSearchNotice(QString());
     const QStringList names = id == CountryId::Online
                                   ? QStringList{CountryCatalogue::onlinePlaceholder()}
                                   : m_placeIndex.labels(CountryCatalogue::country(id));

@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -109,6 +110,8 @@ class EstimateController : public QObject
     Q_PROPERTY(QString physicalResultText READ physicalResultText NOTIFY physicalResultTextChanged)
     Q_PROPERTY(OptionalTurbineSite physicalTurbineSite READ physicalTurbineSite NOTIFY
                    physicalTurbineSiteChanged)
+    Q_PROPERTY(
+        QString offlineSearchNotice READ offlineSearchNotice NOTIFY offlineSearchNoticeChanged)
 
 public:
     // Whether the result texts describe an estimate, or say why there is none.
@@ -177,6 +180,10 @@ public:
     // The turbine the settings choose and its hub's wind at the selected place, when the
     // settings can be used.
     const OptionalTurbineSite &physicalTurbineSite() const { return m_physicalTurbineSite; }
+    // Why the list of places found holds the gazetteer's hits (the online search failed, with
+    // its reason, or found nothing), or why a failed search left the list as it was; empty
+    // while the list holds the online service's hits.
+    QString offlineSearchNotice() const { return m_offlineSearchNotice; }
     // The library's turbines, which the settings may name; none without physical data.
     const std::vector<Turbine> &physicalTurbines() const;
 
@@ -259,6 +266,7 @@ Q_SIGNALS:
     void physicalSettingsProblemChanged();
     void physicalResultTextChanged();
     void physicalTurbineSiteChanged();
+    void offlineSearchNoticeChanged();
     // An online task (search, climate download or globe tap) has ended, applied or not.
     void taskFinished();
 
@@ -367,6 +375,13 @@ private:
     {
         assign(m_physicalTurbineSite, value, &EstimateController::physicalTurbineSiteChanged);
     }
+    void setOfflineSearchNotice(const QString &value)
+    {
+        assign(m_offlineSearchNotice, value, &EstimateController::offlineSearchNoticeChanged);
+    }
+    // Lists the gazetteer's hits of `query` in place of the online ones, under `notice`; false,
+    // changing nothing, when it has none.
+    bool showOfflineHits(const QString &query, const QString &notice);
 
     const Country &country() const { return CountryCatalogue::country(m_selectedCountry); }
     void computeOffline(const Location &place, double perKWYield);
@@ -384,7 +399,8 @@ private:
     // What the online flows found.
     void showSearchHits(const QString &query, const QList<PlaceSearchHit> &hits,
                         const std::optional<TapPoint> &tap);
-    void showSearchFailure(const std::optional<TapPoint> &tap);
+    void showSearchFailure(const QString &query, const std::optional<TapPoint> &tap,
+                           const QString &reason);
     void showClimate(const ClimateData &data);
     void showClimateFailure();
     void showTapName(TapPoint point, const QString &name);
@@ -434,8 +450,10 @@ private:
     QString m_physicalSettingsProblem;
     QString m_physicalResultText;
     OptionalTurbineSite m_physicalTurbineSite;
-    // The label of the point chosen because the online data could not be had.
-    QString m_offlinePointLabel;
+    // The labels of the places chosen because the online data could not be had: a tapped
+    // point, or the gazetteer's hits of a search.
+    QSet<QString> m_offlineLabels;
+    QString m_offlineSearchNotice;
 
     QLocale m_numberLocale{QLocale::Italian, QLocale::Italy};
     // Why the online list holds no place, after a search that found nothing.

@@ -1,5 +1,6 @@
 #include "controller/EstimateController.h"
 
+#include "controller/OfflinePlaces.h"
 #include "controller/OnlineFlows.h"
 #include "controller/ResultTexts.h"
 #include "engine/RuleEstimate.h"
@@ -44,20 +45,49 @@ void EstimateController::showSearchHits(const QString &query, const QList<PlaceS
     setOnlineLocations(locations);
     if (!names.isEmpty()) {
         m_noPlaceReason.clear();
+        m_offlineLabels.clear();
+        setOfflineSearchNotice(QString());
         setFilteredLocationNames(names);
         setIsOnlineMode(true);
         selectAndCalculate(names.first());
     } else if (tap) {
         chooseOfflinePoint(*tap);
-    } else if (m_selectedCountry == CountryId::Online) {
+    } else if (m_selectedCountry == CountryId::Online &&
+               !showOfflineHits(query, OfflinePlaceTexts::nothingFoundOnline())) {
+        setOfflineSearchNotice(QString());
         showNoSearchHits(ResultTexts::noSearchHits(query));
     }
 }
 
-void EstimateController::showSearchFailure(const std::optional<TapPoint> &tap)
+// A failed search lists the gazetteer's hits instead, saying why; with none the list stays
+// as it was, and the window still says why nothing new came.
+void EstimateController::showSearchFailure(const QString &query, const std::optional<TapPoint> &tap,
+                                           const QString &reason)
 {
     if (tap)
         chooseOfflinePoint(*tap);
+    else if (!showOfflineHits(query, OfflinePlaceTexts::searchFailed(reason)))
+        setOfflineSearchNotice(OfflinePlaceTexts::searchFailedNothingOffline(reason));
+}
+
+bool EstimateController::showOfflineHits(const QString &query, const QString &notice)
+{
+    if (!m_services.gazetteer)
+        return false;
+    OfflinePlaces::Hits hits = OfflinePlaces::search(*m_services.gazetteer, query,
+                                                     OfflinePlaces::language(m_numberLocale));
+    if (hits.labels.isEmpty())
+        return false;
+    m_noPlaceReason.clear();
+    m_offlineLabels = QSet<QString>(hits.labels.cbegin(), hits.labels.cend());
+    // No hit of the online service is listed, so none is downloaded: each is estimated like a
+    // tapped point.
+    setOnlineSearchResults({});
+    setOnlineLocations(hits.places);
+    setFilteredLocationNames(hits.labels);
+    setOfflineSearchNotice(notice);
+    selectAndCalculate(hits.labels.constFirst());
+    return true;
 }
 
 // The earlier hits are gone: the list shows the placeholder again, selected, and the result
@@ -108,22 +138,27 @@ void EstimateController::showTapName(TapPoint point, const QString &name)
     m_flows->search(m_searchText, m_targetLat, m_targetLon, point);
 }
 
+// Named after the nearest gazetteer place within 25 km, else by its coordinates.
 void EstimateController::chooseOfflinePoint(TapPoint point)
 {
-    const QString label = ResultTexts::pointLabel(point.lat, point.lon);
-    m_offlinePointLabel = label;
-    choosePoint(point.lat, point.lon, label);
+    std::optional<QString> label;
+    if (m_services.gazetteer)
+        label = OfflinePlaces::tapName(*m_services.gazetteer, point.lat, point.lon,
+                                       OfflinePlaces::language(m_numberLocale));
+    if (!label)
+        label = ResultTexts::pointLabel(point.lat, point.lon);
+    m_offlineLabels = {*label};
+    choosePoint(point.lat, point.lon, *label);
 }
 
 void EstimateController::choosePoint(double lat, double lon, const QString &label)
 {
-    if (label != m_offlinePointLabel)
-        m_offlinePointLabel.clear();
+    if (!m_offlineLabels.contains(label))
+        m_offlineLabels.clear();
     // A change of country runs its own flow first, so it cannot reset the point's label.
     setSelectedCountry(CountryId::Online);
-    const Location place(label, label, QString(), QString(), defaultAnnualYieldKWh(1),
-                         defaultAnnualYieldKWh(2), defaultAnnualYieldKWh(3), lat, lon, QString(),
-                         QString(), QString());
+    const Location place = OfflinePlaces::point(label, lat, lon);
+    setOfflineSearchNotice(QString());
     setOnlineSearchResults({});
     setOnlineLocations({{label, place}});
     setFilteredLocationNames({label});

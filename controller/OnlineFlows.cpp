@@ -67,7 +67,7 @@ public:
             Q_EMIT flows->searchFound(query, result.value(), tap);
         } else {
             logProblem(u"Online search error: "_qs + result.error().description);
-            Q_EMIT flows->searchFailed(tap);
+            Q_EMIT flows->searchFailed(query, tap, result.error().description);
         }
         finish(*flows);
     }

@@ -56,7 +56,8 @@ public:
 Q_SIGNALS:
     void searchFound(const QString &query, const QList<PlaceSearchHit> &hits,
                      std::optional<TapPoint> tap);
-    void searchFailed(std::optional<TapPoint> tap);
+    // The failure's description, as the console shows it, is its reason.
+    void searchFailed(const QString &query, std::optional<TapPoint> tap, const QString &reason);
     void climateDownloaded(const ClimateData &data);
     void climateFailed();
     // The name of the tapped point, or an empty text when it has none.

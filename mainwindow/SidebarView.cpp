@@ -129,6 +129,8 @@ SidebarView::SidebarView(EstimateController *controller, QWidget *parent)
     connect(controller, &EstimateController::pvResultTextChanged, this, &SidebarView::showResults);
     connect(controller, &EstimateController::isFetchingOnlineChanged, this,
             &SidebarView::showFetching);
+    connect(controller, &EstimateController::offlineSearchNoticeChanged, this,
+            &SidebarView::showOfflineNotice);
 
     showCountry();
     showDataSource();
@@ -138,6 +140,7 @@ SidebarView::SidebarView(EstimateController *controller, QWidget *parent)
     showPlaces();
     showResults();
     showFetching();
+    showOfflineNotice();
 }
 
 void SidebarView::setFooterText(const QString &text)
@@ -346,6 +349,14 @@ QWidget *SidebarView::buildSearchSection()
         m_controller->setSelectedLocationLabel(m_placePicker->itemText(index));
     });
     layout->addWidget(m_placePicker);
+
+    // Where the list's places came from when the online search gave none.
+    m_offlineNotice = new WrappingLabel(section);
+    m_offlineNotice->setObjectName(u"offlineSearchNotice"_qs);
+    m_offlineNotice->setFont(Theme::font(TextStyle::Caption));
+    m_offlineNotice->setTextFormat(Qt::PlainText);
+    bindTextColor(m_offlineNotice, ColorName::SecondaryText);
+    layout->addWidget(m_offlineNotice);
     return section;
 }
 
@@ -514,6 +525,12 @@ void SidebarView::showResults()
     m_detailsLabel->setText(m_controller->detailsText());
     m_resultBox->setText(m_controller->resultText());
     m_pvResultBox->setText(m_controller->pvResultText());
+}
+
+void SidebarView::showOfflineNotice()
+{
+    m_offlineNotice->setText(m_controller->offlineSearchNotice());
+    m_offlineNotice->setVisible(!m_controller->offlineSearchNotice().isEmpty());
 }
 
 void SidebarView::showFetching()

@@ -65,6 +65,7 @@ private:
     void showSelectedPlace();
     void showResults();
     void showFetching();
+    void showOfflineNotice();
 
     void submitSearch();
 
@@ -80,6 +81,7 @@ private:
     QPushButton *m_searchButton = nullptr;
     QComboBox *m_placePicker = nullptr;
     QStringListModel *m_placeModel = nullptr;
+    QLabel *m_offlineNotice = nullptr;
     QWidget *m_progressRow = nullptr;
     QStackedWidget *m_resultStack = nullptr;
     QTimer *m_copiedTimer = nullptr;

@@ -1,6 +1,7 @@
 #include "shell/Application.h"
 
 #include "controller/EstimateController.h"
+#include "datafiles/Gazetteer.h"
 #include "datafiles/ImageFile.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
@@ -147,8 +148,10 @@ Application::Application(ControllerServices services, QObject *parent)
 
 ControllerServices Application::defaultServices()
 {
+    // The wiring owns the gazetteer; the controllers only get it passed in.
+    static Gazetteer gazetteer;
     return {&OfflineDataStore::shared(), &MeteoblueClient::shared(), &NominatimGeocoder::shared(),
-            &PhysicalData::shared()};
+            &PhysicalData::shared(), &gazetteer};
 }
 
 QIcon Application::findApplicationIcon(const ResourceRoot &root)
@@ -270,9 +273,13 @@ QString Application::aboutText()
     QString credits = BuildSettings::creditsText().toHtmlEscaped();
     credits.replace(u'\n', u"<br>"_qs);
     const QString version = tr("Versione %1").arg(BuildSettings::version()).toHtmlEscaped();
+    // The gazetteer's licence asks for this credit wherever its names are shown.
+    const QString places =
+        tr("Nomi e posizioni dei luoghi: GeoNames (geonames.org), CC BY 4.0").toHtmlEscaped();
     return u"<p style=\"font-size: 14pt;\"><b>Orvane Ventoria</b></p><p>%1</p>"
-           "<p style=\"font-family: '%2'; font-size: 11pt;\">%3</p>"_qs.arg(
-               version, system.family().toHtmlEscaped(), credits);
+           "<p style=\"font-family: '%2'; font-size: 11pt;\">%3</p>"
+           "<p style=\"font-family: '%2'; font-size: 11pt;\">%4</p>"_qs.arg(
+               version, system.family().toHtmlEscaped(), credits, places);
 }
 
 void Application::showAboutPanel(QWidget *parent)

@@ -140,6 +140,66 @@
         <translation>The point is not on land</translation>
     </message>
     <message>
+        <source>indicare una sola tra --list, --list-turbines, --place, --search, --find, --at, --point e --batch</source>
+        <translation>give only one of --list, --list-turbines, --place, --search, --find, --at, --point and --batch</translation>
+    </message>
+    <message>
+        <source>--batch-format vale json o csv</source>
+        <translation>--batch-format is json or csv</translation>
+    </message>
+    <message>
+        <source>indicare una tra --list, --list-turbines, --place, --search, --find, --at, --point e --batch</source>
+        <translation>give one of --list, --list-turbines, --place, --search, --find, --at, --point and --batch</translation>
+    </message>
+    <message>
+        <source>--country con --find vuole un codice ISO di due lettere (IT, FR, ...)</source>
+        <translation>--country with --find wants a two-letter ISO code (IT, FR, ...)</translation>
+    </message>
+    <message>
+        <source>--batch-format vale solo con --batch</source>
+        <translation>--batch-format only goes with --batch</translation>
+    </message>
+    <message>
+        <source>--online, --pdf e --csv non valgono con --batch</source>
+        <translation>--online, --pdf and --csv do not go with --batch</translation>
+    </message>
+    <message>
+        <source>--country vale solo con --list, --place, --find e --batch</source>
+        <translation>--country only goes with --list, --place, --find and --batch</translation>
+    </message>
+    <message>
+        <source>--pick vale solo con --search e --find</source>
+        <translation>--pick only goes with --search and --find</translation>
+    </message>
+    <message>
+        <source>Nessuna località trovata per: %1</source>
+        <translation>No place found for: %1</translation>
+    </message>
+    <message>
+        <source>Più località si chiamano %1:</source>
+        <translation>Several places are called %1:</translation>
+    </message>
+    <message>
+        <source>la riga ha %1 campi, l&apos;intestazione %2</source>
+        <translation>the row has %1 fields, the header %2</translation>
+    </message>
+    <message>
+        <source>una riga indica place oppure lat e lon</source>
+        <translation>a row gives place or lat and lon</translation>
+    </message>
+    <message>
+        <source>file non leggibile: %1</source>
+        <translation>file cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>intestazione non valida in %1: servono colonne tra %2</source>
+        <translation>invalid header in %1: the columns must be among %2</translation>
+    </message>
+    <message>
+        <source>%1 righe stimate</source>
+        <translation>%1 rows estimated</translation>
+    </message>
+    <message>
         <source>Uso: ventoria-estimate MODO [OPZIONI]
 
 Stima la produzione annua di piccole turbine eoliche e di un impianto fotovoltaico
@@ -188,9 +248,11 @@ Opzioni:
 
 La stima è un oggetto JSON sullo standard output; messaggi ed errori vanno sullo
 standard error.
-Codici di uscita: 0 riuscita, 2 uso errato, 3 località non valida,
-4 quantità non valida, 5 nessun risultato della ricerca online,
-6 nessuna stazione climatica entro 300 km o punto non sulla terraferma (--point),
+Codici di uscita: 0 riuscita, 2 uso errato (con --batch: file o intestazione
+illeggibile), 3 località non valida o ambigua, 4 quantità non valida,
+5 nessun risultato della ricerca (online o --find),
+6 nessuna stazione climatica entro 300 km o punto non sulla terraferma
+(--point, --find --pick, --at),
 7 file di --pdf o --csv non scritto (nessun file lasciato a metà),
 8 standard output non scritto (disco pieno, chiuso, lettore uscito),
 9 file di dati della stima fisica illeggibile o vuoto (--point).
@@ -243,9 +305,11 @@ Options:
 
 The estimate is a JSON object on standard output; messages and errors go to
 standard error.
-Exit codes: 0 success, 2 usage error, 3 invalid place,
-4 invalid quantity, 5 no online search results,
-6 no climate station within 300 km or point not on land (--point),
+Exit codes: 0 success, 2 usage error (with --batch: a file or header that cannot
+be read), 3 invalid or ambiguous place, 4 invalid quantity,
+5 no search results (online or --find),
+6 no climate station within 300 km or point not on land
+(--point, --find --pick, --at),
 7 file of --pdf or --csv not written (no half-written file left),
 8 standard output not written (full disk, closed, reader gone),
 9 data file of the physical estimate unreadable or empty (--point).

@@ -51,6 +51,10 @@
         <source>Versione %1</source>
         <translation>Version %1</translation>
     </message>
+    <message>
+        <source>Nomi e posizioni dei luoghi: GeoNames (geonames.org), CC BY 4.0</source>
+        <translation>Place names and positions: GeoNames (geonames.org), CC BY 4.0</translation>
+    </message>
 </context>
 <context>
     <name>BusyIndicator</name>
@@ -287,6 +291,25 @@
     <message>
         <source>Fotovoltaico</source>
         <translation>Photovoltaic</translation>
+    </message>
+</context>
+<context>
+    <name>OfflinePlaceTexts</name>
+    <message>
+        <source>%1 (offline)</source>
+        <translation>%1 (offline)</translation>
+    </message>
+    <message>
+        <source>Ricerca online non riuscita (%1): località trovate offline (GeoNames).</source>
+        <translation>Online search failed (%1): places found offline (GeoNames).</translation>
+    </message>
+    <message>
+        <source>Ricerca online non riuscita (%1); nessuna località trovata offline.</source>
+        <translation>Online search failed (%1); no place found offline.</translation>
+    </message>
+    <message>
+        <source>Nessuna località trovata online: località trovate offline (GeoNames).</source>
+        <translation>No place found online: places found offline (GeoNames).</translation>
     </message>
 </context>
 <context>

@@ -1021,6 +1021,33 @@ private Q_SLOTS:
         QVERIFY(outcome.out.isEmpty());
     }
 
+    // Without a network a tap takes the gazetteer's name, else the point's; far out at sea,
+    // with no station near, there is no estimate.
+    void globeTapWithoutNetwork_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("near a place")
+            << 52.52 << 13.40 << int(EstimateCommand::Success) << u"Berlin (offline)"_qs;
+        QTest::newRow("beyond 25 km of any") << 39.5 << 12.5 << int(EstimateCommand::Success)
+                                             << u"Località Globale (39.5000, 12.5000)"_qs;
+        QTest::newRow("the open ocean")
+            << 0.0 << -30.0 << int(EstimateCommand::NoStation) << QString();
+    }
+    void globeTapWithoutNetwork()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(int, code);
+        QFETCH(QString, label);
+        const Outcome outcome = runCommand({u"--resources"_qs, shippedResources, u"--at"_qs,
+                                            QString::number(lat), QString::number(lon)});
+        QCOMPARE(outcome.code, code);
+        QCOMPARE(outcome.json().value(u"place"_qs).toObject().value(u"label"_qs).toString(), label);
+    }
+
     void globeTapFlowReportsTheSearchedName()
     {
         LocalHttpsServer server;

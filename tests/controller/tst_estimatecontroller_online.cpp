@@ -2,6 +2,7 @@
 
 #include "controller/EstimateController.h"
 #include "controller/PhysicalResultText.h"
+#include "datafiles/Gazetteer.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceRoot.h"
@@ -116,11 +117,23 @@ private:
     // The shipped climate, turbines and table references, loaded before the test's own table
     // could hand over its references.
     PhysicalData m_physicalData{ResourceRoot(QStringLiteral(VENTORIA_SOURCE_DIR "/resources"))};
+    // The shipped gazetteer.
+    Gazetteer m_gazetteer{ResourceRoot(QStringLiteral(VENTORIA_SOURCE_DIR "/resources"))};
 
     std::unique_ptr<EstimateController> started()
     {
         auto view = std::make_unique<EstimateController>(ControllerServices{
             &m_offlineData, &m_online->climate, &m_online->geocoder, &m_physicalData});
+        view->loadPlaceTable();
+        return view;
+    }
+
+    // The same with the gazetteer, on the given climate service (by default this server).
+    std::unique_ptr<EstimateController> startedWithGazetteer(LocalOnlineServices *online = nullptr)
+    {
+        online = online ? online : m_online.get();
+        auto view = std::make_unique<EstimateController>(ControllerServices{
+            &m_offlineData, &online->climate, &online->geocoder, &m_physicalData, &m_gazetteer});
         view->loadPlaceTable();
         return view;
     }
@@ -144,6 +157,7 @@ private Q_SLOTS:
         m_physicalData.stations();
         m_physicalData.turbines();
         m_physicalData.placeReferences();
+        QVERIFY(!m_gazetteer.index().empty());
     }
 
     void init()
@@ -590,6 +604,176 @@ private Q_SLOTS:
         search(*view, u"Bern"_qs);
         QVERIFY(settle(*view));
         QVERIFY(!view->resultText().contains(offlineNotice));
+    }
+
+    // When the online search fails or finds nothing, the gazetteer's hits are listed, the
+    // notice saying so and why; each is estimated like a tapped point, with nothing downloaded.
+    void offlineSearchFallback_data()
+    {
+        QTest::addColumn<Reply>("searchReply");
+        QTest::addColumn<bool>("refused"); // nothing listens where the service is
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("the connection is closed")
+            << Reply::closeConnection() << false << false << u"Paris, Île-de-France, Francia"_qs
+            << u"Ricerca online non riuscita ("_qs;
+        QTest::newRow("no network: the connection is refused")
+            << Reply::closeConnection() << true << false << u"Paris, Île-de-France, Francia"_qs
+            << u"Ricerca online non riuscita ("_qs;
+        QTest::newRow("nothing found online")
+            << Reply::json(R"({"results":[]})") << false << false
+            << u"Paris, Île-de-France, Francia"_qs
+            << u"Nessuna località trovata online: località trovate offline (GeoNames)."_qs;
+        QTest::newRow("the English interface")
+            << Reply::closeConnection() << false << true << u"Paris, Île-de-France, France"_qs
+            << u"Ricerca online non riuscita ("_qs;
+    }
+    void offlineSearchFallback()
+    {
+        QFETCH(Reply, searchReply);
+        QFETCH(bool, refused);
+        QFETCH(bool, english);
+        QFETCH(QString, first);
+        QFETCH(QString, notice);
+        route(searchPath, searchReply);
+        std::optional<LocalOnlineServices> nowhere;
+        if (refused)
+            nowhere.emplace(m_server, LocalHttpsServer::unusedLocalUrl());
+        const auto view = startedWithGazetteer(nowhere ? &*nowhere : nullptr);
+        if (english)
+            view->setNumberLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        view->setSelectedCountry(CountryId::Online);
+        LogCapture out;
+        search(*view, u"Parigi"_qs);
+        QVERIFY(settle(*view));
+        out.finishLines();
+
+        QCOMPARE(view->filteredLocationNames().value(0), first);
+        QCOMPARE(view->selectedLocationLabel(), first);
+        QVERIFY2(view->offlineSearchNotice().startsWith(notice),
+                 qPrintable(view->offlineSearchNotice()));
+        // The reason of a failure is shown, not only logged.
+        QCOMPARE(view->offlineSearchNotice().contains(u"GeoNames"_qs), true);
+        QVERIFY(view->onlineSearchResults().isEmpty());
+        QCOMPARE(view->estimateStatus(), EstimateController::EstimateStatus::Estimated);
+        QVERIFY(view->resultText().endsWith(u"\n"_qs + offlineNotice));
+        QVERIFY(view->detailsText().endsWith(u"(Stime Centraline)"_qs));
+        QVERIFY(view->physicalEstimate());
+        QCOMPARE(view->physicalEstimate()->station.name, u"PARIS-MONTSOURIS"_qs);
+        QCOMPARE(view->targetLat(), OptionalDegrees(48.85341));
+        QVERIFY(m_server.requestsFor(pagePrefix + "paris").isEmpty());
+
+        // Another hit of the list is estimated the same way.
+        const QString second = view->filteredLocationNames().value(1);
+        view->setSelectedLocationLabel(second);
+        QVERIFY(settle(*view));
+        QVERIFY(view->resultText().endsWith(u"\n"_qs + offlineNotice));
+
+        // Online hits again: the notice goes, and so does the line.
+        if (!refused) {
+            serveBothPlaces();
+            search(*view, u"Bern"_qs);
+            QVERIFY(settle(*view));
+            QCOMPARE(view->offlineSearchNotice(), QString());
+            QCOMPARE(view->onlineSearchResults().size(), 2);
+            QVERIFY(!view->resultText().contains(offlineNotice));
+        }
+    }
+
+    // A failed search the gazetteer cannot answer either leaves the list, and says why.
+    void offlineSearchFindsNothingEither()
+    {
+        route(searchPath, Reply::closeConnection());
+        const auto view = startedWithGazetteer();
+        view->setSelectedCountry(CountryId::Online);
+        LogCapture out;
+        search(*view, u"Xqzwv"_qs);
+        QVERIFY(settle(*view));
+        out.finishLines();
+        QCOMPARE(view->filteredLocationNames(), QStringList());
+        QVERIFY(view->offlineSearchNotice().startsWith(u"Ricerca online non riuscita ("_qs));
+        QVERIFY(view->offlineSearchNotice().endsWith(u"); nessuna località trovata offline."_qs));
+
+        route(searchPath, Reply::json(R"({"results":[]})"));
+        search(*view, u"Xqzwv"_qs);
+        QVERIFY(settle(*view));
+        QCOMPARE(view->offlineSearchNotice(), QString());
+        QCOMPARE(view->resultText(), u"Nessuna località trovata online per: Xqzwv"_qs);
+    }
+
+    // A tap without an online name takes the nearest gazetteer place within 25 km; beyond, the
+    // point's coordinates name it.
+    void offlineTapNamedByTheGazetteer_data()
+    {
+        QTest::addColumn<Reply>("reverse");
+        QTest::addColumn<Reply>("searchReply");
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<QString>("label");
+        const Reply named = Reply::json(R"({"address":{"town":"Bern"}})");
+        const Reply noHits = Reply::json(R"({"results":[]})");
+        QTest::newRow("no network for the name")
+            << Reply::closeConnection() << noHits << 52.52 << 13.40 << u"Berlin (offline)"_qs;
+        QTest::newRow("named online, the search fails")
+            << named << Reply::closeConnection() << 46.95 << 7.45 << u"Bern (offline)"_qs;
+        QTest::newRow("named online, the search finds nothing")
+            << named << noHits << 46.95 << 7.45 << u"Bern (offline)"_qs;
+        QTest::newRow("a section of a city gives the city")
+            << Reply::closeConnection() << noHits << 40.84282 << 14.23075
+            << u"Fuorigrotta (offline)"_qs;
+        QTest::newRow("at sea beyond 25 km") << Reply::closeConnection() << noHits << 39.5 << 12.5
+                                             << u"Località Globale (39.5000, 12.5000)"_qs;
+    }
+    void offlineTapNamedByTheGazetteer()
+    {
+        QFETCH(Reply, reverse);
+        QFETCH(Reply, searchReply);
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(QString, label);
+        route("/reverse", reverse);
+        route(searchPath, searchReply);
+        const auto view = startedWithGazetteer();
+        LogCapture out;
+        view->onGlobeTapped(lat, lon);
+        QVERIFY(settle(*view));
+        out.finishLines();
+        QCOMPARE(view->filteredLocationNames(), QStringList{label});
+        QCOMPARE(view->selectedLocationLabel(), label);
+        // Estimated at the tapped point itself, the online data said to be missing.
+        QCOMPARE(view->targetLat(), OptionalDegrees(lat));
+        QCOMPARE(view->targetLon(), OptionalDegrees(lon));
+        QVERIFY(view->resultText().endsWith(u"\n"_qs + offlineNotice));
+        QCOMPARE(view->offlineSearchNotice(), QString());
+    }
+
+    // A point stands at the nearest gazetteer place's terrain elevation within 10 km, which
+    // the air density takes; farther out, at its station's.
+    void pointAltitudeFromTheGazetteer_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<bool>("fromGazetteer");
+        QTest::newRow("La Paz, high above its station") << -16.5 << -68.15 << true;
+        QTest::newRow("the open sea") << 39.5 << 12.5 << false;
+    }
+    void pointAltitudeFromTheGazetteer()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(bool, fromGazetteer);
+        const auto view = startedWithGazetteer();
+        view->choosePoint(lat, lon, u"Località Globale"_qs);
+        QVERIFY(view->physicalEstimate());
+        const PhysicalEstimate::Options options =
+            view->physicalSettings().options(m_physicalData, view->selectedTurbineKW(), 1).value();
+        const Location place = *view->selectedPlace();
+        const std::optional<double> elevation = m_gazetteer.index().elevationNear(lat, lon);
+        QCOMPARE(elevation.has_value(), fromGazetteer);
+        QCOMPARE(view->physicalEstimate(), m_physicalData.estimate(place, options, elevation));
+        if (fromGazetteer)
+            QVERIFY(view->physicalEstimate() != m_physicalData.estimate(place, options));
     }
 
     // A tap whose name comes after a newer tap's is dropped: the newer point stays chosen.

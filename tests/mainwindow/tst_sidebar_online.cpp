@@ -1,6 +1,7 @@
 #include "LocalHttpsServer.h"
 
 #include "controller/EstimateController.h"
+#include "datafiles/Gazetteer.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceRoot.h"
@@ -51,6 +52,8 @@ class TestSidebarOnline : public QObject
     std::unique_ptr<ObservedClimateService> m_climate;
     std::unique_ptr<EstimateController> m_controller;
     std::unique_ptr<SidebarView> m_sidebar;
+    // The shipped gazetteer.
+    Gazetteer m_gazetteer{ResourceRoot(QStringLiteral(VENTORIA_SOURCE_DIR "/resources"))};
 
     bool settle()
     {
@@ -62,6 +65,7 @@ private Q_SLOTS:
     {
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
         m_online = std::make_unique<LocalOnlineServices>(m_server);
+        QVERIFY(!m_gazetteer.index().empty());
     }
 
     void init()
@@ -69,8 +73,8 @@ private Q_SLOTS:
         m_server.clearReplies();
         m_server.clearRequests();
         m_climate = std::make_unique<ObservedClimateService>(m_online->climate);
-        m_controller = std::make_unique<EstimateController>(
-            ControllerServices{&m_offlineData, m_climate.get(), &m_online->geocoder});
+        m_controller = std::make_unique<EstimateController>(ControllerServices{
+            &m_offlineData, m_climate.get(), &m_online->geocoder, nullptr, &m_gazetteer});
         m_sidebar = std::make_unique<SidebarView>(m_controller.get());
         m_sidebar->resize(340, 900);
         m_sidebar->show();
@@ -128,6 +132,32 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(*m_sidebar, "resultBox")->text(), m_controller->resultText());
         QVERIFY(m_controller->resultText().startsWith(u"Produzione Lorda: "_qs));
         QCOMPARE(m_server.requestsFor(searchPath).size(), 1);
+    }
+
+    // A failed search lists the gazetteer's places, and the sidebar says so and why; online
+    // hits again take the notice away.
+    void offlineHitsAreSaidToBeOffline()
+    {
+        m_server.setReply(searchPath, Reply::closeConnection());
+        auto *field = child<QLineEdit>(*m_sidebar, "searchField");
+        auto *notice = child<QLabel>(*m_sidebar, "offlineSearchNotice");
+        QVERIFY(!notice->isVisible());
+        QTest::keyClicks(field, u"Parigi"_qs);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(settle());
+        auto *places = child<QComboBox>(*m_sidebar, "placePicker");
+        QCOMPARE(places->currentText(), u"Paris, Île-de-France, Francia"_qs);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), m_controller->offlineSearchNotice());
+        QVERIFY(notice->text().startsWith(u"Ricerca online non riuscita ("_qs));
+
+        m_server.setReply(searchPath, Reply::json(oneHit));
+        field->clear();
+        QTest::keyClicks(field, u"Bern"_qs);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(settle());
+        QCOMPARE(places->currentText(), bernLabel);
+        QVERIFY(!notice->isVisible());
     }
 
     // Two hundred quick choices of a place while the service is slow: each choice aborts the

@@ -432,6 +432,7 @@ private Q_SLOTS:
         QVERIFY(box.text.contains(u"<b>Orvane Ventoria</b>"_qs));
         QVERIFY(box.text.contains(u"Versione "_qs + BuildSettings::version()));
         QVERIFY(box.text.contains(u"font-size: 11pt"_qs));
+        QVERIFY(box.text.contains(u"GeoNames (geonames.org), CC BY 4.0"_qs));
         QVERIFY(box.text.contains(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()));
         const QStringList credits = BuildSettings::creditsText().split(u'\n');
         QCOMPARE(credits.size(), 3);
