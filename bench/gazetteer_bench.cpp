@@ -18,34 +18,57 @@
 
 namespace {
 
+double residentMB()
+{
+    QFile status(u"/proc/self/status"_qs);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0.0;
+}
+
 const GazetteerFile::Index &index()
 {
     static Gazetteer gazetteer;
     return gazetteer.index();
 }
 
-double residentMB();
-
-// What loading costs once, and the memory the loaded gazetteer holds resident after a round of
-// searches and look-ups (the file's pages it touched, read where they lie, and its heap).
+// What loading costs, each time anew.
 void load(benchmark::State &state)
 {
-    // Before the first run: Google Benchmark calls this again for the measured runs.
-    static const double before = residentMB();
-    double after = before;
     for (auto _ : state) {
         const double start = threadSeconds();
         Gazetteer gazetteer;
         benchmark::DoNotOptimize(gazetteer.index().size());
         state.SetIterationTime(threadSeconds() - start);
-        for (const QString &query : {u"s"_qs, u"Londra"_qs, u"new york"_qs, u"San"_qs})
+    }
+}
+
+// The memory the gazetteer holds resident, measured once in the process before anything else
+// loaded it: after loading (the file is read where it lies, its pages handed back once
+// checked), and after a round of searches and look-ups brought back the pages they read.
+void residentMemory(benchmark::State &state)
+{
+    static const auto [loaded, used] = [] {
+        const double before = residentMB();
+        static Gazetteer gazetteer;
+        benchmark::DoNotOptimize(gazetteer.index().size());
+        const double afterLoad = residentMB();
+        for (const QString &query : {u"s"_qs, u"Londra"_qs, u"new york"_qs, u"San"_qs, u"a"_qs})
             benchmark::DoNotOptimize(gazetteer.index().search(query).size());
         for (int i = 0; i < 100; ++i)
             benchmark::DoNotOptimize(gazetteer.index().nearest(-60.0 + i * 1.3, i * 3.0 - 150.0));
-        after = std::max(after, residentMB());
-    }
-    state.counters["resident_growth_MB"] = after - before;
+        return std::pair{afterLoad - before, residentMB() - before};
+    }();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loaded);
+    state.counters["loaded_MB"] = loaded;
+    state.counters["used_MB"] = used;
 }
+BENCHMARK(residentMemory)->Iterations(1);
 BENCHMARK(load)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // What a user types, key by key: short prefixes touch the most postings.
@@ -121,17 +144,6 @@ void reverseLookup(benchmark::State &state)
 }
 BENCHMARK(reverseLookup)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-double residentMB()
-{
-    QFile status(u"/proc/self/status"_qs);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0.0;
-}
 
 // A batch file of `rows` rows: table places, or points on a 0.1-degree grid over Italy.
 QString batchFile(const QTemporaryDir &folder, int rows, bool points)

@@ -223,7 +223,8 @@ others = [
     ("batch rows of table places estimated per second, one core", ("gazetteer_bench", "batch/places/20000/manual_time", "rows_per_s"), "/s"),
     ("batch rows of points estimated per second, one core", ("gazetteer_bench", "batch/points/20000/manual_time", "rows_per_s"), "/s"),
     ("loading the gazetteer (first use only)", ("gazetteer_bench", "load/manual_time"), "ms"),
-    ("resident memory the loaded gazetteer adds, after searches and look-ups", ("gazetteer_bench", "load/manual_time", "resident_growth_MB"), "MB"),
+    ("resident memory the gazetteer adds once loaded", ("gazetteer_bench", "residentMemory/iterations:1", "loaded_MB"), "MB"),
+    ("the same after searches and look-ups", ("gazetteer_bench", "residentMemory/iterations:1", "used_MB"), "MB"),
     ("resident memory after a batch of 2,000 points", ("gazetteer_bench", "batch/points/2000/manual_time", "resident_MB"), "MB"),
     ("resident memory after a batch of 20,000 points", ("gazetteer_bench", "batch/points/20000/manual_time", "resident_MB"), "MB"),
 ]
