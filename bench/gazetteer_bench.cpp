@@ -142,8 +142,9 @@ void reverseLookup(benchmark::State &state)
             benchmark::DoNotOptimize(best);
         });
 }
-BENCHMARK(reverseLookup)->UseManualTime()->Unit(benchmark::kMillisecond);
-
+// The scan takes some 500 times as long as the path, whose manual time alone would decide
+// how often both run: a fixed count keeps the run short.
+BENCHMARK(reverseLookup)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 
 // A batch file of `rows` rows: table places, or points on a 0.1-degree grid over Italy.
 QString batchFile(const QTemporaryDir &folder, int rows, bool points)
