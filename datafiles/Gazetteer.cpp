@@ -277,7 +277,15 @@ void Index::Data::forPlacesNear(double lat, double lon, double withinKm, Visit v
             const int wrapped = (column % 360 + 360) % 360;
             const auto [first, last] = cellPlaces(quint32(row * 360 + wrapped));
             for (quint32 i = first; i < last; ++i) {
-                const double km = greatCircleKm(lat, lon, latitude(i), longitude(i));
+                // The same bounds that chose the cells leave out most of their places before
+                // the trigonometry of the distance.
+                const double placeLat = latitude(i);
+                const double placeLon = longitude(i);
+                double lonGap = std::abs(placeLon - lon);
+                lonGap = std::min(lonGap, 360.0 - lonGap);
+                if (std::abs(placeLat - lat) > spanLat || lonGap > spanLon)
+                    continue;
+                const double km = greatCircleKm(lat, lon, placeLat, placeLon);
                 if (km <= withinKm)
                     visit(i, km);
             }
