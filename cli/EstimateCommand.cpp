@@ -950,6 +950,7 @@ const QString batchCsvHeader =
     u"row,place,lat,lon,station,distance_km,wind_kwh,wind_range_kwh,capacity_factor,pv_kwh,"
     "pv_range_kwh,payback_years,error"_qs;
 
+// A range is "low-high", both unrounded.
 QString csvSummary(qint64 row, const EstimateController &view, const Location &place)
 {
     const OptionalPhysicalEstimate &estimate = view.physicalEstimate();
@@ -959,12 +960,12 @@ QString csvSummary(qint64 row, const EstimateController &view, const Location &p
         cells << csvField(estimate->station.name) << csvNumber(estimate->station.distanceKm)
               << csvNumber(estimate->wind.annualKWh) << QString()
               << csvNumber(estimate->wind.capacityFactor) << csvNumber(estimate->pv.annualKWh)
-              << QString();
+              << csvNumber(estimate->pv.rangeKWh[0]) + u'-' + csvNumber(estimate->pv.rangeKWh[1]);
     } else {
         cells << QString() << QString() << QString() << QString() << QString() << QString()
               << QString();
     }
-    // The payback needs the economics, which no estimate carries yet.
+    // The wind's range and the payback are not in the estimate yet.
     cells << QString() << QString();
     return cells.join(u',');
 }

@@ -606,6 +606,12 @@ private Q_SLOTS:
         QVERIFY(
             qFuzzyCompare(milano.at(9).toDouble(),
                           physical.value(u"pv"_qs).toObject().value(u"annualKWh"_qs).toDouble()));
+        const QJsonArray pvRange =
+            physical.value(u"pv"_qs).toObject().value(u"rangeKWh"_qs).toArray();
+        QVERIFY(
+            qFuzzyCompare(milano.at(10).section(u'-', 0, 0).toDouble(), pvRange.at(0).toDouble()));
+        QVERIFY(
+            qFuzzyCompare(milano.at(10).section(u'-', 1, 1).toDouble(), pvRange.at(1).toDouble()));
         QCOMPARE(lines.at(2), u"2,,,,,,,,,,,,Nessuna stazione climatica entro 300 km"_qs);
     }
 
