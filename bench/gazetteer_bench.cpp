@@ -212,13 +212,13 @@ void batch(benchmark::State &state, bool points)
     state.counters["resident_MB"] = residentMB();
 }
 BENCHMARK_CAPTURE(batch, places, false)
-    ->Arg(2000)
-    ->Arg(20000)
+    ->Arg(1000)
+    ->Arg(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(batch, points, true)
-    ->Arg(2000)
-    ->Arg(20000)
+    ->Arg(1000)
+    ->Arg(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
