@@ -1,5 +1,6 @@
 #include "cli/EstimateCommand.h"
 
+#include "cli/BatchFile.h"
 #include "cli/PhysicalJson.h"
 #include "controller/ConsoleLog.h"
 #include "controller/EstimateController.h"
@@ -819,162 +820,6 @@ int runAt(EstimateController &view, const Options &options, QTextStream &out, QT
 
 // ---- Batch ----
 
-const QStringList batchColumns{u"place"_qs,    u"lat"_qs,  u"lon"_qs,    u"kw"_qs,
-                               u"quantity"_qs, u"hub"_qs,  u"site"_qs,   u"turbine"_qs,
-                               u"pv_kwp"_qs,   u"tilt"_qs, u"azimuth"_qs};
-// The columns whose numbers a semicolon-separated file may write with a decimal comma.
-const QStringList decimalColumns{u"lat"_qs,    u"lon"_qs,  u"hub"_qs,
-                                 u"pv_kwp"_qs, u"tilt"_qs, u"azimuth"_qs};
-
-// CSV records read one at a time, so that memory does not grow with the rows: fields split at
-// the separator, quoted fields with "" for a quote, which may hold separators and line breaks.
-class CsvRecords
-{
-public:
-    explicit CsvRecords(QIODevice &device) : m_device(device) {}
-
-    void setSeparator(QChar separator) { m_separator = separator; }
-
-    // The next record that is not a blank line, or nothing at the end. Only an empty read is
-    // the end: a line, even a blank one, holds its line break, and standard input blocks.
-    std::optional<QStringList> next()
-    {
-        for (;;) {
-            const QByteArray line = m_device.readLine();
-            if (line.isEmpty())
-                return std::nullopt;
-            QString text = QString::fromUtf8(line);
-            // Quoted line breaks belong to the field: read on until the quotes close.
-            while (text.count(u'"') % 2 != 0) {
-                const QByteArray more = m_device.readLine();
-                if (more.isEmpty())
-                    break;
-                text += QString::fromUtf8(more);
-            }
-            while (text.endsWith(u'\n') || text.endsWith(u'\r'))
-                text.chop(1);
-            if (m_first && text.startsWith(QChar(0xFEFF)))
-                text.remove(0, 1);
-            m_first = false;
-            if (!text.trimmed().isEmpty())
-                return split(text);
-        }
-    }
-
-private:
-    QStringList split(const QString &text) const
-    {
-        QStringList fields;
-        QString field;
-        bool quoted = false;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar ch = text.at(i);
-            if (quoted) {
-                if (ch == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
-                    field += u'"';
-                    ++i;
-                } else if (ch == u'"') {
-                    quoted = false;
-                } else {
-                    field += ch;
-                }
-            } else if (ch == u'"') {
-                quoted = true;
-            } else if (ch == m_separator) {
-                fields.append(field);
-                field.clear();
-            } else {
-                field += ch;
-            }
-        }
-        fields.append(field);
-        return fields;
-    }
-
-    QIODevice &m_device;
-    QChar m_separator = u',';
-    bool m_first = true;
-};
-
-// The arguments of the single run a row stands for: the place or the point, then each cell
-// given as its option, after the run's own options (which a cell overrides).
-std::variant<QStringList, Refusal> rowArguments(const QStringList &header, QStringList fields,
-                                                bool decimalComma, const QStringList &forPlaces,
-                                                const QStringList &forPoints)
-{
-    if (fields.size() > header.size())
-        return Refusal{Text::tr("la riga ha %1 campi, l'intestazione %2")
-                           .arg(fields.size())
-                           .arg(header.size()),
-                       UsageError};
-    QHash<QString, QString> cells;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        QString value = fields.at(i).trimmed();
-        if (decimalComma && decimalColumns.contains(header.at(i)))
-            value.replace(u',', u'.');
-        cells.insert(header.at(i), value);
-    }
-    const QString place = cells.value(u"place"_qs);
-    const QString lat = cells.value(u"lat"_qs);
-    const QString lon = cells.value(u"lon"_qs);
-    QStringList arguments;
-    if (!place.isEmpty() && lat.isEmpty() && lon.isEmpty())
-        arguments = forPlaces + QStringList{u"--place"_qs, place};
-    else if (place.isEmpty() && !lat.isEmpty() && !lon.isEmpty())
-        arguments = forPoints + QStringList{u"--point"_qs, lat, lon};
-    else
-        return Refusal{Text::tr("una riga indica place oppure lat e lon"), UsageError};
-    for (const QString &column : batchColumns.mid(3)) {
-        if (const QString value = cells.value(column); !value.isEmpty()) {
-            QString option = u"--"_qs + column;
-            arguments << option.replace(u'_', u'-') << value;
-        }
-    }
-    return arguments;
-}
-
-// The summary line of `--batch-format csv`, in the order of its header.
-QString csvField(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n'))
-        return text;
-    return u'"' + QString(text).replace(u'"', u"\"\""_qs) + u'"';
-}
-
-QString csvNumber(std::optional<double> value)
-{
-    return value ? QString::number(*value, 'g', QLocale::FloatingPointShortest) : QString();
-}
-
-const QString batchCsvHeader =
-    u"row,place,lat,lon,station,distance_km,wind_kwh,wind_range_kwh,capacity_factor,pv_kwh,"
-    "pv_range_kwh,payback_years,error"_qs;
-
-// A range is "low-high", both unrounded.
-QString csvSummary(qint64 row, const EstimateController &view, const Location &place)
-{
-    const OptionalPhysicalEstimate &estimate = view.physicalEstimate();
-    QStringList cells{QString::number(row), csvField(place.label), csvNumber(place.latitude),
-                      csvNumber(place.longitude)};
-    if (estimate) {
-        cells << csvField(estimate->station.name) << csvNumber(estimate->station.distanceKm)
-              << csvNumber(estimate->wind.annualKWh) << QString()
-              << csvNumber(estimate->wind.capacityFactor) << csvNumber(estimate->pv.annualKWh)
-              << csvNumber(estimate->pv.rangeKWh[0]) + u'-' + csvNumber(estimate->pv.rangeKWh[1]);
-    } else {
-        cells << QString() << QString() << QString() << QString() << QString() << QString()
-              << QString();
-    }
-    // The wind's range and the payback are not in the estimate yet.
-    cells << QString() << QString();
-    return cells.join(u',');
-}
-
-QString csvFailure(qint64 row, const QString &message)
-{
-    return QString::number(row) + u",,,,,,,,,,,,"_qs + csvField(message);
-}
-
 // One row's estimate, or why there is none, on the run's one controller: the table and the
 // climatology stay loaded from row to row.
 std::variant<QJsonObject, Refusal> estimateRow(EstimateController &view, PhysicalData &physicalData,
@@ -1051,7 +896,7 @@ int runBatch(EstimateController &view, PhysicalData &physicalData, const QString
             << Text::tr("file non leggibile: %1").arg(options.batchPath) << Qt::endl;
         return UsageError;
     }
-    CsvRecords records(file);
+    BatchFile::Records records(file);
     // The header names the columns, in any order; a file from an Italian spreadsheet may
     // separate them with semicolons and write its numbers with a decimal comma.
     QByteArray peek = file.peek(4096);
@@ -1064,15 +909,16 @@ int runBatch(EstimateController &view, PhysicalData &physicalData, const QString
     QStringList columns;
     for (const QString &column : header.value_or(QStringList()))
         columns.append(column.trimmed().toLower());
-    const bool known = std::all_of(columns.cbegin(), columns.cend(),
-                                   [](const QString &c) { return batchColumns.contains(c); });
+    const bool known = std::all_of(columns.cbegin(), columns.cend(), [](const QString &c) {
+        return BatchFile::columns().contains(c);
+    });
     const bool located = columns.contains(u"place"_qs) ||
                          (columns.contains(u"lat"_qs) && columns.contains(u"lon"_qs));
     if (!header || !known || !located ||
         QSet<QString>(columns.cbegin(), columns.cend()).size() != columns.size()) {
         err << u"ventoria-estimate: "_qs
             << Text::tr("intestazione non valida in %1: servono colonne tra %2")
-                   .arg(options.batchPath, batchColumns.join(u','))
+                   .arg(options.batchPath, BatchFile::columns().join(u','))
             << Qt::endl;
         return UsageError;
     }
@@ -1084,18 +930,20 @@ int runBatch(EstimateController &view, PhysicalData &physicalData, const QString
     const bool showProgress = progress.string() == nullptr && standardErrorIsTerminal();
     std::map<CountryId, PlaceNames> names;
     if (csv)
-        out << batchCsvHeader << '\n';
+        out << BatchFile::summaryHeader() << '\n';
     qint64 row = 0;
     while (const std::optional<QStringList> fields = records.next()) {
         ++row;
-        const auto rowArgs = rowArguments(columns, *fields, semicolons, forPlaces, forPoints);
-        std::variant<QJsonObject, Refusal> result =
-            std::holds_alternative<Refusal>(rowArgs)
-                ? std::variant<QJsonObject, Refusal>(std::get<Refusal>(rowArgs))
-                : estimateRow(view, physicalData, std::get<QStringList>(rowArgs), names);
+        const auto rowArgs =
+            BatchFile::rowArguments(columns, *fields, semicolons, forPlaces, forPoints);
+        std::variant<QJsonObject, Refusal> result;
+        if (const auto *problem = std::get_if<BatchFile::RowProblem>(&rowArgs))
+            result = Refusal{problem->message, ExitCode(problem->exitCode)};
+        else
+            result = estimateRow(view, physicalData, std::get<QStringList>(rowArgs), names);
         if (const auto *refusal = std::get_if<Refusal>(&result)) {
             if (csv)
-                out << csvFailure(row, refusal->message) << '\n';
+                out << BatchFile::failureLine(row, refusal->message) << '\n';
             else
                 out << QString::fromUtf8(
                            QJsonDocument(QJsonObject{{u"row"_qs, row},
@@ -1104,7 +952,8 @@ int runBatch(EstimateController &view, PhysicalData &physicalData, const QString
                                .toJson(QJsonDocument::Compact))
                     << '\n';
         } else if (csv) {
-            out << csvSummary(row, view, *view.selectedPlace()) << '\n';
+            out << BatchFile::summaryLine(row, *view.selectedPlace(), view.physicalEstimate())
+                << '\n';
         } else {
             QJsonObject &estimate = std::get<QJsonObject>(result);
             estimate.insert(u"row"_qs, row);
