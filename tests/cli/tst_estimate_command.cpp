@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <csignal>
@@ -613,6 +614,36 @@ private Q_SLOTS:
         QVERIFY(
             qFuzzyCompare(milano.at(10).section(u'-', 1, 1).toDouble(), pvRange.at(1).toDouble()));
         QCOMPARE(lines.at(2), u"2,,,,,,,,,,,,Nessuna stazione climatica entro 300 km"_qs);
+    }
+
+    // Progress goes to standard error only when a person watches it there: a terminal (a
+    // pseudo-terminal made by util-linux's script), not a pipe.
+    void batchShowsProgressOnlyOnATerminal()
+    {
+        const QString script = QStandardPaths::findExecutable(u"script"_qs);
+        if (script.isEmpty())
+            QSKIP("util-linux's script is not installed");
+        QTemporaryDir folder;
+        QFile file(folder.filePath(u"places.csv"_qs));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("place\nRoma (RM)\nMilano (MI)\n");
+        file.close();
+        const QString command = u"'%1' --resources '%2' --batch '%3' > '%4'"_qs.arg(
+            QStringLiteral(VENTORIA_ESTIMATE_PATH), shippedResources, file.fileName(),
+            folder.filePath(u"out.jsonl"_qs));
+        QProcess terminal;
+        terminal.start(script, {u"-qec"_qs, command, u"/dev/null"_qs});
+        QVERIFY(terminal.waitForFinished(30000));
+        QCOMPARE(terminal.exitCode(), 0);
+        QVERIFY(
+            QString::fromUtf8(terminal.readAllStandardOutput()).contains(u"2 righe stimate"_qs));
+
+        QProcess pipe;
+        pipe.start(QStringLiteral(VENTORIA_ESTIMATE_PATH),
+                   {u"--resources"_qs, shippedResources, u"--batch"_qs, file.fileName()});
+        QVERIFY(pipe.waitForFinished(30000));
+        QCOMPARE(pipe.readAllStandardOutput().count('\n'), 2);
+        QVERIFY(!QString::fromUtf8(pipe.readAllStandardError()).contains(u"righe"_qs));
     }
 
     void helpDescribesEveryMode()
