@@ -1,5 +1,7 @@
 #include "cli/BatchFile.h"
 
+#include "controller/ConsoleLog.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
@@ -18,9 +20,12 @@ struct Text
 const QStringList decimalColumns{u"lat"_qs,    u"lon"_qs,  u"hub"_qs,
                                  u"pv_kwp"_qs, u"tilt"_qs, u"azimuth"_qs};
 
-QString field(const QString &text)
+// A cell of the summary: what came from the batch file (a place's name, the message that
+// quotes it) on one line, its control characters escaped, quoted when it must be.
+QString field(const QString &raw)
 {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n'))
+    const QString text = escapeControlCharacters(QString(raw).replace(u'\n', u"; "_qs));
+    if (!text.contains(u',') && !text.contains(u'"'))
         return text;
     return u'"' + QString(text).replace(u'"', u"\"\""_qs) + u'"';
 }

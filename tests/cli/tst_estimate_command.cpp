@@ -582,13 +582,13 @@ private Q_SLOTS:
                       shipped +
                           QStringList{u"--batch"_qs, u"-"_qs, u"--batch-format"_qs, u"csv"_qs});
         QVERIFY(process.waitForStarted());
-        process.write("place,lat,lon\n\"Milano (MI)\",,\n,0,-30\n");
+        process.write("place,lat,lon\n\"Milano (MI)\",,\n,0,-30\nCalliano,,\nAtlan\x1btide,,\n");
         process.closeWriteChannel();
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 0);
         const QStringList lines =
             QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.size(), 5);
         QCOMPARE(lines.at(0), u"row,place,lat,lon,station,distance_km,wind_kwh,wind_range_kwh,"
                               "capacity_factor,pv_kwh,pv_range_kwh,payback_years,error"_qs);
         const QStringList milano = lines.at(1).split(u',');
@@ -614,6 +614,10 @@ private Q_SLOTS:
         QVERIFY(
             qFuzzyCompare(milano.at(10).section(u'-', 1, 1).toDouble(), pvRange.at(1).toDouble()));
         QCOMPARE(lines.at(2), u"2,,,,,,,,,,,,Nessuna stazione climatica entro 300 km"_qs);
+        // Each row on one line, and nothing from the file reaches a terminal as a control.
+        QCOMPARE(lines.at(3), u"3,,,,,,,,,,,,Più località si chiamano Calliano:; Calliano (AT); "
+                              "Calliano (TN)"_qs);
+        QCOMPARE(lines.at(4), u"4,,,,,,,,,,,,Seleziona una località valida. Atlan\\x1btide"_qs);
     }
 
     // Progress goes to standard error only when a person watches it there: a terminal (a
