@@ -314,15 +314,32 @@ private Q_SLOTS:
         QVERIFY(gazetteer.isLoaded());
     }
 
-    void missingFileGivesAnEmptyIndex()
+    // A file that is not there, or not a file, gives an empty gazetteer and one line saying
+    // why, at once: nothing is read from an endless device or a FIFO nobody writes to.
+    void unreadableFileGivesAnEmptyIndex_data()
     {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("missing") << QString() << u"gazetteer.bin not found in bundle!"_qs;
+        QTest::newRow("a link to /dev/zero") << u"zero"_qs << u"gazetteer.bin"_qs;
+        QTest::newRow("a FIFO") << u"fifo"_qs << u"gazetteer.bin"_qs;
+    }
+    void unreadableFileGivesAnEmptyIndex()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, line);
         ScratchResources scratch;
+        if (entry == u"zero")
+            QVERIFY(scratch.linkToZeroDevice(u"gazetteer.bin"_qs));
+        else if (entry == u"fifo")
+            QVERIFY(scratch.makeFifo(u"gazetteer.bin"_qs));
         LogCapture log;
         Gazetteer gazetteer(scratch.root());
         QVERIFY(gazetteer.index().empty());
         QVERIFY(gazetteer.index().search(u"Roma"_qs).isEmpty());
         QVERIFY(!gazetteer.index().nearest(41.9, 12.5));
-        QVERIFY(log.finishText().contains(u"gazetteer.bin not found in bundle!"_qs));
+        const QString logged = log.finishText();
+        QVERIFY2(logged.contains(line), qPrintable(logged));
     }
 };
 
