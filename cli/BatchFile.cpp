@@ -24,10 +24,10 @@ const QStringList decimalColumns{u"lat"_qs,    u"lon"_qs,  u"hub"_qs,
 // quotes it) on one line, its control characters escaped, quoted when it must be.
 QString field(const QString &raw)
 {
-    const QString text = escapeControlCharacters(QString(raw).replace(u'\n', u"; "_qs));
+    QString text = escapeControlCharacters(QString(raw).replace(u'\n', u"; "_qs));
     if (!text.contains(u',') && !text.contains(u'"'))
         return text;
-    return u'"' + QString(text).replace(u'"', u"\"\""_qs) + u'"';
+    return u'"' + text.replace(u'"', u"\"\""_qs) + u'"';
 }
 
 QString number(std::optional<double> value)

@@ -531,7 +531,7 @@ std::optional<Index> parse(QByteArray bytes, QString *error)
     auto data = std::make_shared<Index::Data>();
     quint32 counts[9];
     for (int i = 0; i < 9; ++i)
-        counts[i] = at<quint32>(header + 4 + 4 * i);
+        counts[i] = at<quint32>(header + 4 + qsizetype(4) * i);
     const auto [places, countries, divisions, nameBytes, words, blocks, wordBytes, postings,
                 cells] = counts;
     if (places > placeMask || countries > 255 || divisions > noDivision)
@@ -665,11 +665,11 @@ std::optional<Index> parse(QByteArray bytes, QString *error)
             // A word's postings: places in rising order.
             const char *first = bytes.constData() + *postingStart + qsizetype(postingTotal) * 3;
             for (quint32 k = 0; k < count; ++k) {
-                const quint32 value = postingAt(first + 3 * k);
+                const quint32 value = postingAt(first + qsizetype(3) * k);
                 const quint32 place = value & placeMask;
                 const quint32 lengths = value >> nameLengthShift;
                 if (place >= places || lengths == 0 || lengths > 0x1F ||
-                    (k > 0 && place <= (postingAt(first + 3 * k - 3) & placeMask)))
+                    (k > 0 && place <= (postingAt(first + qsizetype(3) * (k - 1)) & placeMask)))
                     return fail(u"the postings of word block %1 are damaged"_qs.arg(block + 1));
             }
             postingTotal += quint32(count);

@@ -431,7 +431,7 @@ private Q_SLOTS:
                                          u"San"_qs, u"--country"_qs, u"it"_qs});
         const QJsonArray hits = many.json().value(u"hits"_qs).toArray();
         QCOMPARE(hits.size(), 20);
-        for (const QJsonValue &hit : hits)
+        for (const auto &hit : hits)
             QCOMPARE(hit.toObject().value(u"countryCode"_qs).toString(), u"IT"_qs);
     }
 

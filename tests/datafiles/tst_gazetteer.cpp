@@ -40,7 +40,7 @@ struct Layout
 
 quint32 count(const QByteArray &bytes, int field)
 {
-    return qFromLittleEndian<quint32>(bytes.constData() + 8 + 4 * field);
+    return qFromLittleEndian<quint32>(bytes.constData() + 8 + qsizetype(4) * field);
 }
 
 qsizetype textsEnd(const QByteArray &bytes, qsizetype position, quint32 entries, int texts,
