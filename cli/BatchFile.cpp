@@ -32,7 +32,7 @@ QString field(const QString &raw)
 
 QString number(std::optional<double> value)
 {
-    return value ? QString::number(*value, 'g', QLocale::FloatingPointShortest) : QString();
+    return value ? QString::number(*value, 'f', QLocale::FloatingPointShortest) : QString();
 }
 
 } // namespace
@@ -141,7 +141,8 @@ QString summaryHeader()
            "pv_kwh,pv_range_kwh,payback_years,error"_qs;
 }
 
-// Numbers unrounded with a decimal point; a range is "low-high".
+// Numbers unrounded with a decimal point and never an exponent, so a range, "low-high", reads
+// back at its one hyphen.
 QString summaryLine(qint64 row, const Location &place,
                     const std::optional<PhysicalEstimate::Estimate> &estimate)
 {
@@ -149,14 +150,15 @@ QString summaryLine(qint64 row, const Location &place,
                       number(place.longitude)};
     if (estimate) {
         cells << field(estimate->station.name) << number(estimate->station.distanceKm)
-              << number(estimate->wind.annualKWh) << QString()
+              << number(estimate->wind.annualKWh)
+              << number(estimate->wind.rangeKWh[0]) + u'-' + number(estimate->wind.rangeKWh[1])
               << number(estimate->wind.capacityFactor) << number(estimate->pv.annualKWh)
               << number(estimate->pv.rangeKWh[0]) + u'-' + number(estimate->pv.rangeKWh[1]);
     } else {
         for (int i = 0; i < 7; ++i)
             cells << QString();
     }
-    // The wind's range and the payback are not in the estimate yet.
+    // The payback is not in the estimate yet.
     cells << QString() << QString();
     return cells.join(u',');
 }

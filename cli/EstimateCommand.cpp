@@ -806,11 +806,15 @@ int runAt(EstimateController &view, const Options &options, QTextStream &out, QT
     applySizing(view, options);
     view.onGlobeTapped(options.lat, options.lon);
     waitForTasks(view);
-    // Without a hit online the point is named by the gazetteer, else by its coordinates.
+    // Without a hit online the point is named by the gazetteer, else by its coordinates; at
+    // sea, or far from any station, there is no estimate.
     if (view.onlineSearchResults().isEmpty()) {
         if (!view.physicalEstimate() &&
             view.estimateStatus() == EstimateController::EstimateStatus::Estimated) {
-            err << noStation() << Qt::endl;
+            err << (view.physicalMessage() == PhysicalEstimate::notOnLandMessage()
+                        ? Text::tr("Il punto non è sulla terraferma")
+                        : noStation())
+                << Qt::endl;
             return NoStation;
         }
         return reportEstimate(view, options, out, err);

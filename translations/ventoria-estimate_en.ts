@@ -140,6 +140,14 @@
         <translation>The point is not on land</translation>
     </message>
     <message>
+        <source>la riga ha %1 campi, l&apos;intestazione %2</source>
+        <translation>the row has %1 fields, the header %2</translation>
+    </message>
+    <message>
+        <source>una riga indica place oppure lat e lon</source>
+        <translation>a row gives place or lat and lon</translation>
+    </message>
+    <message>
         <source>indicare una sola tra --list, --list-turbines, --place, --search, --find, --at, --point e --batch</source>
         <translation>give only one of --list, --list-turbines, --place, --search, --find, --at, --point and --batch</translation>
     </message>
@@ -178,14 +186,6 @@
     <message>
         <source>Più località si chiamano %1:</source>
         <translation>Several places are called %1:</translation>
-    </message>
-    <message>
-        <source>la riga ha %1 campi, l&apos;intestazione %2</source>
-        <translation>the row has %1 fields, the header %2</translation>
-    </message>
-    <message>
-        <source>una riga indica place oppure lat e lon</source>
-        <translation>a row gives place or lat and lon</translation>
     </message>
     <message>
         <source>file non leggibile: %1</source>

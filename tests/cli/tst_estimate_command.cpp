@@ -375,9 +375,9 @@ private Q_SLOTS:
         QTest::newRow("a pick beyond the offline hits")
             << shipped + QStringList{u"--find"_qs, u"Londra"_qs, u"--pick"_qs, u"30"_qs} << usage
             << u"--pick 30"_qs;
-        QTest::newRow("a hit at sea, far from any station")
+        QTest::newRow("a hit off the land outline")
             << shipped + QStringList{u"--find"_qs, u"Adamstown"_qs, u"--pick"_qs, u"1"_qs}
-            << int(EstimateCommand::NoStation) << u"Nessuna stazione climatica entro 300 km"_qs;
+            << int(EstimateCommand::NoStation) << u"Il punto non è sulla terraferma"_qs;
         QTest::newRow("a name several municipalities share")
             << shipped + QStringList{u"--place"_qs, u"Calliano"_qs}
             << int(EstimateCommand::InvalidPlace) << u"Calliano (AT)\nCalliano (TN)"_qs;
@@ -607,13 +607,19 @@ private Q_SLOTS:
         QVERIFY(
             qFuzzyCompare(milano.at(9).toDouble(),
                           physical.value(u"pv"_qs).toObject().value(u"annualKWh"_qs).toDouble()));
+        const QJsonArray windRange =
+            physical.value(u"wind"_qs).toObject().value(u"rangeKWh"_qs).toArray();
+        QVERIFY(
+            qFuzzyCompare(milano.at(7).section(u'-', 0, 0).toDouble(), windRange.at(0).toDouble()));
+        QVERIFY(
+            qFuzzyCompare(milano.at(7).section(u'-', 1, 1).toDouble(), windRange.at(1).toDouble()));
         const QJsonArray pvRange =
             physical.value(u"pv"_qs).toObject().value(u"rangeKWh"_qs).toArray();
         QVERIFY(
             qFuzzyCompare(milano.at(10).section(u'-', 0, 0).toDouble(), pvRange.at(0).toDouble()));
         QVERIFY(
             qFuzzyCompare(milano.at(10).section(u'-', 1, 1).toDouble(), pvRange.at(1).toDouble()));
-        QCOMPARE(lines.at(2), u"2,,,,,,,,,,,,Nessuna stazione climatica entro 300 km"_qs);
+        QCOMPARE(lines.at(2), u"2,,,,,,,,,,,,Il punto non è sulla terraferma"_qs);
         // Each row on one line, and nothing from the file reaches a terminal as a control.
         QCOMPARE(lines.at(3), u"3,,,,,,,,,,,,Più località si chiamano Calliano:; Calliano (AT); "
                               "Calliano (TN)"_qs);
@@ -1072,8 +1078,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::newRow("near a place")
             << 52.52 << 13.40 << int(EstimateCommand::Success) << u"Berlin (offline)"_qs;
-        QTest::newRow("beyond 25 km of any") << 39.5 << 12.5 << int(EstimateCommand::Success)
-                                             << u"Località Globale (39.5000, 12.5000)"_qs;
+        QTest::newRow("beyond 25 km of any") << -24.5 << 131.5 << int(EstimateCommand::Success)
+                                             << u"Località Globale (-24.5000, 131.5000)"_qs;
+        QTest::newRow("at sea") << 39.5 << 12.5 << int(EstimateCommand::NoStation) << QString();
         QTest::newRow("the open ocean")
             << 0.0 << -30.0 << int(EstimateCommand::NoStation) << QString();
     }

@@ -756,7 +756,7 @@ private Q_SLOTS:
         QTest::addColumn<double>("lon");
         QTest::addColumn<bool>("fromGazetteer");
         QTest::newRow("La Paz, high above its station") << -16.5 << -68.15 << true;
-        QTest::newRow("the open sea") << 39.5 << 12.5 << false;
+        QTest::newRow("central Australia, no place within 10 km") << -24.5 << 131.5 << false;
     }
     void pointAltitudeFromTheGazetteer()
     {
