@@ -11,6 +11,7 @@
 #include "globe_maps/GlobeView.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MapAreaView.h"
+#include "mainwindow/WindowViewState.h"
 #include "shell/Application.h"
 
 #include <QElapsedTimer>
@@ -48,12 +49,14 @@ void chooseItaliaAndOpenEveryTab(MainWindow *window)
     EstimateController *controller = window->controller();
     controller->setSelectedCountry(CountryId::Italy);
     settle(window);
-    for (qint64 tab : {0, 1, 2}) {
-        controller->setActiveTab(tab);
+    using MapTab = WindowViewState::MapTab;
+    using DetailsTab = WindowViewState::DetailsTab;
+    for (MapTab tab : {MapTab::Regions, MapTab::Provinces, MapTab::Wind}) {
+        window->viewState()->setMapTab(tab);
         settle(window);
     }
-    for (qint64 tab : {1, 0}) {
-        controller->setActiveDetailsTab(tab);
+    for (DetailsTab tab : {DetailsTab::Solar, DetailsTab::Wind}) {
+        window->viewState()->setDetailsTab(tab);
         settle(window);
     }
 }

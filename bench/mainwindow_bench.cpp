@@ -11,6 +11,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PhysicalDetailsView.h"
 #include "mainwindow/PhysicalResultCard.h"
+#include "mainwindow/WindowViewState.h"
 
 #include "BenchSupport.h"
 
@@ -41,7 +42,7 @@ std::unique_ptr<EstimateController> startedController()
 {
     auto controller =
         std::make_unique<EstimateController>(ControllerServices{&OfflineDataStore::shared()});
-    controller->initializeDatabase();
+    controller->loadPlaceTable();
     return controller;
 }
 
@@ -292,14 +293,14 @@ void physicalSettingsInWindow(benchmark::State &state)
 {
     auto controller = std::make_unique<EstimateController>(
         ControllerServices{&OfflineDataStore::shared(), nullptr, nullptr, &PhysicalData::shared()});
-    controller->initializeDatabase();
+    controller->loadPlaceTable();
     controller->setSelectedCountry(italy);
     const std::unique_ptr<MainWindow> window = shownWindow(std::move(controller));
     EstimateController *view = window->controller();
     if (!placesLoaded(state, *view))
         return;
     view->setSelectedLocationLabel(places[0]);
-    view->setActiveDetailsTab(DetailsNotebookView::physicalTab);
+    window->viewState()->setDetailsTab(WindowViewState::DetailsTab::Physical);
     settle();
     auto *details = window->notebook()->findChild<PhysicalDetailsView *>();
     auto *card = window->findChild<PhysicalResultCard *>();

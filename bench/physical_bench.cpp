@@ -31,12 +31,13 @@ const ClimateStations &stations()
     return shippedData().stations();
 }
 
-// Roma's table row: its reference station and altitude.
-const PhysicalEstimate::Place roma{41.885662, 12.460929, 20.0, u"162400-99999"_qs};
+// Roma's table row: its position and altitude.
+const PhysicalEstimate::Place roma{41.885662, 12.460929, 20.0};
 
-// One physical estimate: the 2 kW preset at 15 m in rural terrain and 2 kWp at the optimal
-// tilt (91 tilts tried). The floor is the rule-based estimate of the same place that the
-// window shows today: distribution, rose, sky and the six yields.
+// One physical estimate with its range: the 2 kW preset at 15 m in rural terrain (the drag
+// law per month, the year and the six years of the range) and 2 kWp at the optimal tilt (91
+// tilts tried). The floor is the rule-based estimate of the same place that the window shows
+// today: distribution, rose, sky and the six yields.
 void physicalEstimate(benchmark::State &state)
 {
     const Turbine *turbine = shippedData().presetTurbine(2.0);
@@ -64,12 +65,12 @@ BENCHMARK(physicalEstimate)->Unit(benchmark::kMicrosecond)->UseManualTime();
 // the mean days and the energy of one plane.
 void pvEstimate(benchmark::State &state)
 {
-    const std::optional<std::size_t> index = stations().indexOf(roma.stationId);
-    if (!index) {
+    const std::optional<StationMatch> match = PhysicalEstimate::chooseStation(stations(), roma);
+    if (!match) {
         state.SkipWithError("climate_stations.bin not available");
         return;
     }
-    const ClimateStation station = stations().station(*index);
+    const ClimateStation station = stations().station(match->index);
     interleaved(
         state,
         [&] {
@@ -83,6 +84,41 @@ void pvEstimate(benchmark::State &state)
         });
 }
 BENCHMARK(pvEstimate)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The wind half alone, as the estimate makes it: the months' hub wind by the drag law, the
+// curve's nodes, the year and its range (up to six more years). The floor is the least an
+// estimate must do: one year of the twelve months' energy on nodes made beforehand.
+void windYearWithRange(benchmark::State &state)
+{
+    const Turbine *turbine = shippedData().presetTurbine(2.0);
+    const auto match = PhysicalEstimate::chooseStation(stations(), roma);
+    if (!turbine || !match) {
+        state.SkipWithError("physical data not available");
+        return;
+    }
+    const ClimateStation station = stations().station(match->index);
+    const double k = PhysicalWind::defaultWeibullK;
+    const PhysicalWind::CurveQuadrature prepared(turbine->curve);
+    const PhysicalWind::MonthlyWind preparedWind = PhysicalWind::monthlyWind(
+        station, 20.0, roma.latitude, 15.0, PhysicalWind::SiteType::Rural);
+    interleaved(
+        state,
+        [&] {
+            const PhysicalWind::MonthlyWind wind = PhysicalWind::monthlyWind(
+                station, 20.0, roma.latitude, 15.0, PhysicalWind::SiteType::Rural);
+            const PhysicalWind::CurveQuadrature curve(turbine->curve);
+            const double year = yearTotal(PhysicalWind::monthlyEnergyKWh(wind, curve, k, 1));
+            const PhysicalWind::EnergyRange range = PhysicalWind::yearRangeKWh(wind, curve, k, 1);
+            benchmark::DoNotOptimize(year);
+            benchmark::DoNotOptimize(range);
+        },
+        [&] {
+            const double year =
+                yearTotal(PhysicalWind::monthlyEnergyKWh(preparedWind, prepared, k, 1));
+            benchmark::DoNotOptimize(year);
+        });
+}
+BENCHMARK(windYearWithRange)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // The nearest of the 22,026 stations to a point that names none (Berlin). The floor is one
 // pass over the same points forming each dot product with the query, without the comparison.
@@ -109,6 +145,29 @@ void nearestStation(benchmark::State &state)
     state.counters["stations"] = double(points.size());
 }
 BENCHMARK(nearestStation)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// Whether a point is on land, at sea 10 km off Trapani (the whole outline is passed for the
+// inside test, the nearby rings for their distance). The floor tells the same for a point
+// inside Sicily, which the inside test alone settles.
+void landCheck(benchmark::State &state)
+{
+    const LandOutline &land = shippedData().land();
+    if (land.empty()) {
+        state.SkipWithError("land_50m.bin not available");
+        return;
+    }
+    interleaved(
+        state,
+        [&] {
+            const bool near = land.isWithinKm(38.02, 12.40, PhysicalData::maxLandDistanceKm);
+            benchmark::DoNotOptimize(near);
+        },
+        [&] {
+            const bool near = land.isWithinKm(37.6, 14.2, PhysicalData::maxLandDistanceKm);
+            benchmark::DoNotOptimize(near);
+        });
+}
+BENCHMARK(landCheck)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // Heap in use, including the large blocks that malloc maps on their own.
 std::size_t heapInUse()

@@ -26,7 +26,7 @@ std::optional<ReportModel> romaReport()
     static OfflineDataStore offlineData;
     static PhysicalData physicalData;
     EstimateController controller({&offlineData, nullptr, nullptr, &physicalData});
-    controller.initializeDatabase();
+    controller.loadPlaceTable();
     controller.setSelectedCountry(CountryId::Italy);
     controller.setSelectedLocationLabel(u"Roma (RM)"_qs);
     return ReportModel::from(controller, QDate(2025, 3, 14));

@@ -71,7 +71,8 @@ std::vector<double> densitySamples(const Data &data, double speedTop)
     const int count = int(std::ceil(speedTop / densitySampleMs - 1e-9)) + 1;
     samples.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
-        samples.push_back(PhysicalWind::yearWindDensity(*data.hubWindMs, i * densitySampleMs));
+        samples.push_back(
+            PhysicalWind::yearWindDensity(*data.hubWindMs, data.weibullK, i * densitySampleMs));
     return samples;
 }
 

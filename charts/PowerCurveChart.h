@@ -10,10 +10,10 @@
 class QPainter;
 
 // The turbine's power curve (kW against the wind at the hub) drawn over the year's distribution
-// of that wind at the place (the months' Rayleigh densities weighted by their hours), each on
-// its own round scale: kW on the left, share of the hours per m/s on the right. Without the
-// place's wind only the curve shows, the legend saying `message`; without a turbine the card
-// shows `message` alone.
+// of that wind at the place (the months' Weibull densities of the chosen shape weighted by their
+// hours), each on its own round scale: kW on the left, share of the hours per m/s on the right.
+// Without the place's wind only the curve shows, the legend saying `message`; without a turbine the
+// card shows `message` alone.
 namespace PowerCurveChart {
 
 using Data = PhysicalWind::TurbineSite;

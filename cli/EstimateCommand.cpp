@@ -1,8 +1,10 @@
 #include "cli/EstimateCommand.h"
 
+#include "cli/BatchFile.h"
 #include "cli/PhysicalJson.h"
 #include "controller/ConsoleLog.h"
 #include "controller/EstimateController.h"
+#include "datafiles/Gazetteer.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceRoot.h"
@@ -19,11 +21,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <variant>
+
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
 
 namespace EstimateCommand {
 namespace {
@@ -35,16 +45,24 @@ struct Text
     Q_DECLARE_TR_FUNCTIONS(EstimateCommand)
 };
 
-enum class Mode { None, List, ListTurbines, Place, Search, At, Point };
+enum class Mode { None, List, ListTurbines, Place, Search, Find, At, Point, Batch };
+enum class BatchFormat { Json, Csv };
 
 struct Options
 {
     Mode mode = Mode::None;
     CountryId country = CountryId::Italy;
     bool countryGiven = false;
+    // What --country gave, and as a two-letter code for --find.
+    QString countryText;
+    QString countryCode;
     QString place;
     QString searchText;
+    QString batchPath;
+    BatchFormat batchFormat = BatchFormat::Json;
+    bool batchFormatGiven = false;
     qint64 pick = 1;
+    bool pickGiven = false;
     double lat = 0.0;
     double lon = 0.0;
     qint64 kw = 2;
@@ -78,7 +96,8 @@ UsageProblem onlyOneMode()
 {
     return {QT_TRANSLATE_NOOP(
         "EstimateCommand",
-        "indicare una sola tra --list, --list-turbines, --place, --search, --at e --point")};
+        "indicare una sola tra --list, --list-turbines, --place, --search, --find, --at, "
+        "--point e --batch")};
 }
 
 std::optional<double> parseDegrees(const QString &text)
@@ -201,19 +220,45 @@ const OptionSpec optionTable[] = {
          o.searchText = v.at(0);
          return std::nullopt;
      }},
+    {u"--find", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) -> Problem {
+         if (Problem problem = setMode(o, Mode::Find))
+             return problem;
+         o.searchText = v.at(0);
+         return std::nullopt;
+     }},
+    {u"--batch", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) -> Problem {
+         if (v.at(0).isEmpty())
+             return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand", "manca il valore di %1"),
+                                 u"--batch"_qs};
+         if (Problem problem = setMode(o, Mode::Batch))
+             return problem;
+         o.batchPath = v.at(0);
+         return std::nullopt;
+     }},
+    {u"--batch-format", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) -> Problem {
+         if (v.at(0) != u"json" && v.at(0) != u"csv")
+             return UsageProblem{
+                 QT_TRANSLATE_NOOP("EstimateCommand", "--batch-format vale json o csv")};
+         o.batchFormat = v.at(0) == u"csv" ? BatchFormat::Csv : BatchFormat::Json;
+         o.batchFormatGiven = true;
+         return std::nullopt;
+     }},
     {u"--at", 2, Need::Network,
      [](Options &o, const QStringList &v) { return readCoordinates(o, v, u"--at", Mode::At); }},
     {u"--point", 2, Need::Nothing,
      [](Options &o, const QStringList &v) {
          return readCoordinates(o, v, u"--point", Mode::Point);
      }},
+    // Checked once the mode is known: with --find it is a two-letter code.
     {u"--country", 1, Need::Nothing,
      [](Options &o, const QStringList &v) -> Problem {
-         const std::optional<CountryId> country = CountryCatalogue::idNamed(v.at(0));
-         if (!country)
-             return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand", "nazione sconosciuta: %1"),
-                                 v.at(0)};
-         o.country = *country;
+         o.countryText = v.at(0);
+         o.countryCode = v.at(0).toUpper();
+         if (const std::optional<CountryId> country = CountryCatalogue::idNamed(v.at(0)))
+             o.country = *country;
          o.countryGiven = true;
          return std::nullopt;
      }},
@@ -232,6 +277,7 @@ const OptionSpec optionTable[] = {
     {u"--pick", 1, Need::Nothing,
      [](Options &o, const QStringList &v) -> Problem {
          bool ok = false;
+         o.pickGiven = true;
          o.pick = v.at(0).toLongLong(&ok);
          if (!ok || o.pick < 1)
              return UsageProblem{
@@ -280,6 +326,13 @@ const OptionSpec optionTable[] = {
              {QT_TRANSLATE_NOOP("EstimateCommand",
                                 "--hub vuole un'altezza del mozzo da 3 a 60 m")});
      }},
+    {u"--weibull-k", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) {
+         return readPhysicalNumber(
+             o, v.at(0), PhysicalEstimate::isValidWeibullK, &PhysicalSettings::weibullK,
+             {QT_TRANSLATE_NOOP("EstimateCommand",
+                                "--weibull-k vuole una forma di Weibull da 1.2 a 3.0")});
+     }},
     {u"--pv-kwp", 1, Need::Nothing,
      [](Options &o, const QStringList &v) {
          return readPhysicalNumber(
@@ -310,16 +363,34 @@ Problem checkCombination(const Options &options)
     if (options.help)
         return std::nullopt;
     if (options.mode == Mode::None)
-        return UsageProblem{QT_TRANSLATE_NOOP(
-            "EstimateCommand",
-            "indicare una tra --list, --list-turbines, --place, --search, --at e --point")};
+        return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand",
+                                              "indicare una tra --list, --list-turbines, --place, "
+                                              "--search, --find, --at, --point e --batch")};
+    if (options.countryGiven && options.mode == Mode::Find) {
+        static const QRegularExpression code(u"^[A-Za-z]{2}$"_qs);
+        if (!code.match(options.countryText).hasMatch())
+            return UsageProblem{QT_TRANSLATE_NOOP(
+                "EstimateCommand",
+                "--country con --find vuole un codice ISO di due lettere (IT, FR, ...)")};
+    } else if (options.countryGiven && !CountryCatalogue::idNamed(options.countryText)) {
+        return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand", "nazione sconosciuta: %1"),
+                            options.countryText};
+    }
+    if (options.batchFormatGiven && options.mode != Mode::Batch)
+        return UsageProblem{
+            QT_TRANSLATE_NOOP("EstimateCommand", "--batch-format vale solo con --batch")};
+    if (options.mode == Mode::Batch &&
+        (options.online || !options.pdfPath.isEmpty() || !options.csvPath.isEmpty()))
+        return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand",
+                                              "--online, --pdf e --csv non valgono con --batch")};
     const bool listing = options.mode == Mode::List || options.mode == Mode::ListTurbines;
     const bool onlineMode = options.mode == Mode::Search || options.mode == Mode::At;
     if (onlineMode && options.countryGiven)
+        return UsageProblem{QT_TRANSLATE_NOOP(
+            "EstimateCommand", "--country vale solo con --list, --place, --find e --batch")};
+    if (options.mode != Mode::Search && options.mode != Mode::Find && options.pick != 1)
         return UsageProblem{
-            QT_TRANSLATE_NOOP("EstimateCommand", "--country vale solo con --list e --place")};
-    if (options.mode != Mode::Search && options.pick != 1)
-        return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand", "--pick vale solo con --search")};
+            QT_TRANSLATE_NOOP("EstimateCommand", "--pick vale solo con --search e --find")};
     if (options.mode != Mode::Place && options.online)
         return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand", "--online vale solo con --place")};
     if (listing && (options.kw != 2 || options.quantity != u"1" || options.physicalGiven))
@@ -341,6 +412,10 @@ Problem checkCombination(const Options &options)
     if (!onlineMode && options.mode != Mode::Point && options.country == CountryId::Online)
         return UsageProblem{
             QT_TRANSLATE_NOOP("EstimateCommand", "per le località online usare --search o --at")};
+    if (options.mode == Mode::Find && (!options.pdfPath.isEmpty() || !options.csvPath.isEmpty()) &&
+        !options.pickGiven)
+        return UsageProblem{
+            QT_TRANSLATE_NOOP("EstimateCommand", "--pdf e --csv valgono solo con una stima")};
     return std::nullopt;
 }
 
@@ -412,8 +487,9 @@ QJsonObject placeObject(const Location &place)
     return QJsonObject{
         {u"label"_qs, place.label},
         {u"city"_qs, place.city},
-        {u"province"_qs, place.province},
-        {u"region"_qs, place.region},
+        // A search hit gives its country and country code in the table's two fields.
+        {u"province"_qs, place.country.isEmpty() ? place.province : place.country},
+        {u"region"_qs, place.countryCode.isEmpty() ? place.region : place.countryCode},
         {u"kwh1kw"_qs, optionalNumber(place.kwh1kw)},
         {u"kwh2kw"_qs, optionalNumber(place.kwh2kw)},
         {u"kwh3kw"_qs, optionalNumber(place.kwh3kw)},
@@ -484,20 +560,34 @@ int writeReportFiles(const EstimateController &view, const Options &options, QTe
     return Success;
 }
 
+// Why a run gives no estimate: the message and the exit code.
+struct Refusal
+{
+    QString message;
+    ExitCode code;
+};
+
+// Why the controller shows no estimate of the selected place, if it does not.
+std::optional<Refusal> estimateRefusal(const EstimateController &view)
+{
+    if (view.estimateStatus() == EstimateController::EstimateStatus::InvalidQuantity)
+        return Refusal{invalidQuantity(), InvalidQuantity};
+    if (!view.selectedPlace() ||
+        view.estimateStatus() == EstimateController::EstimateStatus::InvalidPlace)
+        return Refusal{invalidPlace(), InvalidPlace};
+    return std::nullopt;
+}
+
 // Writes the estimate of the selected place and the report files asked for, or says why
 // there is none.
 int reportEstimate(const EstimateController &view, const Options &options, QTextStream &out,
                    QTextStream &err, const QJsonObject &extra = {})
 {
-    if (view.estimateStatus() == EstimateController::EstimateStatus::InvalidQuantity) {
-        err << invalidQuantity() << Qt::endl;
-        return InvalidQuantity;
+    if (const std::optional<Refusal> refusal = estimateRefusal(view)) {
+        err << refusal->message << Qt::endl;
+        return refusal->code;
     }
     const std::optional<Location> place = view.selectedPlace();
-    if (!place || view.estimateStatus() == EstimateController::EstimateStatus::InvalidPlace) {
-        err << invalidPlace() << Qt::endl;
-        return InvalidPlace;
-    }
     if (const int written = writeReportFiles(view, options, err); written != Success)
         return written;
     QJsonObject estimate = estimateObject(view, *place);
@@ -514,34 +604,104 @@ void applySizing(EstimateController &view, const Options &options)
     view.setQuantityString(options.quantity);
 }
 
+// Name, rated kW, rotor in m, the power at 11 m/s in kW and the year at a 5 m/s mean in kWh.
 int runListTurbines(PhysicalData &data, QTextStream &out)
 {
     for (const Turbine &turbine : data.turbines())
         out << turbine.name << '\t' << QString::number(turbine.ratedKW) << '\t'
-            << QString::number(turbine.rotorM) << '\n';
+            << QString::number(turbine.rotorM) << '\t'
+            << QString::number(PhysicalWind::referencePowerKW(turbine.curve), 'f', 3) << '\t'
+            << QString::number(PhysicalWind::referenceAnnualKWh(turbine.curve), 'f', 0) << '\n';
     return Success;
+}
+
+QString noStation()
+{
+    return Text::tr("Nessuna stazione climatica entro 300 km");
+}
+
+// A point's estimate, named `label`; without a station near it there is none, and without the
+// physical estimate's data none at all.
+std::optional<Refusal> estimatePoint(EstimateController &view, PhysicalData &data,
+                                     const Options &options, double lat, double lon,
+                                     const QString &label)
+{
+    // A point's estimate is the physical one alone: without its data there is none to give, and
+    // the reason is not the distance to a station.
+    if (data.stations().size() == 0)
+        return Refusal{
+            Text::tr("Dati climatici delle stazioni non disponibili (climate_stations.bin)"),
+            DataUnavailable};
+    if (data.turbines().empty())
+        return Refusal{Text::tr("Nessuna turbina disponibile (sam_wind_turbines.csv)"),
+                       DataUnavailable};
+    applySizing(view, options);
+    view.choosePoint(lat, lon, label);
+    if (!view.physicalEstimate() &&
+        view.estimateStatus() == EstimateController::EstimateStatus::Estimated)
+        return Refusal{view.physicalMessage() == PhysicalEstimate::notOnLandMessage()
+                           ? Text::tr("Il punto non è sulla terraferma")
+                           : noStation(),
+                       NoStation};
+    return estimateRefusal(view);
 }
 
 int runPoint(EstimateController &view, PhysicalData &data, const Options &options, QTextStream &out,
              QTextStream &err)
 {
-    // A point's estimate is the physical one alone: without its data there is none to give, and
-    // the reason is not the distance to a station.
-    if (data.stations().size() == 0) {
-        err << Text::tr("Dati climatici delle stazioni non disponibili (climate_stations.bin)")
+    if (const std::optional<Refusal> refusal =
+            estimatePoint(view, data, options, options.lat, options.lon, u"Località Globale"_qs)) {
+        err << refusal->message << Qt::endl;
+        return refusal->code;
+    }
+    return reportEstimate(view, options, out, err);
+}
+
+QJsonObject findHitObject(const GazetteerFile::Place &hit)
+{
+    return QJsonObject{
+        {u"name"_qs, hit.name},
+        {u"admin1"_qs, hit.division},
+        {u"country"_qs, hit.country},
+        {u"countryCode"_qs, hit.countryCode},
+        {u"latitude"_qs, hit.latitude},
+        {u"longitude"_qs, hit.longitude},
+        {u"population"_qs, hit.population},
+        {u"elevationM"_qs, optionalNumber(hit.elevationM)},
+    };
+}
+
+// The gazetteer's hits of the text (the JSON's texts in Italian, as every other), or the
+// estimate of hit N like a point, named by its label.
+int runFind(EstimateController &view, PhysicalData &data, Gazetteer &gazetteer,
+            const Options &options, QTextStream &out, QTextStream &err)
+{
+    GazetteerFile::SearchOptions search;
+    search.countryCode = options.countryCode;
+    const QList<GazetteerFile::Place> hits = gazetteer.index().search(options.searchText, search);
+    if (hits.isEmpty()) {
+        err << Text::tr("Nessuna località trovata per: %1").arg(options.searchText) << Qt::endl;
+        return NoSearchHits;
+    }
+    if (!options.pickGiven) {
+        QJsonArray array;
+        for (const GazetteerFile::Place &hit : hits)
+            array.append(findHitObject(hit));
+        out << QString::fromUtf8(
+                   QJsonDocument(QJsonObject{{u"hits"_qs, array}}).toJson(QJsonDocument::Compact))
+            << '\n';
+        return Success;
+    }
+    if (options.pick > hits.size()) {
+        err << Text::tr("--pick %1 oltre i %2 risultati trovati").arg(options.pick).arg(hits.size())
             << Qt::endl;
-        return DataUnavailable;
+        return UsageError;
     }
-    if (data.turbines().empty()) {
-        err << Text::tr("Nessuna turbina disponibile (sam_wind_turbines.csv)") << Qt::endl;
-        return DataUnavailable;
-    }
-    applySizing(view, options);
-    view.choosePoint(options.lat, options.lon, u"Località Globale"_qs);
-    if (!view.physicalEstimate() &&
-        view.estimateStatus() == EstimateController::EstimateStatus::Estimated) {
-        err << Text::tr("Nessuna stazione climatica entro 300 km") << Qt::endl;
-        return NoStation;
+    const GazetteerFile::Place &hit = hits.at(options.pick - 1);
+    if (const std::optional<Refusal> refusal =
+            estimatePoint(view, data, options, hit.latitude, hit.longitude, hit.label())) {
+        err << refusal->message << Qt::endl;
+        return refusal->code;
     }
     return reportEstimate(view, options, out, err);
 }
@@ -554,15 +714,68 @@ int runList(EstimateController &view, const Options &options, QTextStream &out)
     return Success;
 }
 
-// Everything the estimate depends on is set before the place's row is read, which selects the
-// place: one calculation, on the one row the run needs.
-int runPlace(EstimateController &view, const Options &options, QTextStream &out, QTextStream &err)
+// The table's labels of one country by municipality name (any case), for a name given without
+// its province: "Roma" is "Roma (RM)".
+class PlaceNames
 {
+public:
+    PlaceNames(const LocationMap &table, const Country &country)
+        : m_table(table), m_country(country)
+    {
+    }
+
+    // The one label a --place value stands for, or why there is none: an unknown name, or a
+    // name that several municipalities share (their labels follow the message).
+    std::variant<QString, Refusal> label(const QString &given)
+    {
+        if (const auto found = m_table.constFind(given);
+            found != m_table.cend() && m_country.rows.includes(found->region))
+            return given;
+        if (!m_byName) {
+            m_byName.emplace();
+            for (auto it = m_table.cbegin(); it != m_table.cend(); ++it) {
+                if (m_country.rows.includes(it->region))
+                    (*m_byName)[it->city.toCaseFolded()].append(it.key());
+            }
+        }
+        const QStringList named = m_byName->value(given.toCaseFolded());
+        if (named.size() == 1)
+            return named.constFirst();
+        if (named.isEmpty())
+            return Refusal{invalidPlace() + u' ' + given, InvalidPlace};
+        return Refusal{Text::tr("Più località si chiamano %1:").arg(given) + u'\n' +
+                           named.join(u'\n'),
+                       InvalidPlace};
+    }
+
+private:
+    const LocationMap &m_table;
+    const Country &m_country;
+    std::optional<QHash<QString, QStringList>> m_byName;
+};
+
+// Everything the estimate depends on is set before the place's row is read, which selects the
+// place: one calculation, on the one row the run needs. A name without its province reads the
+// whole table to find the label first.
+int runPlace(EstimateController &view, OfflineDataStore &table, const Options &options,
+             QTextStream &out, QTextStream &err)
+{
+    QString label = options.place;
+    if (!table.loadLocation(label)) {
+        const LocationMap all = table.loadLocations();
+        const auto resolved =
+            PlaceNames(all, CountryCatalogue::country(options.country)).label(options.place);
+        if (const auto *refusal = std::get_if<Refusal>(&resolved)) {
+            err << refusal->message << Qt::endl;
+            return refusal->code;
+        }
+        label = std::get<QString>(resolved);
+    }
     view.setSelectedCountry(options.country);
     applySizing(view, options);
     view.setIsOnlineMode(options.online);
-    view.initializeDatabase(options.place);
-    if (!view.countryLocationNames().contains(options.place)) {
+    view.loadPlaceTable(label);
+    if (!view.countryLocationNames().contains(label)) {
         err << invalidPlace() << ' ' << options.place << Qt::endl;
         return InvalidPlace;
     }
@@ -598,11 +811,174 @@ int runAt(EstimateController &view, const Options &options, QTextStream &out, QT
     applySizing(view, options);
     view.onGlobeTapped(options.lat, options.lon);
     waitForTasks(view);
+    // Without a hit online the point is named by the gazetteer, else by its coordinates; at
+    // sea, or far from any station, there is no estimate.
     if (view.onlineSearchResults().isEmpty()) {
-        err << noHits(view.searchText()) << Qt::endl;
-        return NoSearchHits;
+        if (!view.physicalEstimate() &&
+            view.estimateStatus() == EstimateController::EstimateStatus::Estimated) {
+            err << (view.physicalMessage() == PhysicalEstimate::notOnLandMessage()
+                        ? Text::tr("Il punto non è sulla terraferma")
+                        : noStation())
+                << Qt::endl;
+            return NoStation;
+        }
+        return reportEstimate(view, options, out, err);
     }
     return reportEstimate(view, options, out, err, {{u"searchText"_qs, view.searchText()}});
+}
+
+// ---- Batch ----
+
+// One row's estimate, or why there is none, on the run's one controller: the table and the
+// climatology stay loaded from row to row.
+std::variant<QJsonObject, Refusal> estimateRow(EstimateController &view, PhysicalData &physicalData,
+                                               const QStringList &arguments,
+                                               std::map<CountryId, PlaceNames> &names)
+{
+    Requirements requirements;
+    const auto parsed = parseArguments(arguments, requirements);
+    if (const auto *problem = std::get_if<UsageProblem>(&parsed))
+        return Refusal{problem->message(), UsageError};
+    const Options &options = std::get<Options>(parsed);
+    if (!options.physical.turbineName.isEmpty() &&
+        !physicalData.turbine(options.physical.turbineName))
+        return Refusal{Text::tr("turbina sconosciuta: %1").arg(options.physical.turbineName),
+                       UsageError};
+    std::optional<Refusal> refusal;
+    if (options.mode == Mode::Point) {
+        refusal = estimatePoint(view, physicalData, options, options.lat, options.lon,
+                                u"Località Globale"_qs);
+    } else {
+        PlaceNames &countryNames = names
+                                       .try_emplace(options.country, view.allLocations(),
+                                                    CountryCatalogue::country(options.country))
+                                       .first->second;
+        const auto label = countryNames.label(options.place);
+        if (const auto *unknown = std::get_if<Refusal>(&label))
+            return *unknown;
+        view.setSelectedCountry(options.country);
+        applySizing(view, options);
+        view.setSelectedLocationLabel(std::get<QString>(label));
+        refusal = estimateRefusal(view);
+    }
+    if (refusal)
+        return *refusal;
+    return estimateObject(view, *view.selectedPlace());
+}
+
+bool standardErrorIsTerminal()
+{
+#if defined(Q_OS_UNIX)
+    return isatty(STDERR_FILENO) == 1;
+#else
+    return false;
+#endif
+}
+
+// The run's own options without those of the batch: what every row's single run shares.
+QStringList sharedArguments(const QStringList &arguments, bool forPoints)
+{
+    QStringList shared;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == u"--batch" || argument == u"--batch-format" ||
+            (forPoints && argument == u"--country")) {
+            ++i;
+            continue;
+        }
+        shared.append(argument);
+    }
+    return shared;
+}
+
+int runBatch(EstimateController &view, PhysicalData &physicalData, const QStringList &arguments,
+             const Options &options, QTextStream &out, QTextStream &err, QTextStream &progress)
+{
+    QFile file;
+    const bool opened =
+        options.batchPath == u"-"
+            ? file.open(stdin, QIODevice::ReadOnly)
+            : (!QFileInfo(options.batchPath).isDir() &&
+               (file.setFileName(options.batchPath), file.open(QIODevice::ReadOnly)));
+    if (!opened) {
+        err << u"ventoria-estimate: "_qs
+            << Text::tr("file non leggibile: %1").arg(options.batchPath) << Qt::endl;
+        return UsageError;
+    }
+    BatchFile::Records records(file);
+    // The header names the columns, in any order; a file from an Italian spreadsheet may
+    // separate them with semicolons and write its numbers with a decimal comma.
+    QByteArray peek = file.peek(4096);
+    const qsizetype lineEnd = peek.indexOf('\n');
+    const QByteArray firstLine = lineEnd < 0 ? peek : peek.left(lineEnd);
+    const bool semicolons = firstLine.contains(';') && !firstLine.contains(',');
+    if (semicolons)
+        records.setSeparator(u';');
+    const std::optional<QStringList> header = records.next();
+    QStringList columns;
+    for (const QString &column : header.value_or(QStringList()))
+        columns.append(column.trimmed().toLower());
+    const bool known = std::all_of(columns.cbegin(), columns.cend(), [](const QString &c) {
+        return BatchFile::columns().contains(c);
+    });
+    const bool located = columns.contains(u"place"_qs) ||
+                         (columns.contains(u"lat"_qs) && columns.contains(u"lon"_qs));
+    if (!header || !known || !located ||
+        QSet<QString>(columns.cbegin(), columns.cend()).size() != columns.size()) {
+        err << u"ventoria-estimate: "_qs
+            << Text::tr("intestazione non valida in %1: servono colonne tra %2")
+                   .arg(options.batchPath, BatchFile::columns().join(u','))
+            << Qt::endl;
+        return UsageError;
+    }
+
+    const QStringList forPlaces = sharedArguments(arguments, false);
+    const QStringList forPoints = sharedArguments(arguments, true);
+    const bool csv = options.batchFormat == BatchFormat::Csv;
+    // Progress only where a person watches it.
+    const bool showProgress = progress.string() == nullptr && standardErrorIsTerminal();
+    std::map<CountryId, PlaceNames> names;
+    if (csv)
+        out << BatchFile::summaryHeader() << '\n';
+    qint64 row = 0;
+    while (const std::optional<QStringList> fields = records.next()) {
+        ++row;
+        const auto rowArgs =
+            BatchFile::rowArguments(columns, *fields, semicolons, forPlaces, forPoints);
+        std::variant<QJsonObject, Refusal> result;
+        if (const auto *problem = std::get_if<BatchFile::RowProblem>(&rowArgs))
+            result = Refusal{problem->message, ExitCode(problem->exitCode)};
+        else
+            result = estimateRow(view, physicalData, std::get<QStringList>(rowArgs), names);
+        if (const auto *refusal = std::get_if<Refusal>(&result)) {
+            if (csv)
+                out << BatchFile::failureLine(row, refusal->message) << '\n';
+            else
+                out << QString::fromUtf8(
+                           QJsonDocument(QJsonObject{{u"row"_qs, row},
+                                                     {u"error"_qs, refusal->message},
+                                                     {u"exitCode"_qs, int(refusal->code)}})
+                               .toJson(QJsonDocument::Compact))
+                    << '\n';
+        } else if (csv) {
+            out << BatchFile::summaryLine(row, *view.selectedPlace(), view.physicalEstimate())
+                << '\n';
+        } else {
+            QJsonObject &estimate = std::get<QJsonObject>(result);
+            estimate.insert(u"row"_qs, row);
+            out << QString::fromUtf8(QJsonDocument(estimate).toJson(QJsonDocument::Compact))
+                << '\n';
+        }
+        out.flush();
+        // Nobody reads the rows any more: the run ends, and says so (finish).
+        if (out.status() != QTextStream::Ok)
+            break;
+        if (showProgress && row % 100 == 0)
+            progress << '\r' << Text::tr("%1 righe stimate").arg(row) << Qt::flush;
+    }
+    if (showProgress)
+        progress << '\r' << Text::tr("%1 righe stimate").arg(row) << Qt::endl;
+    return Success;
 }
 
 } // namespace
@@ -618,12 +994,22 @@ QString helpText()
         "\n"
         "Modi:\n"
         "  --list [--country NAZIONE]       elenca le località di una nazione, una per riga\n"
-        "  --list-turbines                  elenca le turbine: nome, kW nominali, rotore in m\n"
+        "  --list-turbines                  elenca le turbine: nome, kW nominali, rotore in m,\n"
+        "                                   kW a 11 m/s, kWh/anno a 5 m/s di media (Rayleigh)\n"
         "  --place ETICHETTA [--country NAZIONE] [--online]\n"
         "                                   stima per una località della tabella offline\n"
+        "                                   (un nome di comune unico basta: \"Roma\")\n"
         "  --search TESTO [--pick N]        cerca online e stima per il risultato N (da 1)\n"
+        "  --find TESTO [--country CC] [--pick N]\n"
+        "                                   cerca nel gazetteer offline (GeoNames): i risultati\n"
+        "                                   in JSON, o la stima del risultato N come un punto\n"
         "  --at LAT LON                     come un tocco sul globo nel punto indicato\n"
         "  --point LAT LON                  stima offline in un punto, senza rete\n"
+        "  --batch FILE|- [--batch-format json|csv]\n"
+        "                                   una stima per riga di un CSV con l'intestazione\n"
+        "                                   place,lat,lon,kw,quantity,hub,site,turbine,pv_kwp,\n"
+        "                                   tilt,azimuth (celle vuote: i valori predefiniti);\n"
+        "                                   una riga JSON per riga, con \"row\"\n"
         "\n"
         "Opzioni:\n"
         "  --country NAZIONE   \"Italia\" (predefinita), \"San Marino\", \"Città del "
@@ -634,6 +1020,7 @@ QString helpText()
         "  --turbine NOME      turbina della stima fisica (predefinita: quella per --kw)\n"
         "  --hub M             altezza del mozzo, da 3 a 60 m (predefinita 15)\n"
         "  --site TIPO         open, rural (predefinito), suburban o urban\n"
+        "  --weibull-k K       forma della distribuzione del vento, da 1.2 a 3.0 (predefinita 2)\n"
         "  --pv-kwp P          kWp del fotovoltaico, fino a 100 (predefiniti: il valore di\n"
         "                      --kw)\n"
         "  --tilt GRADI        inclinazione dei moduli, da 0 a 90 (predefinita: l'ottimale)\n"
@@ -648,9 +1035,11 @@ QString helpText()
         "\n"
         "La stima è un oggetto JSON sullo standard output; messaggi ed errori vanno sullo\n"
         "standard error.\n"
-        "Codici di uscita: 0 riuscita, 2 uso errato, 3 località non valida,\n"
-        "4 quantità non valida, 5 nessun risultato della ricerca online,\n"
-        "6 nessuna stazione climatica entro 300 km (--point),\n"
+        "Codici di uscita: 0 riuscita, 2 uso errato (con --batch: file o intestazione\n"
+        "illeggibile), 3 località non valida o ambigua, 4 quantità non valida,\n"
+        "5 nessun risultato della ricerca (online o --find),\n"
+        "6 nessuna stazione climatica entro 300 km o punto non sulla terraferma\n"
+        "(--point, --find --pick, --at),\n"
         "7 file di --pdf o --csv non scritto (nessun file lasciato a metà),\n"
         "8 standard output non scritto (disco pieno, chiuso, lettore uscito),\n"
         "9 file di dati della stima fisica illeggibile o vuoto (--point).\n");
@@ -660,13 +1049,18 @@ struct ParsedArguments
 {
     // The "--lang" value, when given.
     std::optional<QString> languageCode;
+    // The rest, as given: a batch's rows share them.
+    QStringList arguments;
     std::variant<Options, UsageProblem> options;
 };
 
 namespace {
 
+// `err` collects the messages; `progress` is the standard error itself, for a batch's count of
+// rows while a person watches it.
 int runCommand(const Invocation &invocation, QTextStream &out, QTextStream &err,
-               ClimateService &climate, ReverseGeocoder &geocoder, const ReportWriters &reports)
+               QTextStream &progress, ClimateService &climate, ReverseGeocoder &geocoder,
+               const ReportWriters &reports)
 {
     const std::optional<QString> &code = invocation.parsed().languageCode;
     const std::optional<Translations::Language> language =
@@ -722,15 +1116,22 @@ int runCommand(const Invocation &invocation, QTextStream &out, QTextStream &err,
         return runListTurbines(physicalData, out);
 
     OfflineDataStore offlineData(resources);
-    EstimateController view({&offlineData, &climate, &geocoder, &physicalData});
-    if (options.mode != Mode::Place)
-        view.initializeDatabase();
+    Gazetteer gazetteer(resources);
+    EstimateController view({&offlineData, &climate, &geocoder, &physicalData, &gazetteer});
+    // A list of gazetteer hits needs nothing of the table.
+    if (options.mode != Mode::Place && !(options.mode == Mode::Find && !options.pickGiven))
+        view.loadPlaceTable();
 
     switch (options.mode) {
     case Mode::List:
         return runList(view, options, out);
     case Mode::Place:
-        return runPlace(view, options, out, err);
+        return runPlace(view, offlineData, options, out, err);
+    case Mode::Find:
+        return runFind(view, physicalData, gazetteer, options, out, err);
+    case Mode::Batch:
+        return runBatch(view, physicalData, invocation.parsed().arguments, options, out, err,
+                        progress);
     case Mode::Search:
         return runSearch(view, options, out, err);
     case Mode::At:
@@ -753,7 +1154,7 @@ int run(const Invocation &invocation, QTextStream &out, QTextStream &err, Climat
     // control character in them is escaped before it reaches the terminal.
     QString messages;
     QTextStream buffered(&messages);
-    const int code = runCommand(invocation, out, buffered, climate, geocoder, reports);
+    const int code = runCommand(invocation, out, buffered, err, climate, geocoder, reports);
     buffered.flush();
     err << escapeControlCharacters(messages, true);
     err.flush();
@@ -784,6 +1185,7 @@ Invocation::Invocation(QStringList arguments) : m_parsed(std::make_unique<Parsed
     // in it.
     m_parsed->languageCode = Translations::takeLanguageArgument(arguments);
     m_parsed->options = parseArguments(arguments, m_requirements);
+    m_parsed->arguments = std::move(arguments);
 }
 
 Invocation::~Invocation() = default;

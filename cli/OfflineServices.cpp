@@ -4,7 +4,7 @@ namespace {
 
 ServiceError offline()
 {
-    return ServiceError::own(u"ServiceUnavailable"_qs, 503);
+    return ServiceError::of(ServiceFault::Unavailable);
 }
 
 } // namespace
@@ -21,7 +21,13 @@ QCoro::Task<ServiceResult<ClimateData>> OfflineServices::fetchClimateData(PlaceS
     co_return offline();
 }
 
-QCoro::Task<QString> OfflineServices::placeName(double, double, QString fallbackName)
+QString OfflineServices::sourceName() const
+{
+    // Nothing is ever found through it, so no text names it.
+    return QString();
+}
+
+QCoro::Task<QString> OfflineServices::placeName(double, double, QString fallbackName, CancelToken)
 {
     co_return fallbackName;
 }

@@ -9,11 +9,13 @@
 class OfflineServices final : public ClimateService, public ReverseGeocoder
 {
 public:
+    QString sourceName() const override;
     QCoro::Task<ServiceResult<QList<PlaceSearchHit>>> searchPlaces(QString query,
                                                                    std::optional<double> nearLat,
                                                                    std::optional<double> nearLon,
                                                                    CancelToken cancel) override;
     QCoro::Task<ServiceResult<ClimateData>> fetchClimateData(PlaceSearchHit place,
                                                              CancelToken cancel) override;
-    QCoro::Task<QString> placeName(double lat, double lon, QString fallbackName) override;
+    QCoro::Task<QString> placeName(double lat, double lon, QString fallbackName,
+                                   CancelToken cancel) override;
 };

@@ -22,6 +22,9 @@ QJsonValue physicalJson(const std::optional<PhysicalEstimate::Estimate> &estimat
     const PhysicalEstimate::Station &station = estimate->station;
     const PhysicalEstimate::Wind &wind = estimate->wind;
     const PhysicalEstimate::Pv &pv = estimate->pv;
+    QJsonArray warnings;
+    for (const PhysicalEstimate::Warning warning : estimate->warnings)
+        warnings.append(PhysicalEstimate::warningCode(warning));
     return QJsonObject{
         {u"station"_qs,
          QJsonObject{
@@ -42,10 +45,14 @@ QJsonValue physicalJson(const std::optional<PhysicalEstimate::Estimate> &estimat
              {u"hubHeightM"_qs, wind.hubHeightM},
              {u"site"_qs, PhysicalWind::siteName(wind.site)},
              {u"roughnessM"_qs, wind.roughnessM},
+             {u"weibullK"_qs, wind.weibullK},
              {u"lossFactor"_qs, wind.lossFactor},
              {u"monthlyKWh"_qs, monthlyArray(wind.monthlyKWh)},
              {u"annualKWh"_qs, wind.annualKWh},
              {u"capacityFactor"_qs, wind.capacityFactor},
+             {u"rangeKWh"_qs, QJsonArray{wind.rangeKWh[0], wind.rangeKWh[1]}},
+             {u"referencePowerKW"_qs, wind.referencePowerKW},
+             {u"referenceAnnualKWh"_qs, wind.referenceAnnualKWh},
          }},
         {u"pv"_qs,
          QJsonObject{
@@ -57,5 +64,6 @@ QJsonValue physicalJson(const std::optional<PhysicalEstimate::Estimate> &estimat
              {u"specificYield"_qs, pv.specificYield},
              {u"rangeKWh"_qs, QJsonArray{pv.rangeKWh[0], pv.rangeKWh[1]}},
          }},
+        {u"warnings"_qs, warnings},
     };
 }

@@ -2,7 +2,8 @@
 // estimator's own program (main.cpp) continues here for those.
 #include "cli/EstimateCommand.h"
 #include "controller/ConsoleLog.h"
-#include "online/meteoblue/MeteoblueScraper.h"
+#include "online/meteoblue/MeteoblueClient.h"
+#include "online/nominatim/NominatimGeocoder.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -31,7 +32,7 @@ int main(int argc, char *argv[])
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    MeteoblueScraper &online = MeteoblueScraper::shared();
-    const int code = EstimateCommand::run(invocation, out, err, online, online);
+    const int code = EstimateCommand::run(invocation, out, err, MeteoblueClient::shared(),
+                                          NominatimGeocoder::shared());
     return EstimateCommand::finish(code, out, err, stdout);
 }

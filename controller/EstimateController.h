@@ -9,24 +9,27 @@
 #include "engine/SolarData.h"
 #include "engine/WindData.h"
 #include "geodata/GeoJson.h"
-#include "online/Cancellation.h"
 #include "online/PlaceSearchHit.h"
 
-#include <QCoroTask>
 #include <QImage>
 #include <QList>
 #include <QLocale>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
+#include <memory>
 #include <optional>
 
 class ClimateService;
+class Gazetteer;
+class OnlineFlows;
 class PhysicalData;
 class ReverseGeocoder;
+struct ClimateData;
+struct TapPoint;
 
 using SearchResultList = QList<PlaceSearchHit>;
 using OptionalText = std::optional<QString>;
@@ -37,13 +40,15 @@ using OptionalTurbineSite = std::optional<PhysicalWind::TurbineSite>;
 
 // What the controller is given to reach data and services. Any online service may be absent
 // (a build or a test without network): its flows then end as a failed exchange would. Without
-// physical data there is no physically based estimate.
+// physical data there is no physically based estimate. Without the gazetteer nothing is
+// found or named offline outside the table, and a point's altitude is its station's.
 struct ControllerServices
 {
     OfflineDataStore *offlineData = nullptr;
     ClimateService *climate = nullptr;
     ReverseGeocoder *geocoder = nullptr;
     PhysicalData *physicalData = nullptr;
+    Gazetteer *gazetteer = nullptr;
 };
 
 // The controller of the main window: owns every value the window shows and the flows that
@@ -51,15 +56,10 @@ struct ControllerServices
 // window renders its properties and reports user actions back through the input setters and
 // the operations. Outputs are read-only.
 //
-// Triggers. A real change of selectedCountry, searchText, selectedLocationLabel,
-// selectedTurbineKW or quantityString runs onCountryChanged, filterLocations or calculate.
-// Every public operation (and every resumed step of an online task) runs inside an
-// OperationScope; a setter called outside any operation opens one of its own. A trigger
-// field's setter only records the change (with the value it had before) in a queue; when the
-// outermost scope closes, the queued triggers run one after the other, in the order of the
-// first change of each field, skipping a field that has come back to its earlier value.
-// Changes made by a triggered operation are queued behind it in the same way. So a trigger
-// never interrupts the operation that caused it and never fires for initial values.
+// A change of selectedCountry, searchText, selectedLocationLabel, selectedTurbineKW or
+// quantityString made through its setter runs its flow at once (onCountryChanged,
+// filterLocations or calculate); setting a value it already has runs nothing. The flows set
+// these fields without running them again, and calculate once at their end.
 class EstimateController : public QObject
 {
     Q_OBJECT
@@ -79,15 +79,6 @@ class EstimateController : public QObject
                    selectedRegionChanged)
     Q_PROPERTY(OptionalText selectedProvince READ selectedProvince WRITE setSelectedProvince NOTIFY
                    selectedProvinceChanged)
-    Q_PROPERTY(qint64 activeTab READ activeTab WRITE setActiveTab NOTIFY activeTabChanged)
-    Q_PROPERTY(qint64 activeDetailsTab READ activeDetailsTab WRITE setActiveDetailsTab NOTIFY
-                   activeDetailsTabChanged)
-    Q_PROPERTY(
-        bool showInfoSheet READ showInfoSheet WRITE setShowInfoSheet NOTIFY showInfoSheetChanged)
-    Q_PROPERTY(double globeCenterLat READ globeCenterLat WRITE setGlobeCenterLat NOTIFY
-                   globeCenterLatChanged)
-    Q_PROPERTY(double globeCenterLon READ globeCenterLon WRITE setGlobeCenterLon NOTIFY
-                   globeCenterLonChanged)
     Q_PROPERTY(PhysicalSettings physicalSettings READ physicalSettings WRITE setPhysicalSettings
                    NOTIFY physicalSettingsChanged)
 
@@ -120,6 +111,8 @@ class EstimateController : public QObject
     Q_PROPERTY(QString physicalResultText READ physicalResultText NOTIFY physicalResultTextChanged)
     Q_PROPERTY(OptionalTurbineSite physicalTurbineSite READ physicalTurbineSite NOTIFY
                    physicalTurbineSiteChanged)
+    Q_PROPERTY(
+        QString offlineSearchNotice READ offlineSearchNotice NOTIFY offlineSearchNoticeChanged)
 
 public:
     // Whether the result texts describe an estimate, or say why there is none.
@@ -138,11 +131,6 @@ public:
     QString selectedLocationLabel() const { return m_selectedLocationLabel; }
     OptionalText selectedRegion() const { return m_selectedRegion; }
     OptionalText selectedProvince() const { return m_selectedProvince; }
-    qint64 activeTab() const { return m_activeTab; }
-    qint64 activeDetailsTab() const { return m_activeDetailsTab; }
-    bool showInfoSheet() const { return m_showInfoSheet; }
-    double globeCenterLat() const { return m_globeCenterLat; }
-    double globeCenterLon() const { return m_globeCenterLon; }
     const PhysicalSettings &physicalSettings() const { return m_physicalSettings; }
 
     void setSelectedCountry(CountryId value);
@@ -153,11 +141,6 @@ public:
     void setSelectedLocationLabel(const QString &value);
     void setSelectedRegion(const OptionalText &value);
     void setSelectedProvince(const OptionalText &value);
-    void setActiveTab(qint64 value);
-    void setActiveDetailsTab(qint64 value);
-    void setShowInfoSheet(bool value);
-    void setGlobeCenterLat(double value);
-    void setGlobeCenterLon(double value);
     // Settings that cannot be used are refused: the old ones stay and physicalSettingsProblem
     // says why. Usable ones clear it and redo the physical estimate at once.
     void setPhysicalSettings(const PhysicalSettings &value);
@@ -179,6 +162,8 @@ public:
     EstimateStatus estimateStatus() const { return m_estimateStatus; }
     // Whether the shown estimate's climate came from the online service (else synthesised).
     bool climateMeasured() const { return m_climateMeasured; }
+    // The online climate service's name, as the texts give the source of measured climate.
+    QString climateSourceName() const;
     const WindDistribution &currentDistribution() const { return m_currentDistribution; }
     const WindRoseData &currentRoseData() const { return m_currentRoseData; }
     const SolarData &currentSolarData() const { return m_currentSolarData; }
@@ -201,6 +186,10 @@ public:
     // The turbine the settings choose and its hub's wind at the selected place, when the
     // settings can be used.
     const OptionalTurbineSite &physicalTurbineSite() const { return m_physicalTurbineSite; }
+    // Why the list of places found holds the gazetteer's hits (the online search failed, with
+    // its reason, or found nothing), or why a failed search left the list as it was; empty
+    // while the list holds the online service's hits.
+    QString offlineSearchNotice() const { return m_offlineSearchNotice; }
     // The library's turbines, which the settings may name; none without physical data.
     const std::vector<Turbine> &physicalTurbines() const;
 
@@ -221,14 +210,14 @@ public:
     const QLocale &numberLocale() const { return m_numberLocale; }
 
     // ---- Start-up and change of country ----
-    // When initializeDatabase reads the place table. Later leaves it unread while the online
+    // When loadPlaceTable reads the place table. Later leaves it unread while the online
     // entry is chosen, whose first frame shows nothing of it: loadDeferredTable() reads it
     // then, and any flow that needs it earlier reads it first.
     enum class TableLoad { Now, Later };
-    void initializeDatabase(TableLoad table = TableLoad::Now);
+    void loadPlaceTable(TableLoad table = TableLoad::Now);
     // The same for a run that asks for one place by name: the table's row of that label alone
     // is read (no other row is built), so the place list holds it or nothing.
-    void initializeDatabase(const QString &onlyLabel);
+    void loadPlaceTable(const QString &onlyLabel);
     void loadDeferredTable();
     void onCountryChanged(CountryId country);
     void loadGeoMapsForCountry(CountryId country);
@@ -243,7 +232,7 @@ public:
     void choosePoint(double lat, double lon, const QString &label);
 
     // Number of online tasks (search, climate download, globe tap) still running.
-    int runningTaskCount() const { return m_runningTasks; }
+    int runningTaskCount() const;
 
 Q_SIGNALS:
     void selectedCountryChanged();
@@ -269,15 +258,13 @@ Q_SIGNALS:
     void currentDistributionChanged();
     void currentRoseDataChanged();
     void currentSolarDataChanged();
-    void activeTabChanged();
-    void activeDetailsTabChanged();
     void isFetchingOnlineChanged();
-    void showInfoSheetChanged();
-    void globeCenterLatChanged();
-    void globeCenterLonChanged();
     void targetLatChanged();
     void targetLonChanged();
     void targetNameChanged();
+    // A calculation put its estimate at the target's coordinates, both known: a view that
+    // follows the place turns to them, even when they did not change.
+    void targetPlaced();
     void regionMapDataChanged();
     void provinceMapDataChanged();
     void provinceWindMapChanged();
@@ -287,46 +274,84 @@ Q_SIGNALS:
     void physicalSettingsProblemChanged();
     void physicalResultTextChanged();
     void physicalTurbineSiteChanged();
+    void offlineSearchNoticeChanged();
     // An online task (search, climate download or globe tap) has ended, applied or not.
     void taskFinished();
 
 private:
-    class OperationScope;
-    friend class OperationScope;
-    enum class TriggerField { Country, SearchText, LocationLabel, TurbineKW, Quantity };
-    struct PendingTrigger
+    // Stores `value` and tells the views; false when it was there already.
+    template <typename T>
+    bool assign(T &member, const T &value, void (EstimateController::*changed)())
     {
-        TriggerField field;
-        QString previousText;
-        qint64 previousNumber = 0;
-    };
-
-    void beginOperation();
-    void endOperation();
-    void queueTrigger(const PendingTrigger &change);
-    bool stillChanged(const PendingTrigger &change) const;
-    void runTrigger(TriggerField field);
+        if (member == value)
+            return false;
+        member = value;
+        Q_EMIT(this->*changed)();
+        return true;
+    }
 
     void setAllLocations(const LocationMap &value);
-    void setFilteredLocationNames(const QStringList &value);
-    void setOnlineSearchResults(const SearchResultList &value);
-    void setOnlineLocations(const LocationMap &value);
+    void setFilteredLocationNames(const QStringList &value)
+    {
+        assign(m_filteredLocationNames, value, &EstimateController::filteredLocationNamesChanged);
+    }
+    void setOnlineSearchResults(const SearchResultList &value)
+    {
+        assign(m_onlineSearchResults, value, &EstimateController::onlineSearchResultsChanged);
+    }
+    void setOnlineLocations(const LocationMap &value)
+    {
+        assign(m_onlineLocations, value, &EstimateController::onlineLocationsChanged);
+    }
     void setResultText(const QString &value);
     void setDetailsText(const QString &value);
-    void setPvResultText(const QString &value);
-    void setPvDetailsText(const QString &value);
+    void setPvResultText(const QString &value)
+    {
+        assign(m_pvResultText, value, &EstimateController::pvResultTextChanged);
+    }
+    void setPvDetailsText(const QString &value)
+    {
+        assign(m_pvDetailsText, value, &EstimateController::pvDetailsTextChanged);
+    }
     void setEstimateStatus(EstimateStatus value);
-    void setQuantityNotice(const QString &value);
+    void setQuantityNotice(const QString &value)
+    {
+        assign(m_quantityNotice, value, &EstimateController::quantityNoticeChanged);
+    }
     // No place is shown: no texts, charts or export of the one shown before.
     void clearEstimate();
-    void setClimateMeasured(bool value);
-    void setCurrentDistribution(const WindDistribution &value);
-    void setCurrentRoseData(const WindRoseData &value);
-    void setCurrentSolarData(const SolarData &value);
-    void setIsFetchingOnline(bool value);
-    void setTargetLat(const OptionalDegrees &value);
-    void setTargetLon(const OptionalDegrees &value);
-    void setTargetName(const OptionalText &value);
+    void setClimateMeasured(bool value)
+    {
+        assign(m_climateMeasured, value, &EstimateController::climateMeasuredChanged);
+    }
+    void setCurrentDistribution(const WindDistribution &value)
+    {
+        assign(m_currentDistribution, value, &EstimateController::currentDistributionChanged);
+    }
+    void setCurrentRoseData(const WindRoseData &value)
+    {
+        assign(m_currentRoseData, value, &EstimateController::currentRoseDataChanged);
+    }
+    void setCurrentSolarData(const SolarData &value)
+    {
+        assign(m_currentSolarData, value, &EstimateController::currentSolarDataChanged);
+    }
+    void setIsFetchingOnline(bool value)
+    {
+        assign(m_isFetchingOnline, value, &EstimateController::isFetchingOnlineChanged);
+    }
+    void setTargetLat(const OptionalDegrees &value)
+    {
+        assign(m_targetLat, value, &EstimateController::targetLatChanged);
+    }
+    void setTargetLon(const OptionalDegrees &value)
+    {
+        assign(m_targetLon, value, &EstimateController::targetLonChanged);
+    }
+    void setTargetName(const OptionalText &value)
+    {
+        assign(m_targetName, value, &EstimateController::targetNameChanged);
+    }
     // One map's outline file and, once read, its contents.
     struct LazyOutlines
     {
@@ -339,12 +364,35 @@ private:
                      void (EstimateController::*changed)());
     void loadTable(const std::optional<QString> &onlyLabel = std::nullopt);
     void showInitialPlace();
-    void setProvinceWindMap(const ProvinceWindMap &value);
-    void setPhysicalEstimate(const OptionalPhysicalEstimate &value);
-    void setPhysicalMessage(const QString &value);
-    void setPhysicalSettingsProblem(const QString &value);
+    void setProvinceWindMap(const ProvinceWindMap &value)
+    {
+        assign(m_provinceWindMap, value, &EstimateController::provinceWindMapChanged);
+    }
+    void setPhysicalEstimate(const OptionalPhysicalEstimate &value)
+    {
+        assign(m_physicalEstimate, value, &EstimateController::physicalEstimateChanged);
+    }
+    void setPhysicalMessage(const QString &value)
+    {
+        assign(m_physicalMessage, value, &EstimateController::physicalMessageChanged);
+    }
+    void setPhysicalSettingsProblem(const QString &value)
+    {
+        assign(m_physicalSettingsProblem, value,
+               &EstimateController::physicalSettingsProblemChanged);
+    }
     void setPhysicalResultText(const QString &value);
-    void setPhysicalTurbineSite(const OptionalTurbineSite &value);
+    void setPhysicalTurbineSite(const OptionalTurbineSite &value)
+    {
+        assign(m_physicalTurbineSite, value, &EstimateController::physicalTurbineSiteChanged);
+    }
+    void setOfflineSearchNotice(const QString &value)
+    {
+        assign(m_offlineSearchNotice, value, &EstimateController::offlineSearchNoticeChanged);
+    }
+    // Lists the gazetteer's hits of `query` in place of the online ones, under `notice`; false,
+    // changing nothing, when it has none.
+    bool showOfflineHits(const QString &query, const QString &notice);
 
     const Country &country() const { return CountryCatalogue::country(m_selectedCountry); }
     void computeOffline(const Location &place, double perKWYield);
@@ -352,28 +400,29 @@ private:
     void selectAndCalculate(const QString &label);
     // The physical estimate of `place` for `quantity` turbines, or nothing with a reason.
     void updatePhysicalEstimate(const std::optional<Location> &place, qint64 quantity);
+    std::optional<double> pointAltitude(const Location &place) const;
     void showEstimate(const Location &place, qint64 quantity, bool measured);
     void refuseEstimate(EstimateStatus status, const QString &text);
-    void beginFetch();
-    void endFetch();
-
-    // Where a globe tap landed, for its offline estimate when nothing is found online.
-    struct TapPoint
-    {
-        double lat = 0.0;
-        double lon = 0.0;
-    };
     // The point as a place among the online ones, its result saying the online data are
     // missing.
-    void chooseOfflinePoint(const TapPoint &point);
-
-    QCoro::Task<> searchTask(std::optional<TapPoint> tap = std::nullopt);
+    void chooseOfflinePoint(TapPoint point);
     void showNoSearchHits(const QString &reason);
-    QCoro::Task<> climateTask(PlaceSearchHit hit, Location place, qint64 quantity,
-                              double perKWYield, std::uint64_t generation, CancelToken cancel);
-    // Cancels what `token` guards and puts a fresh token in its place.
-    static void replaceToken(CancelToken &token);
-    QCoro::Task<> globeTapTask(double lat, double lon);
+    // What the online flows found.
+    void showSearchHits(const QString &query, const QList<PlaceSearchHit> &hits,
+                        const std::optional<TapPoint> &tap);
+    void showSearchFailure(const QString &query, const std::optional<TapPoint> &tap,
+                           const QString &reason);
+    void showClimate(const ClimateData &data);
+    void showClimateFailure();
+    void showTapName(TapPoint point, const QString &name);
+
+    // What the latest download is for: it is shown with the estimate once it arrives.
+    struct PendingDownload
+    {
+        Location place;
+        qint64 quantity = 0;
+        double perKWYield = 0.0;
+    };
 
     ControllerServices m_services;
 
@@ -399,12 +448,7 @@ private:
     WindDistribution m_currentDistribution;
     WindRoseData m_currentRoseData;
     SolarData m_currentSolarData;
-    qint64 m_activeTab = 0;
-    qint64 m_activeDetailsTab = 0;
     bool m_isFetchingOnline = false;
-    bool m_showInfoSheet = false;
-    double m_globeCenterLat = 0.35;
-    double m_globeCenterLon = 0.0;
     OptionalDegrees m_targetLat;
     OptionalDegrees m_targetLon;
     OptionalText m_targetName;
@@ -418,23 +462,16 @@ private:
     QString m_physicalSettingsProblem;
     QString m_physicalResultText;
     OptionalTurbineSite m_physicalTurbineSite;
-    // The label of the point chosen because the online data could not be had.
-    QString m_offlinePointLabel;
+    // The labels of the places chosen because the online data could not be had: a tapped
+    // point, or the gazetteer's hits of a search.
+    QSet<QString> m_offlineLabels;
+    QString m_offlineSearchNotice;
 
     QLocale m_numberLocale{QLocale::Italian, QLocale::Italy};
     // Why the online list holds no place, after a search that found nothing.
     QString m_noPlaceReason;
 
     PlaceIndex m_placeIndex;
-    int m_operationDepth = 0;
-    bool m_runningTriggers = false;
-    QList<PendingTrigger> m_pendingTriggers;
-    std::uint64_t m_searchGeneration = 0;
-    std::uint64_t m_calculationGeneration = 0;
-    // The requests of the latest search and of the latest calculation's download.
-    CancelToken m_searchCancel;
-    CancelToken m_calculationCancel;
-    std::uint64_t m_tapGeneration = 0;
-    int m_requestsInFlight = 0;
-    int m_runningTasks = 0;
+    PendingDownload m_download;
+    std::unique_ptr<OnlineFlows> m_flows;
 };

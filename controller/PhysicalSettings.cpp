@@ -11,6 +11,8 @@ QString PhysicalSettings::problem(PhysicalData &data) const
         return tr("Turbina sconosciuta: %1").arg(turbineName);
     if (!isValidHubHeight(hubHeightM))
         return tr("L'altezza del mozzo va da 3 a 60 m.");
+    if (!isValidWeibullK(weibullK))
+        return tr("La forma di Weibull va da 1,2 a 3,0.");
     if (pvKWp && !isValidKWp(*pvKWp))
         return tr("La potenza fotovoltaica deve essere un numero positivo di kWp.");
     if (tiltDeg && !isValidTilt(*tiltDeg))
@@ -34,6 +36,7 @@ PhysicalSettings::options(PhysicalData &data, qint64 turbineKW, qint64 quantity)
     options.quantity = quantity;
     options.hubHeightM = hubHeightM;
     options.site = site;
+    options.weibullK = weibullK;
     // By default as many kWp as the turbines have kW together, as the rule-based PV figure,
     // within the powers the estimate takes.
     options.kWp =

@@ -18,6 +18,7 @@ struct PhysicalSettings
     QString turbineName;
     double hubHeightM = PhysicalWind::defaultHubHeightM;
     PhysicalWind::SiteType site = PhysicalWind::defaultSite;
+    double weibullK = PhysicalWind::defaultWeibullK;
     std::optional<double> pvKWp;
     std::optional<double> tiltDeg;
     std::optional<double> azimuthDeg;

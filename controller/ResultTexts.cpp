@@ -19,8 +19,8 @@ double yieldPerKW(const Location &place, qint64 turbineKW)
 }
 
 ResultTexts ResultTexts::compose(const Location &place, qint64 turbineKW, qint64 quantity,
-                                 const WindDistribution &wind, const SolarData &sky, bool measured,
-                                 const QLocale &numbers)
+                                 const WindDistribution &wind, const SolarData &sky,
+                                 const std::optional<QString> &measuredBy, const QLocale &numbers)
 {
     const auto formatKWh = [&numbers](double value) {
         return ResultTexts::formatKWh(value, numbers);
@@ -39,7 +39,7 @@ ResultTexts ResultTexts::compose(const Location &place, qint64 turbineKW, qint64
     const double coefficient = RuleEstimate::correctionCoefficient;
     const QString percent = QString::number(std::lround(coefficient * 100.0));
     const QString kwText = QString::number(turbineKW);
-    const QString source = measured ? tr("Meteoblue Online") : tr("Stime Centraline");
+    const QString source = measuredBy ? tr("%1 Online").arg(*measuredBy) : tr("Stime Centraline");
 
     ResultTexts texts;
     texts.pvDetails = tr("Stima produzione solare per impianto %1 kWp:\n"
@@ -52,9 +52,11 @@ ResultTexts ResultTexts::compose(const Location &place, qint64 turbineKW, qint64
                         "Produzione Solare Attesa: %3 kWh/anno")
                          .arg(formatKWh(pvTotal), percent, formatKWh(pvTotal * coefficient));
     texts.details = tr("%1 - produzione singola turbina %2 kW: %3 kWh/anno (%4)")
-                        .arg(place.region, kwText, formatKWh(single), source);
-    // A point of the globe has no region: no dangling separator before the figures.
-    if (place.region.isEmpty()) {
+                        .arg(place.countryCode.isEmpty() ? place.region : place.countryCode, kwText,
+                             formatKWh(single), source);
+    // A point of the globe has neither region nor country: no dangling separator before the
+    // figures.
+    if (place.region.isEmpty() && place.countryCode.isEmpty()) {
         const qsizetype separator = texts.details.indexOf(u" - "_qs);
         if (separator == 0)
             texts.details = texts.details.mid(3);
@@ -79,6 +81,11 @@ QString ResultTexts::formatKWh(double value, const QLocale &numbers)
     if (numbers.language() != QLocale::Italian)
         text.replace(u'.', numbers.groupSeparator());
     return text;
+}
+
+QString ResultTexts::onlineSource(const QString &sourceName)
+{
+    return sourceName + u" Online"_qs;
 }
 
 QString ResultTexts::invalidQuantity()

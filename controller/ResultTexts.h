@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <optional>
+
 // The yearly yield a place without a value of its own is given, per turbine size.
 double defaultAnnualYieldKWh(qint64 turbineKW);
 
@@ -25,12 +27,16 @@ struct ResultTexts
     QString pvDetails;
 
     // The texts for `quantity` turbines of `turbineKW` at `place` under the given wind and sky;
-    // `measured` says whether the climate came from the online service. The kWh figures take
+    // `measuredBy` names the climate service the climate came from, if it was measured (else
+    // it was synthesised). The kWh figures take
     // the group separator of `numbers`; the Italian default is the Italian "1.234", which
     // the estimator's callers parse.
     static ResultTexts compose(const Location &place, qint64 turbineKW, qint64 quantity,
-                               const WindDistribution &wind, const SolarData &sky, bool measured,
+                               const WindDistribution &wind, const SolarData &sky,
+                               const std::optional<QString> &measuredBy,
                                const QLocale &numbers = jsonNumberFormat());
+    // The source of a place found through the climate service named `sourceName`.
+    static QString onlineSource(const QString &sourceName);
 
     // The number format of the estimator's JSON texts (Italian grouping), which its callers
     // parse; the window's default too.

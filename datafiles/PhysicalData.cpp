@@ -6,7 +6,8 @@
 PhysicalData::PhysicalData(const ResourceRoot &root)
     : m_stations([root] { return ClimateStationTable::load(root); }),
       m_turbines([root] { return TurbineLibrary::load(root); }),
-      m_placeReferences([root] { return PlaceClimateTable::load(root); })
+      m_placeReferences([root] { return PlaceClimateTable::load(root); }),
+      m_land([root] { return LandOutline::load(root); })
 {
 }
 
@@ -31,6 +32,11 @@ const QHash<QString, PlaceClimateReference> &PhysicalData::placeReferences()
     return m_placeReferences.get();
 }
 
+const LandOutline &PhysicalData::land()
+{
+    return m_land.get();
+}
+
 void PhysicalData::providePlaceReferences(QHash<QString, PlaceClimateReference> references)
 {
     m_placeReferences.provide(std::move(references));
@@ -46,7 +52,8 @@ const Turbine *PhysicalData::turbine(QStringView name)
     return findTurbine(turbines(), name);
 }
 
-std::optional<PhysicalEstimate::Place> PhysicalData::placeOf(const Location &location)
+std::optional<PhysicalEstimate::Place> PhysicalData::placeOf(const Location &location,
+                                                             std::optional<double> pointAltitudeM)
 {
     if (!location.latitude || !location.longitude)
         return std::nullopt;
@@ -54,18 +61,28 @@ std::optional<PhysicalEstimate::Place> PhysicalData::placeOf(const Location &loc
     place.latitude = *location.latitude;
     place.longitude = *location.longitude;
     const QHash<QString, PlaceClimateReference> &references = placeReferences();
-    if (const auto it = references.constFind(location.label); it != references.constEnd()) {
-        place.stationId = it->stationId;
+    if (const auto it = references.constFind(location.label); it != references.constEnd())
         place.altitudeM = it->altitudeM;
-    }
+    else
+        place.altitudeM = pointAltitudeM;
     return place;
 }
 
-std::optional<PhysicalEstimate::Estimate>
-PhysicalData::estimate(const Location &location, const PhysicalEstimate::Options &options)
+bool PhysicalData::isAtSea(const Location &location)
 {
-    const std::optional<PhysicalEstimate::Place> place = placeOf(location);
-    if (!place)
+    if (!location.latitude || !location.longitude || placeReferences().contains(location.label))
+        return false;
+    const LandOutline &outline = land();
+    return !outline.empty() &&
+           !outline.isWithinKm(*location.latitude, *location.longitude, maxLandDistanceKm);
+}
+
+std::optional<PhysicalEstimate::Estimate>
+PhysicalData::estimate(const Location &location, const PhysicalEstimate::Options &options,
+                       std::optional<double> pointAltitudeM)
+{
+    const std::optional<PhysicalEstimate::Place> place = placeOf(location, pointAltitudeM);
+    if (!place || isAtSea(location))
         return std::nullopt;
     return PhysicalEstimate::estimate(stations(), *place, options);
 }

@@ -15,6 +15,8 @@ constexpr qint64 geoJson = qint64{32} * 1024 * 1024;
 constexpr qint64 outlines = qint64{32} * 1024 * 1024;
 constexpr qint64 climateStations = qint64{32} * 1024 * 1024;
 constexpr qint64 turbineLibrary = qint64{1024} * 1024;
+// The land outlines (land_50m.bin, 0.47 MB).
+constexpr qint64 landOutline = qint64{8} * 1024 * 1024;
 // The world gazetteer (gazetteer.bin, some 7.5 MB).
 constexpr qint64 gazetteer = qint64{64} * 1024 * 1024;
 } // namespace DataFileLimits

@@ -3,6 +3,7 @@
 #include "datafiles/DataFilesLog.h"
 #include "datafiles/ResourceFile.h"
 #include "datafiles/SafeFileRead.h"
+#include "engine/PhysicalWind.h"
 
 #include <QList>
 #include <QSet>
@@ -124,8 +125,8 @@ std::vector<Turbine> load(const ResourceRoot &root)
     if (!bytes)
         return {};
     ParseResult result = parse(*bytes);
-    for (const QString &problem : std::as_const(result.problems))
-        logDataFileProblem(u"sam_wind_turbines.csv: "_qs + problem);
+    for (const QString &line : result.problems + result.notes)
+        logDataFileProblem(u"sam_wind_turbines.csv: "_qs + line);
     return std::move(result.turbines);
 }
 
@@ -160,6 +161,22 @@ ParseResult parse(QByteArrayView text)
         if (names.contains(turbine->name))
             continue;
         names.insert(turbine->name);
+        const PhysicalWind::PowerCoefficientPeak peak =
+            PhysicalWind::peakPowerCoefficient(*turbine);
+        if (peak.coefficient > PhysicalWind::betzLimit) {
+            result.problems.append(
+                u"%1 left out: power coefficient %2 at %3 m/s, above the Betz limit %4"_qs.arg(
+                    turbine->name, QString::number(peak.coefficient, 'f', 3),
+                    QString::number(peak.speedMs, 'f', 2),
+                    QString::number(PhysicalWind::betzLimit)));
+            continue;
+        }
+        const double lastSpeed = turbine->curve.speedsMs.back();
+        if (lastSpeed < PhysicalWind::curveCoverageMs)
+            result.notes.append(
+                u"%1: the curve ends at %2 m/s, before %3 m/s; no output is counted above it"_qs
+                    .arg(turbine->name, QString::number(lastSpeed),
+                         QString::number(PhysicalWind::curveCoverageMs)));
         result.turbines.push_back(std::move(*turbine));
     }
     return result;

@@ -31,6 +31,43 @@ double greatCircleKm(double latitude1Deg, double longitude1Deg, double latitude2
     return 2.0 * earthRadiusKm * std::asin(std::min(1.0, std::sqrt(h)));
 }
 
+namespace {
+
+// The chord between the two points gives the arc without the cancellation of acos near 1.
+double arcKm(const SpherePoint &a, const SpherePoint &b)
+{
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    const double dz = a.z - b.z;
+    const double chord = std::sqrt(dx * dx + dy * dy + dz * dz);
+    return 2.0 * earthRadiusKm * std::asin(std::min(1.0, chord / 2.0));
+}
+
+} // namespace
+
+std::vector<StationMatch> stationsWithin(std::span<const SpherePoint> points, double latitudeDeg,
+                                         double longitudeDeg, double radiusKm)
+{
+    std::vector<StationMatch> matches;
+    if (!std::isfinite(latitudeDeg) || !std::isfinite(longitudeDeg))
+        return matches;
+    const SpherePoint p = spherePoint(latitudeDeg, longitudeDeg);
+    // A little wider than the radius by dot product, then the exact arc decides.
+    const double minDot = std::cos(std::min(std::numbers::pi, radiusKm / earthRadiusKm * 1.001));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double dot = points[i].x * p.x + points[i].y * p.y + points[i].z * p.z;
+        if (dot < minDot)
+            continue;
+        const double km = arcKm(points[i], p);
+        if (km <= radiusKm)
+            matches.push_back({i, km});
+    }
+    std::stable_sort(
+        matches.begin(), matches.end(),
+        [](const StationMatch &a, const StationMatch &b) { return a.distanceKm < b.distanceKm; });
+    return matches;
+}
+
 std::optional<StationMatch> nearestStation(std::span<const SpherePoint> points, double latitudeDeg,
                                            double longitudeDeg)
 {
@@ -46,12 +83,7 @@ std::optional<StationMatch> nearestStation(std::span<const SpherePoint> points, 
             best = i;
         }
     }
-    // The chord between the two points gives the arc without the cancellation of acos near 1.
-    const double dx = points[best].x - p.x;
-    const double dy = points[best].y - p.y;
-    const double dz = points[best].z - p.z;
-    const double chord = std::sqrt(dx * dx + dy * dy + dz * dz);
-    return StationMatch{best, 2.0 * earthRadiusKm * std::asin(std::min(1.0, chord / 2.0))};
+    return StationMatch{best, arcKm(points[best], p)};
 }
 
 namespace {

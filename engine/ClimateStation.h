@@ -69,6 +69,11 @@ struct StationMatch
 std::optional<StationMatch> nearestStation(std::span<const SpherePoint> points, double latitudeDeg,
                                            double longitudeDeg);
 
+// Every point of `points` within `radiusKm` of the position, nearest first (of equally near
+// ones the first). Nothing for a position that is not finite.
+std::vector<StationMatch> stationsWithin(std::span<const SpherePoint> points, double latitudeDeg,
+                                         double longitudeDeg, double radiusKm);
+
 // Where a list of stations keeps its records. The loaded climatology keeps its file's compact
 // bytes and makes a station's record when asked, which holds about a third of the heap of
 // 22,000 records of strings and floats.

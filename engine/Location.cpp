@@ -24,11 +24,11 @@ double hashableValue(std::optional<double> value)
 
 size_t qHash(const Location &location, size_t seed) noexcept
 {
-    return qHashMulti(seed, location.label, location.city, location.province, location.region,
-                      location.kwh1kw.has_value(), hashableValue(location.kwh1kw),
-                      location.kwh2kw.has_value(), hashableValue(location.kwh2kw),
-                      location.kwh3kw.has_value(), hashableValue(location.kwh3kw),
-                      location.latitude.has_value(), hashableValue(location.latitude),
-                      location.longitude.has_value(), hashableValue(location.longitude),
-                      location.station, location.stationOwner, location.source);
+    return qHashMulti(
+        seed, location.label, location.city, location.province, location.region,
+        location.kwh1kw.has_value(), hashableValue(location.kwh1kw), location.kwh2kw.has_value(),
+        hashableValue(location.kwh2kw), location.kwh3kw.has_value(), hashableValue(location.kwh3kw),
+        location.latitude.has_value(), hashableValue(location.latitude),
+        location.longitude.has_value(), hashableValue(location.longitude), location.station,
+        location.stationOwner, location.source, location.country, location.countryCode);
 }

@@ -6,7 +6,7 @@
 #include <optional>
 
 // One selectable place: a row of the municipality table or an online search hit.
-// Its identity is `label`; equality and hashing cover all twelve fields.
+// Its identity is `label`; equality and hashing cover every field.
 struct Location
 {
     Location() = default;
@@ -30,6 +30,10 @@ struct Location
     QString station;
     QString stationOwner;
     QString source;
+    // A search hit's country and its ISO 3166 code; empty for a row of the place table, whose
+    // province and region say where it lies.
+    QString country;
+    QString countryCode;
 
     friend bool operator==(const Location &, const Location &) = default;
 };

@@ -15,22 +15,51 @@ constexpr double hoursPerYear = 8760.0;
 
 } // namespace
 
+std::optional<double> knownElevation(const std::optional<double> &elevationM)
+{
+    if (!elevationM || *elevationM == 0.0)
+        return std::nullopt;
+    return elevationM;
+}
+
 std::optional<StationMatch> chooseStation(const ClimateStations &stations, const Place &place)
 {
     if (!isValidPosition(place.latitude, place.longitude))
         return std::nullopt;
-    std::optional<StationMatch> match;
-    if (const std::optional<std::size_t> named = stations.indexOf(place.stationId)) {
-        const ClimateStation station = stations.station(*named);
-        match = StationMatch{*named, greatCircleKm(place.latitude, place.longitude,
-                                                   station.latitude, station.longitude)};
-    } else {
-        match = nearestStation(stations.points(), place.latitude, place.longitude);
+    if (place.altitudeM) {
+        for (const StationMatch &candidate : stationsWithin(stations.points(), place.latitude,
+                                                            place.longitude, candidateStationKm)) {
+            const std::optional<double> elevation =
+                knownElevation(stations.station(candidate.index).elevationM);
+            if (elevation && std::abs(*elevation - *place.altitudeM) <= maxAltitudeGapM)
+                return candidate;
+        }
     }
+    const std::optional<StationMatch> match =
+        nearestStation(stations.points(), place.latitude, place.longitude);
     if (!match || match->distanceKm > maxStationDistanceKm)
         return std::nullopt;
     return match;
 }
+
+namespace {
+
+std::vector<Warning> warningsOf(const Estimate &estimate, bool altitudeKnown)
+{
+    std::vector<Warning> warnings;
+    if (estimate.station.distanceKm > farStationKm)
+        warnings.push_back(Warning::FarStation);
+    if (estimate.wind.capacityFactor < lowCapacityFactor)
+        warnings.push_back(Warning::LowWind);
+    if (estimate.wind.site == PhysicalWind::SiteType::Suburban ||
+        estimate.wind.site == PhysicalWind::SiteType::Urban)
+        warnings.push_back(Warning::RoughSite);
+    if (!altitudeKnown)
+        warnings.push_back(Warning::UnknownAltitude);
+    return warnings;
+}
+
+} // namespace
 
 std::optional<Estimate> estimate(const ClimateStations &stations, const Place &place,
                                  const Options &options)
@@ -39,7 +68,9 @@ std::optional<Estimate> estimate(const ClimateStations &stations, const Place &p
     if (!match)
         return std::nullopt;
     const ClimateStation station = stations.station(match->index);
-    const double altitude = place.altitudeM.value_or(station.elevationM.value_or(0.0));
+    // The place's altitude, else the station's, else sea level (and a warning).
+    const std::optional<double> altitude =
+        place.altitudeM ? place.altitudeM : knownElevation(station.elevationM);
 
     Estimate result;
     result.station = {station.id,        station.name,       station.latitude,
@@ -53,12 +84,19 @@ std::optional<Estimate> estimate(const ClimateStations &stations, const Place &p
     wind.hubHeightM = options.hubHeightM;
     wind.site = options.site;
     wind.roughnessM = PhysicalWind::roughnessLengthM(options.site);
+    wind.weibullK = options.weibullK;
     wind.lossFactor = PhysicalWind::lossFactor;
-    wind.monthlyKWh = PhysicalWind::monthlyEnergyKWh(
-        station, altitude, options.turbine, options.quantity, options.hubHeightM, options.site);
+    const PhysicalWind::MonthlyWind monthly = PhysicalWind::monthlyWind(
+        station, altitude.value_or(0.0), place.latitude, options.hubHeightM, options.site);
+    const PhysicalWind::CurveQuadrature curve(options.turbine.curve);
+    wind.monthlyKWh =
+        PhysicalWind::monthlyEnergyKWh(monthly, curve, options.weibullK, options.quantity);
     wind.annualKWh = yearTotal(wind.monthlyKWh);
     const double ratedTotal = options.turbine.ratedKW * double(options.quantity);
     wind.capacityFactor = ratedTotal > 0.0 ? wind.annualKWh / (ratedTotal * hoursPerYear) : 0.0;
+    wind.rangeKWh = PhysicalWind::yearRangeKWh(monthly, curve, options.weibullK, options.quantity);
+    wind.referencePowerKW = PhysicalWind::referencePowerKW(options.turbine.curve);
+    wind.referenceAnnualKWh = PhysicalWind::referenceAnnualKWh(options.turbine.curve);
 
     Pv &pv = result.pv;
     pv.kWp = options.kWp;
@@ -72,7 +110,45 @@ std::optional<Estimate> estimate(const ClimateStations &stations, const Place &p
     pv.annualKWh = yearTotal(pv.monthlyKWh);
     pv.specificYield = pv.annualKWh / options.kWp;
     pv.rangeKWh = pvRangeKWh(pv.annualKWh);
+
+    result.warnings = warningsOf(result, altitude.has_value());
     return result;
+}
+
+QString warningCode(Warning warning)
+{
+    switch (warning) {
+    case Warning::FarStation:
+        return u"farStation"_qs;
+    case Warning::LowWind:
+        return u"lowWind"_qs;
+    case Warning::RoughSite:
+        return u"roughSite"_qs;
+    case Warning::UnknownAltitude:
+        return u"unknownAltitude"_qs;
+    }
+    return QString();
+}
+
+QString warningText(Warning warning)
+{
+    switch (warning) {
+    case Warning::FarStation:
+        return QCoreApplication::translate(
+            "PhysicalEstimate",
+            "la stazione climatica è a oltre 100 km: il suo clima può non essere quello del luogo");
+    case Warning::LowWind:
+        return QCoreApplication::translate("PhysicalEstimate",
+                                           "vento scarso: fattore di capacità sotto il 2 %");
+    case Warning::RoughSite:
+        return QCoreApplication::translate(
+            "PhysicalEstimate", "in città gli edifici vicini riducono ancora il vento; le "
+                                "turbine sui tetti hanno prodotto meno del 3 %");
+    case Warning::UnknownAltitude:
+        return QCoreApplication::translate(
+            "PhysicalEstimate", "altitudine sconosciuta: densità dell'aria al livello del mare");
+    }
+    return QString();
 }
 
 std::array<double, 2> pvRangeKWh(double annualKWh)
@@ -87,9 +163,19 @@ QString noStationMessage()
                                        "Nessuna stazione climatica entro 300 km");
 }
 
+QString notOnLandMessage()
+{
+    return QCoreApplication::translate("PhysicalEstimate", "Il punto non è sulla terraferma");
+}
+
 bool isValidHubHeight(double metres)
 {
     return metres >= PhysicalWind::minHubHeightM && metres <= PhysicalWind::maxHubHeightM;
+}
+
+bool isValidWeibullK(double k)
+{
+    return PhysicalWind::isValidWeibullK(k);
 }
 
 bool isValidTilt(double degrees)

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                            "speeds and powers pair up");
         for (const double power : curve.powerKW)
             FuzzSupport::check(power >= 0.0 || std::isnan(power), "no negative power");
-        const double mean = PhysicalWind::rayleighMeanPowerKW(curve, 5.0);
+        const double mean = PhysicalWind::weibullMeanPowerKW(curve, 5.0, 2.0);
         FuzzSupport::check(!(mean < 0.0), "the mean output is never negative");
     }
     return 0;

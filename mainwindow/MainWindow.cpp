@@ -9,6 +9,7 @@
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
 #include "mainwindow/Symbols.h"
+#include "mainwindow/WindowViewState.h"
 #include "style/Theme.h"
 
 #include <QFrame>
@@ -63,7 +64,8 @@ protected:
 } // namespace
 
 MainWindow::MainWindow(EstimateController *controller, QWidget *parent)
-    : QMainWindow(parent), m_controller(controller)
+    : QMainWindow(parent), m_controller(controller),
+      m_viewState(new WindowViewState(controller, this))
 {
     controller->setParent(this);
     setObjectName(u"mainWindow"_qs);
@@ -74,6 +76,8 @@ MainWindow::MainWindow(EstimateController *controller, QWidget *parent)
     m_splitter->setHandleWidth(handleWidth);
     m_splitter->setChildrenCollapsible(false);
     m_sidebar = new SidebarView(controller, m_splitter);
+    connect(m_sidebar, &SidebarView::infoRequested, m_viewState,
+            [this] { m_viewState->setShowInfoSheet(true); });
     m_splitter->addWidget(m_sidebar);
     m_splitter->addWidget(buildDetailColumn());
     m_splitter->setStretchFactor(0, 0);
@@ -106,7 +110,7 @@ QWidget *MainWindow::buildDetailColumn()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_mapArea = new MapAreaView(m_controller, column);
+    m_mapArea = new MapAreaView(m_controller, m_viewState, column);
     layout->addWidget(m_mapArea, 1);
 
     auto *divider = new QFrame(column);
@@ -125,8 +129,8 @@ QWidget *MainWindow::buildDetailColumn()
     m_detailsPicker->setObjectName(u"detailsPicker"_qs);
     pickerLayout->addWidget(m_detailsPicker);
     layout->addWidget(pickerRow);
-    connect(m_detailsPicker, &SegmentedControl::activated, m_controller,
-            [this](int index) { m_controller->setActiveDetailsTab(index); });
+    connect(m_detailsPicker, &SegmentedControl::activated, m_viewState,
+            [this](int index) { m_viewState->setDetailsTab(WindowViewState::DetailsTab(index)); });
 
     m_notebook = new DetailsNotebookView(column);
     m_notebook->setObjectName(u"notebook"_qs);
@@ -136,9 +140,9 @@ QWidget *MainWindow::buildDetailColumn()
         [this] { return new PhysicalSettingsPanel(m_controller); });
     layout->addWidget(m_notebook, 0);
 
+    connect(m_viewState, &WindowViewState::detailsTabChanged, this, &MainWindow::showDetails);
     for (auto signal :
-         {&EstimateController::activeDetailsTabChanged,
-          &EstimateController::currentDistributionChanged,
+         {&EstimateController::currentDistributionChanged,
           &EstimateController::currentRoseDataChanged, &EstimateController::currentSolarDataChanged,
           &EstimateController::pvDetailsTextChanged, &EstimateController::pvResultTextChanged})
         connect(m_controller, signal, this, &MainWindow::showDetails);
@@ -154,12 +158,11 @@ QWidget *MainWindow::buildDetailColumn()
 
 void MainWindow::showDetails()
 {
-    const qint64 tab = m_controller->activeDetailsTab();
-    const bool physical = tab == DetailsNotebookView::physicalTab;
-    m_detailsPicker->setCurrentIndex(tab == 0 || tab == 1 || physical ? int(tab) : -1);
-    // Any tab but the wind and the physical one is the solar one; keep that meaning when
-    // narrowing to int.
-    m_notebook->setActiveDetailsTab(tab == 0 || physical ? int(tab) : 1);
+    static_assert(int(WindowViewState::DetailsTab::Physical) == DetailsNotebookView::physicalTab);
+    // The picker's segments and the notebook's pages come in the order of the tabs.
+    const int tab = int(m_viewState->detailsTab());
+    m_detailsPicker->setCurrentIndex(tab);
+    m_notebook->setActiveDetailsTab(tab);
     m_notebook->setCurrentDistribution(m_controller->currentDistribution());
     m_notebook->setCurrentRoseData(m_controller->currentRoseData());
     m_notebook->setCurrentSolarData(m_controller->currentSolarData());
@@ -192,7 +195,7 @@ void MainWindow::showEvent(QShowEvent *event)
     // first place of the list.
     // The first frame shows nothing of the table, so it is read once that frame is painted.
     if (!event->spontaneous()) {
-        m_controller->initializeDatabase(EstimateController::TableLoad::Later);
+        m_controller->loadPlaceTable(EstimateController::TableLoad::Later);
         m_tableAfterPaint = true;
     }
 }
@@ -210,5 +213,5 @@ bool MainWindow::event(QEvent *event)
 void MainWindow::showMapTab(int tab)
 {
     if (tab >= 0 && tab < 3)
-        m_controller->setActiveTab(tab);
+        m_viewState->setMapTab(WindowViewState::MapTab(tab));
 }

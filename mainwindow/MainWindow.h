@@ -8,10 +8,12 @@ class MapAreaView;
 class QSplitter;
 class SegmentedControl;
 class SidebarView;
+class WindowViewState;
 
 // The main window: a two-column split of the sidebar and the detail column (map area, a
 // divider, the "Analisi Dettagliata" picker and the details notebook), all drawn from one
-// EstimateController. Its menus' map-tab commands switch the controller's activeTab.
+// EstimateController, and the window's own view state beside it. Its menus' map-tab commands
+// switch the window's map tab.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -22,6 +24,7 @@ public:
     ~MainWindow() override;
 
     EstimateController *controller() const { return m_controller; }
+    WindowViewState *viewState() const { return m_viewState; }
     SidebarView *sidebar() const { return m_sidebar; }
     MapAreaView *mapArea() const { return m_mapArea; }
     SegmentedControl *detailsPicker() const { return m_detailsPicker; }
@@ -44,6 +47,7 @@ private:
     void showPhysicalDetails();
 
     EstimateController *m_controller;
+    WindowViewState *m_viewState;
     QSplitter *m_splitter = nullptr;
     SidebarView *m_sidebar = nullptr;
     MapAreaView *m_mapArea = nullptr;

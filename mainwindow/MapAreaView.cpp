@@ -5,6 +5,7 @@
 #include "globe_maps/MapInputs.h"
 #include "globe_maps/MapView.h"
 #include "mainwindow/SegmentedControl.h"
+#include "mainwindow/WindowViewState.h"
 #include "style/Color.h"
 
 #include <QPainter>
@@ -14,17 +15,17 @@ namespace {
 
 constexpr int minimumFrameHeight = 280;
 
-// The map kind that `activeTab` picks: 0 regions, 1 provinces, anything else wind.
-MapType mapTypeFor(qint64 activeTab)
+MapType mapTypeFor(WindowViewState::MapTab tab)
 {
-    switch (activeTab) {
-    case 0:
+    switch (tab) {
+    case WindowViewState::MapTab::Regions:
         return MapType::region;
-    case 1:
+    case WindowViewState::MapTab::Provinces:
         return MapType::province;
-    default:
-        return MapType::wind;
+    case WindowViewState::MapTab::Wind:
+        break;
     }
+    return MapType::wind;
 }
 
 // The frame's dark background behind the globe and the maps.
@@ -50,8 +51,9 @@ protected:
 
 } // namespace
 
-MapAreaView::MapAreaView(EstimateController *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller)
+MapAreaView::MapAreaView(EstimateController *controller, WindowViewState *viewState,
+                         QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_viewState(viewState)
 {
     setObjectName(u"mapArea"_qs);
     auto *layout = new QVBoxLayout(this);
@@ -70,10 +72,10 @@ MapAreaView::MapAreaView(EstimateController *controller, QWidget *parent)
     m_frame = new MapFrame(this);
     layout->addWidget(m_frame, 1);
 
-    connect(m_picker, &SegmentedControl::activated, controller,
-            [this](int index) { m_controller->setActiveTab(index); });
+    connect(m_picker, &SegmentedControl::activated, viewState,
+            [this](int index) { m_viewState->setMapTab(WindowViewState::MapTab(index)); });
 
-    connect(controller, &EstimateController::activeTabChanged, this, [this] {
+    connect(viewState, &WindowViewState::mapTabChanged, this, [this] {
         showPickerValue();
         showView();
     });
@@ -81,10 +83,7 @@ MapAreaView::MapAreaView(EstimateController *controller, QWidget *parent)
         showPickerValue();
         showView();
     });
-    connect(controller, &EstimateController::globeCenterLatChanged, this,
-            &MapAreaView::showGlobeCenter);
-    connect(controller, &EstimateController::globeCenterLonChanged, this,
-            &MapAreaView::showGlobeCenter);
+    connect(viewState, &WindowViewState::globeCenterChanged, this, &MapAreaView::showGlobeCenter);
     connect(controller, &EstimateController::targetLatChanged, this, &MapAreaView::showTarget);
     connect(controller, &EstimateController::targetLonChanged, this, &MapAreaView::showTarget);
     connect(controller, &EstimateController::targetNameChanged, this, &MapAreaView::showTarget);
@@ -105,15 +104,14 @@ MapAreaView::MapAreaView(EstimateController *controller, QWidget *parent)
 void MapAreaView::showPickerValue()
 {
     // The globe is none of the three maps: no segment looks chosen while it is shown.
-    const qint64 tab = m_controller->activeTab();
     const bool globe = m_controller->selectedCountry() == CountryId::Online;
-    m_picker->setCurrentIndex(!globe && tab >= 0 && tab <= 2 ? int(tab) : -1);
+    m_picker->setCurrentIndex(globe ? -1 : int(m_viewState->mapTab()));
 }
 
 void MapAreaView::showView()
 {
     const bool wantsGlobe = m_controller->selectedCountry() == CountryId::Online;
-    const MapType mapType = mapTypeFor(m_controller->activeTab());
+    const MapType mapType = mapTypeFor(m_viewState->mapTab());
     if (wantsGlobe && m_globe)
         return;
     if (!wantsGlobe && m_map && m_map->inputs().mapType == mapType)
@@ -125,14 +123,14 @@ void MapAreaView::showView()
         m_globe = new GlobeView(m_frame);
         m_globe->setObjectName(u"globe"_qs);
         m_globe->setWorldOutlines(m_controller->worldOutlines());
-        m_globe->setCenterLat(m_controller->globeCenterLat());
-        m_globe->setCenterLon(m_controller->globeCenterLon());
+        m_globe->setCenterLat(m_viewState->globeCenterLatRad());
+        m_globe->setCenterLon(m_viewState->globeCenterLonRad());
         m_globe->setOnGlobeTap(
             [this](double lat, double lon) { m_controller->onGlobeTapped(lat, lon); });
-        connect(m_globe, &GlobeView::centerLatChanged, m_controller,
-                &EstimateController::setGlobeCenterLat);
-        connect(m_globe, &GlobeView::centerLonChanged, m_controller,
-                &EstimateController::setGlobeCenterLon);
+        connect(m_globe, &GlobeView::centerLatChanged, m_viewState,
+                &WindowViewState::setGlobeCenterLatRad);
+        connect(m_globe, &GlobeView::centerLonChanged, m_viewState,
+                &WindowViewState::setGlobeCenterLonRad);
         m_frame->layout()->addWidget(m_globe);
     } else {
         m_map = new MapView(m_frame);
@@ -148,8 +146,8 @@ void MapAreaView::showGlobeCenter()
 {
     if (!m_globe)
         return;
-    m_globe->setCenterLat(m_controller->globeCenterLat());
-    m_globe->setCenterLon(m_controller->globeCenterLon());
+    m_globe->setCenterLat(m_viewState->globeCenterLatRad());
+    m_globe->setCenterLon(m_viewState->globeCenterLonRad());
 }
 
 void MapAreaView::showTarget()

@@ -102,6 +102,14 @@ PhysicalSettingsPanel::PhysicalSettingsPanel(EstimateController *controller, QWi
     for (const auto &[site, name] : sites)
         m_site->addItem(name, int(site));
 
+    m_weibull = new DecimalSpinBox(this);
+    m_weibull->setObjectName(u"weibullSetting"_qs);
+    m_weibull->setRange(PhysicalWind::minWeibullK, PhysicalWind::maxWeibullK);
+    m_weibull->setDecimals(1);
+    m_weibull->setSingleStep(0.1);
+    m_weibull->setToolTip(tr("Forma k della distribuzione del vento: 2 è quella di Rayleigh; "
+                             "valori bassi per venti irregolari, alti per venti costanti"));
+
     m_kWp = new DefaultSpinBox<DecimalSpinBox, double>(
         [controller] {
             return double(controller->selectedTurbineKW()) *
@@ -149,6 +157,7 @@ PhysicalSettingsPanel::PhysicalSettingsPanel(EstimateController *controller, QWi
     form->addRow(tr("Turbina"), m_turbine);
     form->addRow(tr("Altezza mozzo"), m_hub);
     form->addRow(tr("Tipo di sito"), m_site);
+    form->addRow(tr("Forma di Weibull"), m_weibull);
     form->addRow(tr("Potenza FV"), m_kWp);
     form->addRow(tr("Inclinazione"), m_tilt);
     form->addRow(tr("Orientamento"), m_azimuth);
@@ -159,8 +168,8 @@ PhysicalSettingsPanel::PhysicalSettingsPanel(EstimateController *controller, QWi
             label->widget()->setFont(Theme::font(Theme::TextStyle::Caption));
     }
 
-    for (QWidget *field :
-         std::initializer_list<QWidget *>{m_turbine, m_hub, m_site, m_kWp, m_tilt, m_azimuth})
+    for (QWidget *field : std::initializer_list<QWidget *>{m_turbine, m_hub, m_site, m_weibull,
+                                                           m_kWp, m_tilt, m_azimuth})
         InputFields::takeWheelOnlyWhenFocused(field);
 
     connect(m_turbine, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -171,6 +180,8 @@ PhysicalSettingsPanel::PhysicalSettingsPanel(EstimateController *controller, QWi
     connect(m_site, &QComboBox::currentIndexChanged, this, [this](int index) {
         change([&](PhysicalSettings &s) { s.site = SiteType(m_site->itemData(index).toInt()); });
     });
+    connect(m_weibull, &QDoubleSpinBox::valueChanged, this,
+            [this](double k) { change([&](PhysicalSettings &s) { s.weibullK = k; }); });
     connect(m_kWp, &QDoubleSpinBox::valueChanged, this, [this](double kWp) {
         change([&](PhysicalSettings &s) { s.pvKWp = chosen(kWp, defaultKWp); });
     });
@@ -214,6 +225,7 @@ void PhysicalSettingsPanel::showSettings()
         m_site->setCurrentIndex(m_site->findData(int(settings.site)));
     }
     showValue(m_hub, qRound(settings.hubHeightM));
+    showValue(m_weibull, settings.weibullK);
     showValue(m_kWp, settings.pvKWp.value_or(defaultKWp));
     showValue(m_tilt, settings.tiltDeg ? qRound(*settings.tiltDeg) : defaultTilt);
     showValue(m_azimuth, settings.azimuthDeg ? qRound(*settings.azimuthDeg) : defaultAzimuth);

@@ -27,6 +27,7 @@ public:
     QComboBox *turbinePicker() const { return m_turbine; }
     QSpinBox *hubField() const { return m_hub; }
     QComboBox *sitePicker() const { return m_site; }
+    QDoubleSpinBox *weibullField() const { return m_weibull; }
     QDoubleSpinBox *kWpField() const { return m_kWp; }
     QSpinBox *tiltField() const { return m_tilt; }
     QSpinBox *azimuthField() const { return m_azimuth; }
@@ -42,6 +43,7 @@ private:
     QComboBox *m_turbine = nullptr;
     QSpinBox *m_hub = nullptr;
     QComboBox *m_site = nullptr;
+    QDoubleSpinBox *m_weibull = nullptr;
     QDoubleSpinBox *m_kWp = nullptr;
     QSpinBox *m_tilt = nullptr;
     QSpinBox *m_azimuth = nullptr;

@@ -142,6 +142,8 @@ SidebarView::SidebarView(EstimateController *controller, QWidget *parent)
     connect(controller, &EstimateController::pvResultTextChanged, this, &SidebarView::showResults);
     connect(controller, &EstimateController::isFetchingOnlineChanged, this,
             &SidebarView::showFetching);
+    connect(controller, &EstimateController::offlineSearchNoticeChanged, this,
+            &SidebarView::showOfflineNotice);
 
     showCountry();
     showDataSource();
@@ -151,6 +153,7 @@ SidebarView::SidebarView(EstimateController *controller, QWidget *parent)
     showPlaces();
     showResults();
     showFetching();
+    showOfflineNotice();
 }
 
 void SidebarView::setFooterText(const QString &text)
@@ -393,6 +396,14 @@ QWidget *SidebarView::buildSearchSection()
         m_controller->setSelectedLocationLabel(m_placePicker->itemText(index));
     });
     layout->addWidget(m_placePicker);
+
+    // Where the list's places came from when the online search gave none.
+    m_offlineNotice = new WrappingLabel(section);
+    m_offlineNotice->setObjectName(u"offlineSearchNotice"_qs);
+    m_offlineNotice->setFont(Theme::font(TextStyle::Caption));
+    m_offlineNotice->setTextFormat(Qt::PlainText);
+    bindTextColor(m_offlineNotice, ColorName::SecondaryText);
+    layout->addWidget(m_offlineNotice);
     return section;
 }
 
@@ -509,8 +520,7 @@ QWidget *SidebarView::buildActionRow()
     bindButtonStyle(info, ButtonStyle::Kind::Bordered, Symbols::Symbol::InfoCircle);
     info->setAccessibleName(tr("Informazioni"));
     info->setToolTip(tr("Informazioni"));
-    connect(info, &QPushButton::clicked, m_controller,
-            [this] { m_controller->setShowInfoSheet(true); });
+    connect(info, &QPushButton::clicked, this, &SidebarView::infoRequested);
     buttons->addWidget(copy);
     buttons->addWidget(calculate);
     buttons->addWidget(info);
@@ -574,6 +584,12 @@ void SidebarView::showResults()
     // The boxes are named for what they hold; a screen reader reads the figures from here.
     m_resultBox->setAccessibleDescription(m_controller->resultText());
     m_pvResultBox->setAccessibleDescription(m_controller->pvResultText());
+}
+
+void SidebarView::showOfflineNotice()
+{
+    m_offlineNotice->setText(m_controller->offlineSearchNotice());
+    m_offlineNotice->setVisible(!m_controller->offlineSearchNotice().isEmpty());
 }
 
 void SidebarView::showFetching()

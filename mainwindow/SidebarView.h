@@ -35,6 +35,10 @@ public:
     // The maker's one-line notice at the bottom.
     void setFooterText(const QString &text);
 
+Q_SIGNALS:
+    // The information button was pressed.
+    void infoRequested();
+
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -66,6 +70,7 @@ private:
     void showSelectedPlace();
     void showResults();
     void showFetching();
+    void showOfflineNotice();
 
     void submitSearch();
 
@@ -83,6 +88,7 @@ private:
     QPushButton *m_searchButton = nullptr;
     QComboBox *m_placePicker = nullptr;
     QStringListModel *m_placeModel = nullptr;
+    QLabel *m_offlineNotice = nullptr;
     QWidget *m_progressRow = nullptr;
     QStackedWidget *m_resultStack = nullptr;
     QTimer *m_copiedTimer = nullptr;

@@ -19,6 +19,10 @@ class ClimateService
 public:
     virtual ~ClimateService() = default;
 
+    // The service's name as the result texts credit it ("%1 Online"); a place found through
+    // it keeps it in its source.
+    virtual QString sourceName() const = 0;
+
     // The places matching `query`, in the service's order or, with both coordinates given,
     // nearest first. Fails only when the exchange fails; an unusable answer gives no hits.
     // Once `cancel` is cancelled the requests are aborted and the result is

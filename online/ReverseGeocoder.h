@@ -1,5 +1,7 @@
 #pragma once
 
+#include "online/Cancellation.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -10,6 +12,8 @@ public:
     virtual ~ReverseGeocoder() = default;
 
     // Never fails: the name of the place at (lat, lon), or `fallbackName` when none is found.
-    // A failed exchange is reported on the log.
-    virtual QCoro::Task<QString> placeName(double lat, double lon, QString fallbackName) = 0;
+    // A failed exchange is reported on the log. Once `cancel` is cancelled the request is
+    // aborted and `fallbackName` given, unreported.
+    virtual QCoro::Task<QString> placeName(double lat, double lon, QString fallbackName,
+                                           CancelToken cancel = {}) = 0;
 };

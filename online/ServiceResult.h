@@ -5,31 +5,41 @@
 #include <optional>
 #include <utility>
 
-// A failure of the online client: either one the client makes itself (an identifier such as
-// "InvalidURL" with its integer code) or the failure of an HTTP exchange or of the JSON
-// reader passed on, with a description fit for the console.
+// What went wrong in an exchange with an online service. The kinds are the whole scheme: every
+// failure has one, and only a transport failure or a JSON syntax error carries a code beyond it.
+enum class ServiceFault {
+    Cancelled,         // the caller gave the request up (see Cancellation): nothing to report
+    Unavailable,       // no service to ask
+    InvalidAddress,    // an address could not be built from the request
+    InvalidData,       // the answer is not valid UTF-8 text
+    EndpointsNotFound, // the climate page names none of the charts
+    InvalidJson,       // a JSON answer whose top level is no object
+    MalformedJson,     // an answer that is not JSON at all
+    TooLarge,          // the answer passed its size limit
+    Timeout,           // silent for too long, or not finished by its deadline
+    UnreadableContent, // an encoding that was not asked for, or damaged compressed data
+    Network,           // any other failed exchange
+};
+
+// A failure and its description, fit for the console.
 struct ServiceError
 {
-    QString identifier;
-    int code = 0;
+    ServiceFault fault = ServiceFault::Unavailable;
     QString description;
+    // A transport failure's QNetworkReply::NetworkError, a JSON syntax error's
+    // QJsonParseError::ParseError; else 0.
+    int detailCode = 0;
 
-    // The request was given up by its caller (see Cancellation): not a failure to report.
-    static ServiceError cancelled()
-    {
-        return {cancelledIdentifier(), 499, u"The request was cancelled by a newer one."_qs};
-    }
-    bool isCancellation() const { return identifier == cancelledIdentifier(); }
-    static QString cancelledIdentifier() { return u"RequestCancelled"_qs; }
-
-    // One of the client's own errors; it carries nothing but its identifier and code.
-    static ServiceError own(const QString &identifier, int code)
-    {
-        return {identifier, code,
-                u"The operation couldn't be completed. ("_qs + identifier + u" error "_qs +
-                    QString::number(code) + u".)"_qs};
-    }
+    // A failure with nothing to add to its kind: "The operation couldn't be completed.
+    // (InvalidURL error 400.)".
+    static ServiceError of(ServiceFault fault);
+    static ServiceError cancelled() { return of(ServiceFault::Cancelled); }
+    bool isCancellation() const { return fault == ServiceFault::Cancelled; }
 };
+
+// The fault's name and number as the console shows them ("InvalidURL", 400).
+QString faultName(ServiceFault fault);
+int faultNumber(ServiceFault fault);
 
 // The value of an operation that may fail.
 template <typename T>

@@ -14,7 +14,7 @@ namespace {
 QString areaOf(const Location &place, const Country &country)
 {
     if (country.id == CountryId::Online)
-        return place.province; // a search hit keeps its country there
+        return place.country;
     QStringList parts;
     if (!place.region.isEmpty())
         parts.append(place.region);
@@ -42,6 +42,7 @@ std::optional<ReportModel> ReportModel::from(const EstimateController &controlle
     model.turbineKW = controller.selectedTurbineKW();
     model.quantity = parseQuantity(controller.quantityString());
     model.climateMeasured = controller.climateMeasured();
+    model.climateSource = controller.climateSourceName();
     model.resultText = controller.resultText();
     model.pointEstimatedOffline =
         model.resultText.endsWith(u'\n' + ResultTexts::onlineUnavailable());
@@ -85,8 +86,9 @@ void ReportModel::retell(const QLocale &locale)
 {
     numbers = locale;
     area = areaOf(place, CountryCatalogue::country(country));
-    ResultTexts texts = ResultTexts::compose(place, turbineKW, quantity, distribution, solar,
-                                             climateMeasured, numbers);
+    ResultTexts texts = ResultTexts::compose(
+        place, turbineKW, quantity, distribution, solar,
+        climateMeasured ? std::optional(climateSource) : std::nullopt, numbers);
     if (pointEstimatedOffline)
         texts.result += u'\n' + ResultTexts::onlineUnavailable();
     resultText = texts.result;

@@ -37,6 +37,8 @@ struct ReportModel
     qint64 quantity = 1;
     // Whether the climate came from the online service, else it was synthesised offline.
     bool climateMeasured = false;
+    // The service that measured it, as the texts name their source.
+    QString climateSource;
     // Whether the place is a point estimated from its coordinates, the online data missing.
     bool pointEstimatedOffline = false;
 

@@ -323,24 +323,29 @@ qreal ReportPainter::paintPhysical(QPainter &painter, qreal top, qreal width)
     const PhysicalEstimate::Estimate &e = *m_model.physical;
     QString station =
         tr("%1 (%2), a %3 km").arg(e.station.name, e.station.id, plain(e.station.distanceKm, 1));
-    if (e.station.elevationM)
-        station += tr(", %1 m s.l.m.").arg(plain(*e.station.elevationM, 1));
+    // An elevation of 0 says nothing of the station's height.
+    if (const std::optional<double> elevation =
+            PhysicalEstimate::knownElevation(e.station.elevationM))
+        station += tr(", %1 m s.l.m.").arg(plain(*elevation, 1));
     station += u", "_qs + coordinates(e.station.latitude, e.station.longitude);
 
     const PhysicalSettings &settings = m_model.physicalSettings;
     const QString siteNames[] = {tr("aperto"), tr("rurale"), tr("periurbano"), tr("urbano")};
     const QString site = siteNames[std::clamp(int(e.wind.site), 0, 3)];
-    const Rows rows{
+    Rows rows{
         {tr("Stazione climatica"), station},
         {tr("Turbina"), tr("%1: %2 kW nominali, rotore %3 m, × %4")
                             .arg(e.wind.turbine, plain(e.wind.ratedKW), plain(e.wind.rotorM))
                             .arg(e.wind.quantity)},
-        {tr("Mozzo e terreno"), tr("mozzo a %1 m, terreno %2 (rugosità %3 m), fattore di "
-                                   "perdita %4")
-                                    .arg(plain(e.wind.hubHeightM), site,
-                                         plain(e.wind.roughnessM, 3), plain(e.wind.lossFactor))},
-        {tr("Produzione eolica"), tr("%1 kWh/anno, fattore di capacità %2")
-                                      .arg(kWh(e.wind.annualKWh), percent(e.wind.capacityFactor))},
+        {tr("Mozzo e terreno"),
+         tr("mozzo a %1 m, terreno %2 (rugosità %3 m), forma di Weibull "
+            "%4, fattore di perdita %5")
+             .arg(plain(e.wind.hubHeightM), site, plain(e.wind.roughnessM, 3),
+                  plain(e.wind.weibullK, 1), plain(e.wind.lossFactor))},
+        {tr("Produzione eolica"),
+         tr("%1 kWh/anno (tra %2 e %3), fattore di capacità %4")
+             .arg(kWh(e.wind.annualKWh), kWh(e.wind.rangeKWh[0]), kWh(e.wind.rangeKWh[1]),
+                  percent(e.wind.capacityFactor))},
         {tr("Impianto fotovoltaico"),
          tr("%1 kWp, inclinazione %2°%3, azimut %4°%5")
              .arg(plain(e.pv.kWp), plain(e.pv.tiltDeg),
@@ -350,6 +355,11 @@ qreal ReportPainter::paintPhysical(QPainter &painter, qreal top, qreal width)
                                             .arg(kWh(e.pv.annualKWh), kWh(e.pv.rangeKWh[0]),
                                                  kWh(e.pv.rangeKWh[1]), kWh(e.pv.specificYield))},
     };
+    QStringList warnings;
+    for (const PhysicalEstimate::Warning warning : e.warnings)
+        warnings << PhysicalEstimate::warningText(warning);
+    if (!warnings.isEmpty())
+        rows.push_back({tr("Attenzione"), warnings.join(u"; "_qs)});
     y += labelledRows(painter, 0, y, width, rows);
     return y - top;
 }
@@ -487,11 +497,13 @@ qreal ReportPainter::paintSources(QPainter &painter, qreal top, qreal width)
            "solari dalla posizione e dalla regione, oppure scaricate dal servizio meteo per una "
            "località online. Coefficiente di correzione 70 %. Serve a confrontare località, non a "
            "dimensionare un impianto."),
-        tr("Stima fisica: vento a 10 m della stazione climatica portato al mozzo con il profilo "
-           "logaritmico della rugosità del terreno, distribuzione di Rayleigh, curva di potenza "
-           "della turbina, densità dell'aria dalla quota e dalla temperatura del mese, perdite "
-           "15 %. Fotovoltaico, ora per ora sul giorno medio del mese: irraggiamento dalla "
-           "soleggiatura (coefficienti di Rietveld), frazione diffusa di Iqbal, ore di "
+        tr("Stima fisica: vento a 10 m della stazione climatica, su terreno aperto, portato alla "
+           "rugosità del sito dalla legge di resistenza geostrofica (Troen e Petersen, European "
+           "Wind Atlas 1989) e al mozzo dal profilo logaritmico, distribuzione di Weibull della "
+           "forma scelta, curva di potenza della turbina, densità dell'aria dalla quota e dalla "
+           "temperatura del mese, perdite 15 %; l'intervallo tiene conto di ±10 % sul vento e "
+           "±0,4 sulla forma. Fotovoltaico, ora per ora sul giorno medio del mese: irraggiamento "
+           "dalla soleggiatura (coefficienti di Rietveld), frazione diffusa di Iqbal, ore di "
            "Collares-Pereira e Rabl, piano dei moduli a cielo di Perez, riflessione di Martin e "
            "Ruiz, temperatura di Faiman, modulo al silicio cristallino di Huld, perdite di "
            "sistema 14 %; intervallo dai percentili 10 e 90 del confronto con PVGIS. "

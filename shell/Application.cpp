@@ -1,12 +1,15 @@
 #include "shell/Application.h"
 
 #include "controller/EstimateController.h"
+#include "datafiles/Gazetteer.h"
 #include "datafiles/ImageFile.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceRoot.h"
 #include "mainwindow/MainWindow.h"
-#include "online/meteoblue/MeteoblueScraper.h"
+#include "mainwindow/WindowViewState.h"
+#include "online/meteoblue/MeteoblueClient.h"
+#include "online/nominatim/NominatimGeocoder.h"
 #include "shell/BuildSettings.h"
 #include "shell/InfoSheetView.h"
 #include "shell/ReportExport.h"
@@ -145,8 +148,10 @@ Application::Application(ControllerServices services, QObject *parent)
 
 ControllerServices Application::defaultServices()
 {
-    MeteoblueScraper &online = MeteoblueScraper::shared();
-    return {&OfflineDataStore::shared(), &online, &online, &PhysicalData::shared()};
+    // The wiring owns the gazetteer; the controllers only get it passed in.
+    static Gazetteer gazetteer;
+    return {&OfflineDataStore::shared(), &MeteoblueClient::shared(), &NominatimGeocoder::shared(),
+            &PhysicalData::shared(), &gazetteer};
 }
 
 QIcon Application::findApplicationIcon(const ResourceRoot &root)
@@ -172,7 +177,7 @@ MainWindow *Application::openWindow()
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setFooterText(BuildSettings::rightsNotice());
     installMenus(window, [this] { openWindow(); });
-    attachInfoSheet(window, window->controller());
+    attachInfoSheet(window, window->viewState());
     m_windows.append(window);
     window->show();
     return window;
@@ -240,23 +245,23 @@ void Application::installMenus(QMainWindow *window, const std::function<void()> 
     QObject::connect(about, &QAction::triggered, window, [window] { showAboutPanel(window); });
 }
 
-void Application::attachInfoSheet(QWidget *window, EstimateController *controller)
+void Application::attachInfoSheet(QWidget *window, WindowViewState *viewState)
 {
     auto sheet = std::make_shared<QPointer<InfoSheetView>>();
     QObject::connect(
-        controller, &EstimateController::showInfoSheetChanged, window, [window, controller, sheet] {
-            if (controller->showInfoSheet() && !*sheet) {
+        viewState, &WindowViewState::showInfoSheetChanged, window, [window, viewState, sheet] {
+            if (viewState->showInfoSheet() && !*sheet) {
                 auto *view = new InfoSheetView(window);
                 view->setAttribute(Qt::WA_DeleteOnClose);
                 // Forgotten at once, so that a new request opens a new sheet even before
                 // this one is deleted.
-                QObject::connect(view, &QDialog::finished, controller, [controller, sheet] {
+                QObject::connect(view, &QDialog::finished, viewState, [viewState, sheet] {
                     *sheet = nullptr;
-                    controller->setShowInfoSheet(false);
+                    viewState->setShowInfoSheet(false);
                 });
                 *sheet = view;
                 view->open();
-            } else if (!controller->showInfoSheet() && *sheet) {
+            } else if (!viewState->showInfoSheet() && *sheet) {
                 (*sheet)->close();
             }
         });
@@ -268,9 +273,13 @@ QString Application::aboutText()
     QString credits = BuildSettings::creditsText().toHtmlEscaped();
     credits.replace(u'\n', u"<br>"_qs);
     const QString version = tr("Versione %1").arg(BuildSettings::version()).toHtmlEscaped();
+    // The gazetteer's licence asks for this credit wherever its names are shown.
+    const QString places =
+        tr("Nomi e posizioni dei luoghi: GeoNames (geonames.org), CC BY 4.0").toHtmlEscaped();
     return u"<p style=\"font-size: 14pt;\"><b>Orvane Ventoria</b></p><p>%1</p>"
-           "<p style=\"font-family: '%2'; font-size: 11pt;\">%3</p>"_qs.arg(
-               version, system.family().toHtmlEscaped(), credits);
+           "<p style=\"font-family: '%2'; font-size: 11pt;\">%3</p>"
+           "<p style=\"font-family: '%2'; font-size: 11pt;\">%4</p>"_qs.arg(
+               version, system.family().toHtmlEscaped(), credits, places);
 }
 
 void Application::showAboutPanel(QWidget *parent)

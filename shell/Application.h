@@ -14,6 +14,7 @@
 class MainWindow;
 class QMainWindow;
 class QWidget;
+class WindowViewState;
 
 // The application: sets the icon, opens main windows (each with its own controller), gives
 // every window the program's menus, the about panel and the information sheet.
@@ -44,9 +45,9 @@ public:
     // MainWindow.
     static void installMenus(QMainWindow *window, const std::function<void()> &openWindow);
 
-    // Presents the information sheet over `window` while the controller's showInfoSheet is
-    // true; closing the sheet sets it back to false.
-    static void attachInfoSheet(QWidget *window, EstimateController *controller);
+    // Presents the information sheet over `window` while the window's showInfoSheet is true;
+    // closing the sheet sets it back to false.
+    static void attachInfoSheet(QWidget *window, WindowViewState *viewState);
 
     // The standard about panel, named "Orvane Ventoria", with the credits.
     static void showAboutPanel(QWidget *parent);

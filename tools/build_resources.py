@@ -30,8 +30,14 @@ What comes from where (the README's "Dati" section credits every source):
 - climate_stations.bin: the CRU CL 2.0 monthly wind, sunshine and temperature at the 22,026
   stations of GSODRdata's world table, in the fixed-point binary form described at
   CLIMATE_FORMAT.
+- land_50m.bin: the rings of Natural Earth's 1:50m land (world-atlas TopoJSON), in the
+  TopoJSON's own integer grid, as described at LAND_FORMAT.
 - sam_wind_turbines.csv: NREL SAM's small-turbine library as it is (the application's parser
   handles its quirks); the tool only checks that every row reads.
+- gazetteer.bin: GeoNames' populated places of at least 1,000 inhabitants (and the seats of
+  divisions), with their first-order division's name and the country's Italian and English
+  name, a word index of their Latin-script names and a grid of one-degree cells, in the
+  binary form described at GAZETTEER_FORMAT.
 """
 
 import csv
@@ -40,11 +46,13 @@ import glob
 import json
 import math
 import os
+import re
 import shutil
 import struct
 import subprocess
 import sys
 import time
+import unicodedata
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_DATA = os.path.join(os.path.dirname(REPO), "shared", "data")
@@ -106,10 +114,57 @@ CSV_COLUMNS = (
 # Every value of the source has at most these decimals, so nothing is rounded away.
 CLIMATE_FORMAT = (b"OVCS", 1)
 CLIMATE_UNKNOWN_ELEVATION = -(2 ** 31)
+# Little-endian: magic, version, the grid's scale and translate (longitude, latitude; four
+# float64), the ring count (uint32), then per ring its point count (uint32) and the points as
+# int32 grid steps (x, y), open: position = step * scale + translate, in degrees. The grid is
+# the source's quantization, so nothing is rounded.
+LAND_FORMAT = (b"OVLD", 1)
+# world-atlas's land-50m grid (its transform, checked when read): steps 0 to 99,999 run from
+# 180 W to 180 E and from the data's southern edge (89.999 S, the pole) to its northern one.
+LAND_SCALE_X = 0.0036000360003600037
+LAND_SCALE_Y = 0.001736003453784538
+LAND_TRANSLATE_Y = -89.999
+LAND_STEP_X = LAND_SCALE_X
+LAND_WEST = 0
+LAND_EAST = 99999
+LAND_SOUTH_POLE = 0
+LAND_NORTH_POLE = 99999
 TURBINE_LIBRARY = "Wind_Turbines_SAM_extract_upto_6kW.csv"
 # Rated power of the turbine presets, with the turbine each must find.
 TURBINE_PRESETS = ((1, "Bergey BWC XL.1"), (2, "Hummer 3.1m 1kW"),
                    (3, "Whisper 500 (H175) (WPT 3000)"))
+
+# gazetteer.bin, little-endian, every section starting on a multiple of 4 bytes:
+#   header: "OVGZ", uint32 version, then uint32 counts: places, countries, divisions, name
+#   bytes, words, word blocks, word bytes, postings, cells.
+#   places (22 bytes each, in cell order, within a cell by GeoNames id): int32 latitude and
+#   int32 longitude in 1e-5 degree, uint32 population, uint32 offset of the name in the name
+#   bytes, int16 terrain elevation in metres (INT16_MIN unknown), uint16 division (0xFFFF
+#   none), uint8 country, uint8 kind (GAZETTEER_KINDS).
+#   countries: per country the two-letter code, uint8 length + Italian name, uint8 length +
+#   English name (UTF-8). divisions: uint8 length + name (UTF-8). names: uint8 length + name.
+#   word blocks (8 bytes each): uint32 offset of the block in the word bytes, uint32 index of
+#   its first word's first posting. Each block holds GAZETTEER_BLOCK words in byte order:
+#   uint8 bytes shared with the word before (0 for a block's first), uint8 length of the
+#   rest, the rest, uint8 posting count (the words are of [a-z0-9]).
+#   postings (3 bytes each, per word in place order): bits 0-17 the place, bits 18-22 the
+#   lengths of the place's names that hold the word: bit 18 for a name of one word, 19 of
+#   two, 20 of three, 21 of four, 22 of five or more.
+#   cells (8 bytes each, ascending): uint32 cell (latitude row from the south times 360 plus
+#   longitude column from -180, one degree each), uint32 index of its first place.
+GAZETTEER_FORMAT = (b"OVGZ", 1)
+GAZETTEER_BLOCK = 16
+# The kinds, in ranking order: capital, seat of a first-order division, of a second-order
+# one, any other place, a section of a city. Abandoned, historical and destroyed places are
+# left out.
+GAZETTEER_KINDS = {"PPLC": 0, "PPLA": 1, "PPLA2": 2, "PPLX": 4}
+GAZETTEER_LEFT_OUT = ("PPLQ", "PPLH", "PPLW")
+# Letters that Unicode's decomposition does not take to a Latin base letter. The program's
+# search folds a typed text with the same table.
+FOLDED_LETTERS = {
+    "ß": "ss", "ø": "o", "æ": "ae", "œ": "oe", "ł": "l", "đ": "d", "þ": "th", "ð": "d",
+    "ı": "i", "ħ": "h", "ŧ": "t", "ŋ": "n",
+}
 
 FLAGS = (("it", "flag_it"), ("sm", "flag_sm"), ("va", "flag_vc"))
 # Heights in pixels: the sidebar shows a flag 16 points high; @2x serves high-density screens.
@@ -473,12 +528,8 @@ def haversine_km(lat1, lon1, lat2, lon2):
 # ---------------------------------------------------------------- TopoJSON
 
 
-def topojson_features(path, object_name):
-    """(properties, id, list of polygons of closed rings) per geometry of one object."""
-    with open(path, encoding="utf-8") as f:
-        topo = json.load(f)
-    scale = topo["transform"]["scale"]
-    translate = topo["transform"]["translate"]
+def grid_arcs(topo):
+    """The arcs of a quantized topology as absolute grid steps (the delta encoding undone)."""
     arcs = []
     for arc in topo["arcs"]:
         x = y = 0
@@ -486,15 +537,31 @@ def topojson_features(path, object_name):
         for dx, dy in arc:
             x += dx
             y += dy
-            points.append((x * scale[0] + translate[0], y * scale[1] + translate[1]))
+            points.append((x, y))
         arcs.append(points)
+    return arcs
+
+
+def arc_ring(arcs, indexes):
+    """The ring of a geometry: its arcs in turn, a negative index reversed, shared ends once."""
+    ring = []
+    for index in indexes:
+        points = arcs[index] if index >= 0 else arcs[~index][::-1]
+        ring.extend(points if not ring else points[1:])
+    return ring
+
+
+def topojson_features(path, object_name):
+    """(properties, id, list of polygons of closed rings) per geometry of one object."""
+    with open(path, encoding="utf-8") as f:
+        topo = json.load(f)
+    scale = topo["transform"]["scale"]
+    translate = topo["transform"]["translate"]
+    arcs = [[(x * scale[0] + translate[0], y * scale[1] + translate[1]) for x, y in arc]
+            for arc in grid_arcs(topo)]
 
     def ring_of(indexes):
-        ring = []
-        for index in indexes:
-            points = arcs[index] if index >= 0 else arcs[~index][::-1]
-            ring.extend(points if not ring else points[1:])
-        return ring
+        return arc_ring(arcs, indexes)
 
     result = []
     for geometry in topo["objects"][object_name]["geometries"]:
@@ -837,6 +904,94 @@ def build_world(data, out):
     write_outlines(out, "world_countries", feature_collection(features))
 
 
+def clip_half_plane(ring, cut, east):
+    """Sutherland-Hodgman: the part of a closed ring of (x, y) east (or west) of the line
+    x = cut; the ring's edges that cross the line meet it there."""
+    keep = (lambda x: x >= cut) if east else (lambda x: x <= cut)
+    result = []
+    for i in range(len(ring)):
+        a, b = ring[i - 1], ring[i]
+        if keep(b[0]) != keep(a[0]):
+            t = (cut - a[0]) / (b[0] - a[0])
+            result.append((cut, a[1] + t * (b[1] - a[1])))
+        if keep(b[0]):
+            result.append(b)
+    return result
+
+
+def land_rings(ring):
+    """The ring as rings within the grid's longitudes: TopoJSON rings cross the antimeridian
+    (the spherical ring steps from 179.9 to -180), which a flat ring would join by an edge
+    around the world. The ring is unwrapped, one that circles a pole (Antarctica) is closed
+    along it, and the parts east of 180 degrees come back by a turn of the globe."""
+    span = round(360.0 / LAND_STEP_X)
+    unwrapped = [ring[0]]
+    for x, y in ring[1:]:
+        px = unwrapped[-1][0]
+        while x - px > span / 2:
+            x -= span
+        while px - x > span / 2:
+            x += span
+        unwrapped.append((x, y))
+    turn = unwrapped[-1][0] - unwrapped[0][0]
+    first, last = ring[0], ring[-1]
+    closing = first[0] - last[0]
+    while closing > span / 2:
+        closing -= span
+    while -closing > span / 2:
+        closing += span
+    turn += closing
+    if turn != 0:
+        southern = sum(y for _, y in ring) / len(ring) * LAND_SCALE_Y + LAND_TRANSLATE_Y < 0
+        pole = LAND_SOUTH_POLE if southern else LAND_NORTH_POLE
+        end_x = unwrapped[-1][0] + closing
+        unwrapped += [(end_x, pole), (unwrapped[0][0], pole)]
+    pieces = []
+    low = min(x for x, _ in unwrapped)
+    high = max(x for x, _ in unwrapped)
+    for shift in range(-2, 3):
+        offset = shift * span
+        if high + offset < LAND_WEST or low + offset > LAND_EAST:
+            continue
+        moved = [(x + offset, y) for x, y in unwrapped]
+        part = clip_half_plane(moved, LAND_WEST, True)
+        part = clip_half_plane(part, LAND_EAST, False) if part else []
+        part = [(int(round(x)), int(round(y))) for x, y in part]
+        cleaned = [p for i, p in enumerate(part) if p != part[i - 1]]
+        if len(cleaned) >= 3 and ring_area(cleaned) != 0:
+            pieces.append(cleaned)
+    return pieces
+
+
+def build_land(data, out):
+    with open(os.path.join(data, "world-atlas", "land-50m.json"), encoding="utf-8") as f:
+        topo = json.load(f)
+    scale = topo["transform"]["scale"]
+    translate = topo["transform"]["translate"]
+    if (scale, translate) != ([LAND_SCALE_X, LAND_SCALE_Y], [-180, LAND_TRANSLATE_Y]):
+        raise BuildError("land-50m.json has another grid: %r %r" % (scale, translate))
+    arcs = grid_arcs(topo)
+    rings = []
+    for geometry in topo["objects"]["land"]["geometries"]:
+        polygons = geometry["arcs"] if geometry["type"] == "MultiPolygon" else [geometry["arcs"]]
+        for polygon in polygons:
+            for indexes in polygon:
+                ring = arc_ring(arcs, indexes)
+                if len(ring) > 1 and ring[0] == ring[-1]:
+                    ring = ring[:-1]
+                if len(ring) >= 3:
+                    rings.extend(land_rings(ring))
+    magic, version = LAND_FORMAT
+    parts = [struct.pack("<4sI4dI", magic, version, scale[0], scale[1], translate[0], translate[1],
+                         len(rings))]
+    for ring in rings:
+        parts.append(struct.pack("<I", len(ring)))
+        parts.append(struct.pack("<%di" % (2 * len(ring)), *(v for point in ring for v in point)))
+    with open(os.path.join(out, "land_50m.bin"), "wb") as f:
+        f.write(b"".join(parts))
+    return len(rings), sum(len(r) for r in rings)
+
+
 def fixed_point(text, scale, low, high, what):
     """The decimal text times scale as an integer, which it must be exactly, within [low, high]."""
     value = decimal.Decimal(text) * scale
@@ -916,6 +1071,176 @@ def build_turbines(data, out):
     return len(turbines)
 
 
+def search_form(text):
+    """The text as the search compares it: decomposed, in lower case, decomposed again, without
+    marks, the letters above folded, and every run of anything but [a-z0-9] one space; None
+    when a letter of another script is left."""
+    out = []
+    for ch in unicodedata.normalize("NFKD", unicodedata.normalize("NFKD", text).lower()):
+        if unicodedata.category(ch).startswith("M"):
+            continue
+        ch = FOLDED_LETTERS.get(ch, ch)
+        if "a" <= ch[0] <= "z" or "0" <= ch <= "9":
+            out.append(ch)
+        elif ch.isalpha():
+            return None
+        else:
+            out.append(" ")
+    return " ".join("".join(out).split())
+
+
+def searchable_alternate(name):
+    """Whether an alternate name is one a reader would type: not an all-capital code (airports),
+    not all lower case (GeoNames' machine transliterations such as pinyin), some letter in it."""
+    if re.fullmatch(r"[A-Z0-9]{2,5}", name):
+        return False
+    return any(ch.isupper() for ch in name)
+
+
+def name_field(text, what):
+    data = text.encode("utf-8")
+    if not data or len(data) > 255:
+        raise BuildError("%s of length %d: %r" % (what, len(data), text))
+    return struct.pack("<B", len(data)) + data
+
+
+def pad4(data):
+    return data + b"\0" * (-len(data) % 4)
+
+
+def varint(value):
+    data = bytearray()
+    while True:
+        byte = value & 0x7F
+        value >>= 7
+        data.append(byte | (0x80 if value else 0))
+        if not value:
+            return bytes(data)
+
+
+def gazetteer_cell(lat, lon):
+    row = min(int(math.floor(lat / 100000.0 + 90.0)), 179)
+    column = min(int(math.floor(lon / 100000.0 + 180.0)), 359)
+    return row * 360 + column
+
+
+def build_gazetteer(data, out):
+    folder = os.path.join(data, "geonames-cities1000")
+    names_folder = os.path.join(data, "iso-country-names")
+    with open(os.path.join(folder, "admin1.json"), encoding="utf-8") as f:
+        admin_names = {entry["code"]: entry["name"] for entry in json.load(f)}
+    country_names = {}
+    for language in ("it", "en"):
+        with open(os.path.join(names_folder, language + ".json"), encoding="utf-8") as f:
+            for code, name in json.load(f)["countries"].items():
+                country_names.setdefault(code, {})[language] = name[0] if isinstance(name, list) else name
+    places = []
+    with open(os.path.join(folder, "cities1000.txt"), encoding="utf-8", newline="") as f:
+        for number, line in enumerate(f, start=1):
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) != 19:
+                raise BuildError("cities1000.txt line %d has %d fields" % (number, len(fields)))
+            if fields[7] in GAZETTEER_LEFT_OUT:
+                continue
+            lat = int(round_half_away(float(decimal.Decimal(fields[4]) * 100000)))
+            lon = int(round_half_away(float(decimal.Decimal(fields[5]) * 100000)))
+            if not (-9000000 <= lat <= 9000000 and -18000000 <= lon <= 18000000):
+                raise BuildError("cities1000.txt line %d: position off the globe" % number)
+            dem = int(fields[16]) if fields[16] else -9999
+            elevation = dem if dem != -9999 else (int(fields[15]) if fields[15] else None)
+            forms = set()
+            for candidate in [fields[1], fields[2]] + [a for a in fields[3].split(",") if a]:
+                if candidate not in (fields[1], fields[2]) and not searchable_alternate(candidate):
+                    continue
+                form = search_form(candidate)
+                if form:
+                    forms.add(form)
+            places.append({
+                "id": int(fields[0]), "name": fields[1], "lat": lat, "lon": lon,
+                "population": int(fields[14] or 0), "elevation": elevation,
+                "country": fields[8], "admin": fields[8] + "." + fields[10],
+                "kind": GAZETTEER_KINDS.get(fields[7], 3), "forms": forms,
+            })
+    contents = gazetteer_bytes(places, country_names, admin_names)
+    with open(os.path.join(out, "gazetteer.bin"), "wb") as f:
+        f.write(contents)
+    return len(places), contents
+
+
+def gazetteer_bytes(places, country_names, admin_names):
+    """The file of the places (dicts of id, name, lat, lon in 1e-5 degree, population,
+    elevation, country, admin, kind and the set of search forms)."""
+    places = sorted(places, key=lambda p: (gazetteer_cell(p["lat"], p["lon"]), p["id"]))
+    if len(places) >= 1 << 18:
+        raise BuildError("too many places for a posting")
+
+    countries = sorted({p["country"] for p in places})
+    country_index = {code: i for i, code in enumerate(countries)}
+    divisions = sorted({p["admin"] for p in places if p["admin"] in admin_names})
+    division_index = {code: i for i, code in enumerate(divisions)}
+    country_part = b""
+    for code in countries:
+        names = country_names.get(code, {})
+        if len(code) != 2 or not code.isascii():
+            raise BuildError("country code %r" % code)
+        country_part += code.encode("ascii") + name_field(names.get("it", code), "country") + \
+            name_field(names.get("en", code), "country")
+    division_part = b"".join(name_field(admin_names[code], "division") for code in divisions)
+
+    name_part = bytearray()
+    place_part = bytearray()
+    postings_of = {}
+    cells = []
+    for index, place in enumerate(places):
+        cell = gazetteer_cell(place["lat"], place["lon"])
+        if not cells or cells[-1][0] != cell:
+            cells.append((cell, index))
+        elevation = place["elevation"]
+        if elevation is not None and not -32767 <= elevation <= 32767:
+            raise BuildError("elevation %d of %s" % (elevation, place["name"]))
+        place_part += struct.pack(
+            "<iiIIhHBB", place["lat"], place["lon"], place["population"], len(name_part),
+            -32768 if elevation is None else elevation, division_index.get(place["admin"], 0xFFFF),
+            country_index[place["country"]], place["kind"])
+        name_part += name_field(place["name"], "place name")
+        words = {}
+        for form in place["forms"]:
+            parts = form.split(" ")
+            for word in parts:
+                if len(word) > 255:
+                    raise BuildError("word too long in %s" % place["name"])
+                words[word] = words.get(word, 0) | 1 << (min(len(parts), 5) - 1)
+        for word, lengths in words.items():
+            postings_of.setdefault(word, []).append(index | lengths << 18)
+
+    words = sorted(postings_of)
+    word_part = bytearray()
+    block_part = bytearray()
+    posting_part = bytearray()
+    previous = ""
+    for number, word in enumerate(words):
+        postings = postings_of[word]
+        if number % GAZETTEER_BLOCK == 0:
+            block_part += struct.pack("<II", len(word_part), len(posting_part) // 3)
+            previous = ""
+        shared = 0
+        while shared < min(len(previous), len(word)) and previous[shared] == word[shared]:
+            shared += 1
+        rest = word[shared:].encode("ascii")
+        word_part += struct.pack("<BB", shared, len(rest)) + rest + varint(len(postings))
+        previous = word
+        for value in postings:
+            posting_part += struct.pack("<I", value)[:3]
+    cell_part = b"".join(struct.pack("<II", cell, first) for cell, first in cells)
+    magic, version = GAZETTEER_FORMAT
+    header = struct.pack("<4s10I", magic, version, len(places), len(countries), len(divisions),
+                         len(name_part), len(words), len(block_part) // 8, len(word_part),
+                         len(posting_part) // 3, len(cells))
+    sections = (header, place_part, country_part, division_part, name_part, block_part,
+                word_part, posting_part, cell_part)
+    return b"".join(pad4(bytes(part)) for part in sections)
+
+
 def render_svg(svg, png, width=None, height=None):
     command = ["rsvg-convert", "--format=png", "--output", png]
     if width is not None:
@@ -964,6 +1289,10 @@ def main(argv):
     build_images(data, out)
     stations = build_climate(data, out)
     turbines = build_turbines(data, out)
+    land_rings, land_points = build_land(data, out)
+    print("land_50m.bin: %d rings, %d points" % (land_rings, land_points))
+    places, gazetteer = build_gazetteer(data, out)
+    print("gazetteer.bin: %d places, %d bytes" % (places, len(gazetteer)))
     print("climate_stations.bin: %d stations; sam_wind_turbines.csv: %d turbines" % (stations, turbines))
     print("comuni_italia.csv: %d rows (%d positions away from the centroid)" % (rows, fallbacks))
     print("built into %s in %.1f s" % (out, time.monotonic() - started))

@@ -2,20 +2,33 @@
 # Runs every benchmark program of a build and prints the table of the README's Performance
 # section: each hot path beside its goal and the floor measured in the same run.
 #   run-benchmarks.sh BUILD_DIR [--smoke] [benchmark arguments...]
+#   run-benchmarks.sh BUILD_DIR --tabulate RESULTS_DIR
 # --smoke runs each benchmark for a moment only (a check that they all still run); no figure,
-# in either mode, ever makes this script fail.
+# in either mode, ever makes this script fail. --tabulate runs nothing: it prints the table of
+# the results the benchmarks already wrote to RESULTS_DIR (the smoke tests do), and fails when
+# a program's results are missing.
 set -euo pipefail
 
+usage="usage: $0 BUILD_DIR [--smoke | --tabulate RESULTS_DIR] [benchmark arguments...]"
 if [ $# -lt 1 ] || [ ! -d "$1/bench" ]; then
-  echo "usage: $0 BUILD_DIR [--smoke] [benchmark arguments...]" >&2
+  echo "$usage" >&2
   exit 2
 fi
 build=$(cd "$1" && pwd)
 shift
 smoke=0
+tabulate=""
 if [ "${1:-}" = "--smoke" ]; then
   smoke=1
   shift
+elif [ "${1:-}" = "--tabulate" ]; then
+  if [ $# -lt 2 ] || [ ! -d "$2" ]; then
+    echo "$usage" >&2
+    exit 2
+  fi
+  smoke=1
+  tabulate=$(cd "$2" && pwd)
+  shift 2
 fi
 
 # Unless QT_QPA_PLATFORM says otherwise, the programs run on the offscreen platform with a
@@ -29,20 +42,31 @@ else
   mode_args=(--benchmark_repetitions=3 --benchmark_report_aggregates_only=true)
 fi
 
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-
 status=0
-for program in "$build"/bench/*_bench; do
-  [ -x "$program" ] || continue
-  name=$(basename "$program")
-  echo "== $name"
-  if ! "$program" "${mode_args[@]}" --benchmark_out="$out/$name.json" \
-    --benchmark_out_format=json "$@"; then
-    echo "$name failed" >&2
-    status=1
-  fi
-done
+if [ -n "$tabulate" ]; then
+  out=$tabulate
+  for program in "$build"/bench/*_bench; do
+    [ -x "$program" ] || continue
+    name=$(basename "$program")
+    if [ ! -s "$out/$name.json" ]; then
+      echo "no results of $name in $out" >&2
+      status=1
+    fi
+  done
+else
+  out=$(mktemp -d)
+  trap 'rm -rf "$out"' EXIT
+  for program in "$build"/bench/*_bench; do
+    [ -x "$program" ] || continue
+    name=$(basename "$program")
+    echo "== $name"
+    if ! "$program" "${mode_args[@]}" --benchmark_out="$out/$name.json" \
+      --benchmark_out_format=json "$@"; then
+      echo "$name failed" >&2
+      status=1
+    fi
+  done
+fi
 
 echo
 echo "Machine: $(nproc) logical CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
@@ -92,6 +116,8 @@ def fmt(v, unit):
         return f"{v:.3f} ms" if v < 1 else f"{v:.1f} ms"
     if unit == "MB":
         return f"{v:.1f} MB"
+    if unit == "/s":
+        return f"{v:,.0f}/s"
     return f"{v:.1f} %"
 
 rows = [
@@ -128,12 +154,19 @@ rows = [
     ("the headless estimator for one place, start to exit", "≤ 3× floor", "ms",
      ("app_bench", "estimator/manual_time", "estimate_ms"),
      ("app_bench", "estimator/manual_time", "core_ms"), lambda m, f: m <= 3 * f),
-    ("one physical estimate (wind, and PV with the optimal tilt search)", "≤ 2 ms", "ms",
+    ("one physical estimate with its range (wind by the drag law, six more years for the "
+     "range, and PV with the optimal tilt search)", "≤ 2 ms", "ms",
      ("physical_bench", "physicalEstimate/manual_time", "path_ms"),
      ("physical_bench", "physicalEstimate/manual_time", "floor_ms"), lambda m, f: m <= 2),
     ("the PV estimate alone: mean days and the 91-tilt search", "≤ 2 ms", "ms",
      ("physical_bench", "pvEstimate/manual_time", "path_ms"),
      ("physical_bench", "pvEstimate/manual_time", "floor_ms"), lambda m, f: m <= 2),
+    ("the wind year and its range against one year on prepared nodes", "—", "ms",
+     ("physical_bench", "windYearWithRange/manual_time", "path_ms"),
+     ("physical_bench", "windYearWithRange/manual_time", "floor_ms"), lambda m, f: True),
+    ("whether a point is on land: at sea 10 km off a coast, against a point inland", "—", "ms",
+     ("physical_bench", "landCheck/manual_time", "path_ms"),
+     ("physical_bench", "landCheck/manual_time", "floor_ms"), lambda m, f: True),
     ("nearest of the 22,026 climate stations", "≤ 0.1 ms", "ms",
      ("physical_bench", "nearestStation/manual_time", "path_ms"),
      ("physical_bench", "nearestStation/manual_time", "floor_ms"), lambda m, f: m <= 0.1),
@@ -147,6 +180,23 @@ rows = [
      ("mainwindow_bench", "physicalSettingsInWindow/manual_time", "path_ms"),
      ("mainwindow_bench", "physicalSettingsInWindow/manual_time", "floor_ms"),
      lambda m, f: m <= 16),
+    ("a search of the gazetteer's 135,195 places (typed queries, against a scan of the names)",
+     "≤ 2 ms", "ms", ("gazetteer_bench", "search/manual_time", "path_ms"),
+     ("gazetteer_bench", "search/manual_time", "floor_ms"), lambda m, f: m <= 2),
+    ("the slowest gazetteer search, one letter", "≤ 2 ms", "ms",
+     ("gazetteer_bench", "searchOneLetter/manual_time", "path_ms"),
+     ("gazetteer_bench", "searchOneLetter/manual_time", "floor_ms"), lambda m, f: m <= 2),
+    ("the nearest gazetteer place within 25 km (against the distance to every place)", "—",
+     "ms", ("gazetteer_bench", "reverseLookup/iterations:400/manual_time", "path_ms"),
+     ("gazetteer_bench", "reverseLookup/iterations:400/manual_time", "floor_ms"), lambda m, f: True),
+    ("a batch of 10,000 table places in one process (against their physical estimates)",
+     "≤ 0.5 ms a row", "ms", ("gazetteer_bench", "batch/places/10000/manual_time", "path_ms"),
+     ("gazetteer_bench", "batch/places/10000/manual_time", "floor_ms"),
+     lambda m, f: m <= 0.5 * 10000),
+    ("a batch of 10,000 points in one process (against their physical estimates)",
+     "≤ 0.5 ms a row", "ms", ("gazetteer_bench", "batch/points/10000/manual_time", "path_ms"),
+     ("gazetteer_bench", "batch/points/10000/manual_time", "floor_ms"),
+     lambda m, f: m <= 0.5 * 10000),
     ("heap held by the loaded station climatology", "—", "MB",
      ("physical_bench", "climateLoad/manual_time", "heap_MB"),
      ("physical_bench", "climateLoad/manual_time", "floor_heap_MB"), lambda m, f: True),
@@ -170,6 +220,13 @@ others = [
     ("opening a further window in a running program, to its first paint", ("mainwindow_bench", "openWindow"), "ms"),
     ("first wind-map frame (bounds and projection included)", ("globe_maps_bench", "windMapFirstFrame"), "ms"),
     ("wind-map frame during a pinch (zoom 1.3)", ("globe_maps_bench", "windMapZoomedFrame"), "ms"),
+    ("batch rows of table places estimated per second, one core", ("gazetteer_bench", "batch/places/10000/manual_time", "rows_per_s"), "/s"),
+    ("batch rows of points estimated per second, one core", ("gazetteer_bench", "batch/points/10000/manual_time", "rows_per_s"), "/s"),
+    ("loading the gazetteer (first use only)", ("gazetteer_bench", "load/manual_time"), "ms"),
+    ("resident memory the gazetteer adds once loaded", ("gazetteer_bench", "residentMemory/iterations:1", "loaded_MB"), "MB"),
+    ("the same after searches and look-ups", ("gazetteer_bench", "residentMemory/iterations:1", "used_MB"), "MB"),
+    ("resident memory after a batch of 1,000 points", ("gazetteer_bench", "batch/points/1000/manual_time", "resident_MB"), "MB"),
+    ("resident memory after a batch of 10,000 points", ("gazetteer_bench", "batch/points/10000/manual_time", "resident_MB"), "MB"),
 ]
 print()
 print("| Also measured | Figure |")

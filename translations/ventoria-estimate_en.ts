@@ -36,14 +36,6 @@
         <translation>unknown option: %1</translation>
     </message>
     <message>
-        <source>--country vale solo con --list e --place</source>
-        <translation>--country only goes with --list and --place</translation>
-    </message>
-    <message>
-        <source>--pick vale solo con --search</source>
-        <translation>--pick only goes with --search</translation>
-    </message>
-    <message>
         <source>--online vale solo con --place</source>
         <translation>--online only goes with --place</translation>
     </message>
@@ -68,10 +60,6 @@
         <translation>folder not found: %1</translation>
     </message>
     <message>
-        <source>indicare una sola tra --list, --list-turbines, --place, --search, --at e --point</source>
-        <translation>give only one of --list, --list-turbines, --place, --search, --at and --point</translation>
-    </message>
-    <message>
         <source>--site vale open, rural, suburban o urban</source>
         <translation>--site is open, rural, suburban or urban</translation>
     </message>
@@ -90,10 +78,6 @@
     <message>
         <source>%1 vuole una latitudine (-90..90) e una longitudine (-180..180) in gradi decimali</source>
         <translation>%1 needs a latitude (-90..90) and a longitude (-180..180) in decimal degrees</translation>
-    </message>
-    <message>
-        <source>indicare una tra --list, --list-turbines, --place, --search, --at e --point</source>
-        <translation>give one of --list, --list-turbines, --place, --search, --at and --point</translation>
     </message>
     <message>
         <source>le opzioni della stima non valgono con %1</source>
@@ -144,6 +128,78 @@
         <translation>No turbine available (sam_wind_turbines.csv)</translation>
     </message>
     <message>
+        <source>standard output non scritto: %1</source>
+        <translation>standard output not written: %1</translation>
+    </message>
+    <message>
+        <source>--weibull-k vuole una forma di Weibull da 1.2 a 3.0</source>
+        <translation>--weibull-k needs a Weibull shape from 1.2 to 3.0</translation>
+    </message>
+    <message>
+        <source>Il punto non è sulla terraferma</source>
+        <translation>The point is not on land</translation>
+    </message>
+    <message>
+        <source>la riga ha %1 campi, l&apos;intestazione %2</source>
+        <translation>the row has %1 fields, the header %2</translation>
+    </message>
+    <message>
+        <source>una riga indica place oppure lat e lon</source>
+        <translation>a row gives place or lat and lon</translation>
+    </message>
+    <message>
+        <source>indicare una sola tra --list, --list-turbines, --place, --search, --find, --at, --point e --batch</source>
+        <translation>give only one of --list, --list-turbines, --place, --search, --find, --at, --point and --batch</translation>
+    </message>
+    <message>
+        <source>--batch-format vale json o csv</source>
+        <translation>--batch-format is json or csv</translation>
+    </message>
+    <message>
+        <source>indicare una tra --list, --list-turbines, --place, --search, --find, --at, --point e --batch</source>
+        <translation>give one of --list, --list-turbines, --place, --search, --find, --at, --point and --batch</translation>
+    </message>
+    <message>
+        <source>--country con --find vuole un codice ISO di due lettere (IT, FR, ...)</source>
+        <translation>--country with --find wants a two-letter ISO code (IT, FR, ...)</translation>
+    </message>
+    <message>
+        <source>--batch-format vale solo con --batch</source>
+        <translation>--batch-format only goes with --batch</translation>
+    </message>
+    <message>
+        <source>--online, --pdf e --csv non valgono con --batch</source>
+        <translation>--online, --pdf and --csv do not go with --batch</translation>
+    </message>
+    <message>
+        <source>--country vale solo con --list, --place, --find e --batch</source>
+        <translation>--country only goes with --list, --place, --find and --batch</translation>
+    </message>
+    <message>
+        <source>--pick vale solo con --search e --find</source>
+        <translation>--pick only goes with --search and --find</translation>
+    </message>
+    <message>
+        <source>Nessuna località trovata per: %1</source>
+        <translation>No place found for: %1</translation>
+    </message>
+    <message>
+        <source>Più località si chiamano %1:</source>
+        <translation>Several places are called %1:</translation>
+    </message>
+    <message>
+        <source>file non leggibile: %1</source>
+        <translation>file cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>intestazione non valida in %1: servono colonne tra %2</source>
+        <translation>invalid header in %1: the columns must be among %2</translation>
+    </message>
+    <message>
+        <source>%1 righe stimate</source>
+        <translation>%1 rows estimated</translation>
+    </message>
+    <message>
         <source>Uso: ventoria-estimate MODO [OPZIONI]
 
 Stima la produzione annua di piccole turbine eoliche e di un impianto fotovoltaico
@@ -152,12 +208,22 @@ con gli stessi calcoli della finestra, senza finestra, e accanto la stima fisica
 
 Modi:
   --list [--country NAZIONE]       elenca le località di una nazione, una per riga
-  --list-turbines                  elenca le turbine: nome, kW nominali, rotore in m
+  --list-turbines                  elenca le turbine: nome, kW nominali, rotore in m,
+                                   kW a 11 m/s, kWh/anno a 5 m/s di media (Rayleigh)
   --place ETICHETTA [--country NAZIONE] [--online]
                                    stima per una località della tabella offline
+                                   (un nome di comune unico basta: &quot;Roma&quot;)
   --search TESTO [--pick N]        cerca online e stima per il risultato N (da 1)
+  --find TESTO [--country CC] [--pick N]
+                                   cerca nel gazetteer offline (GeoNames): i risultati
+                                   in JSON, o la stima del risultato N come un punto
   --at LAT LON                     come un tocco sul globo nel punto indicato
   --point LAT LON                  stima offline in un punto, senza rete
+  --batch FILE|- [--batch-format json|csv]
+                                   una stima per riga di un CSV con l&apos;intestazione
+                                   place,lat,lon,kw,quantity,hub,site,turbine,pv_kwp,
+                                   tilt,azimuth (celle vuote: i valori predefiniti);
+                                   una riga JSON per riga, con &quot;row&quot;
 
 Opzioni:
   --country NAZIONE   &quot;Italia&quot; (predefinita), &quot;San Marino&quot;, &quot;Città del Vaticano&quot;
@@ -167,6 +233,7 @@ Opzioni:
   --turbine NOME      turbina della stima fisica (predefinita: quella per --kw)
   --hub M             altezza del mozzo, da 3 a 60 m (predefinita 15)
   --site TIPO         open, rural (predefinito), suburban o urban
+  --weibull-k K       forma della distribuzione del vento, da 1.2 a 3.0 (predefinita 2)
   --pv-kwp P          kWp del fotovoltaico, fino a 100 (predefiniti: il valore di
                       --kw)
   --tilt GRADI        inclinazione dei moduli, da 0 a 90 (predefinita: l&apos;ottimale)
@@ -181,9 +248,11 @@ Opzioni:
 
 La stima è un oggetto JSON sullo standard output; messaggi ed errori vanno sullo
 standard error.
-Codici di uscita: 0 riuscita, 2 uso errato, 3 località non valida,
-4 quantità non valida, 5 nessun risultato della ricerca online,
-6 nessuna stazione climatica entro 300 km (--point),
+Codici di uscita: 0 riuscita, 2 uso errato (con --batch: file o intestazione
+illeggibile), 3 località non valida o ambigua, 4 quantità non valida,
+5 nessun risultato della ricerca (online o --find),
+6 nessuna stazione climatica entro 300 km o punto non sulla terraferma
+(--point, --find --pick, --at),
 7 file di --pdf o --csv non scritto (nessun file lasciato a metà),
 8 standard output non scritto (disco pieno, chiuso, lettore uscito),
 9 file di dati della stima fisica illeggibile o vuoto (--point).
@@ -196,12 +265,22 @@ estimate (a real power curve, the nearest station&apos;s climate, irradiation).
 
 Modes:
   --list [--country COUNTRY]       lists the places of a country, one per line
-  --list-turbines                  lists the turbines: name, rated kW, rotor in m
+  --list-turbines                  lists the turbines: name, rated kW, rotor in m,
+                                   kW at 11 m/s, kWh/year at a 5 m/s mean (Rayleigh)
   --place LABEL [--country COUNTRY] [--online]
                                    estimate for a place of the offline table
+                                   (a unique municipality name will do: &quot;Roma&quot;)
   --search TEXT [--pick N]         searches online and estimates for result N (from 1)
+  --find TEXT [--country CC] [--pick N]
+                                   searches the offline gazetteer (GeoNames): the hits
+                                   as JSON, or the estimate of hit N as a point
   --at LAT LON                     as a tap on the globe at the given point
   --point LAT LON                  offline estimate at a point, without network
+  --batch FILE|- [--batch-format json|csv]
+                                   one estimate per row of a CSV with the header
+                                   place,lat,lon,kw,quantity,hub,site,turbine,pv_kwp,
+                                   tilt,azimuth (empty cells: the defaults);
+                                   one JSON line per row, with &quot;row&quot;
 
 Options:
   --country COUNTRY   &quot;Italia&quot; (default), &quot;San Marino&quot;, &quot;Città del Vaticano&quot;
@@ -211,6 +290,7 @@ Options:
   --turbine NAME      turbine of the physical estimate (default: the one for --kw)
   --hub M             hub height, from 3 to 60 m (default 15)
   --site TYPE         open, rural (default), suburban or urban
+  --weibull-k K       shape of the wind&apos;s distribution, from 1.2 to 3.0 (default 2)
   --pv-kwp P          kWp of the photovoltaic plant, up to 100 (default: the value of
                       --kw)
   --tilt DEGREES      tilt of the modules, from 0 to 90 (default: the optimum)
@@ -225,17 +305,15 @@ Options:
 
 The estimate is a JSON object on standard output; messages and errors go to
 standard error.
-Exit codes: 0 success, 2 usage error, 3 invalid place,
-4 invalid quantity, 5 no online search results,
-6 no climate station within 300 km (--point),
+Exit codes: 0 success, 2 usage error (with --batch: a file or header that cannot
+be read), 3 invalid or ambiguous place, 4 invalid quantity,
+5 no search results (online or --find),
+6 no climate station within 300 km or point not on land
+(--point, --find --pick, --at),
 7 file of --pdf or --csv not written (no half-written file left),
 8 standard output not written (full disk, closed, reader gone),
 9 data file of the physical estimate unreadable or empty (--point).
 </translation>
-    </message>
-    <message>
-        <source>standard output non scritto: %1</source>
-        <translation>standard output not written: %1</translation>
     </message>
 </context>
 </TS>

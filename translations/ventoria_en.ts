@@ -48,6 +48,10 @@
         <translation>&amp;Privacy &amp;&amp; Info</translation>
     </message>
     <message>
+        <source>Nomi e posizioni dei luoghi: GeoNames (geonames.org), CC BY 4.0</source>
+        <translation>Place names and positions: GeoNames (geonames.org), CC BY 4.0</translation>
+    </message>
+    <message>
         <source>Informazioni su Orvane Ventoria</source>
         <translation>About Orvane Ventoria</translation>
     </message>
@@ -294,6 +298,25 @@
     </message>
 </context>
 <context>
+    <name>OfflinePlaceTexts</name>
+    <message>
+        <source>%1 (offline)</source>
+        <translation>%1 (offline)</translation>
+    </message>
+    <message>
+        <source>Ricerca online non riuscita (%1): località trovate offline (GeoNames).</source>
+        <translation>Online search failed (%1): places found offline (GeoNames).</translation>
+    </message>
+    <message>
+        <source>Ricerca online non riuscita (%1); nessuna località trovata offline.</source>
+        <translation>Online search failed (%1); no place found offline.</translation>
+    </message>
+    <message>
+        <source>Nessuna località trovata online: località trovate offline (GeoNames).</source>
+        <translation>No place found online: places found offline (GeoNames).</translation>
+    </message>
+</context>
+<context>
     <name>PhysicalDetailsView</name>
     <message>
         <source>Impostazioni</source>
@@ -314,20 +337,32 @@
         <source>Nessuna stazione climatica entro 300 km</source>
         <translation>No climate station within 300 km</translation>
     </message>
+    <message>
+        <source>la stazione climatica è a oltre 100 km: il suo clima può non essere quello del luogo</source>
+        <translation>the climate station is more than 100 km away: its climate may not be the place&apos;s</translation>
+    </message>
+    <message>
+        <source>vento scarso: fattore di capacità sotto il 2 %</source>
+        <translation>little wind: capacity factor below 2 %</translation>
+    </message>
+    <message>
+        <source>in città gli edifici vicini riducono ancora il vento; le turbine sui tetti hanno prodotto meno del 3 %</source>
+        <translation>in towns the buildings nearby take still more wind away; rooftop turbines made less than 3 %</translation>
+    </message>
+    <message>
+        <source>altitudine sconosciuta: densità dell&apos;aria al livello del mare</source>
+        <translation>altitude unknown: air density at sea level</translation>
+    </message>
+    <message>
+        <source>Il punto non è sulla terraferma</source>
+        <translation>The point is not on land</translation>
+    </message>
 </context>
 <context>
     <name>PhysicalResultText</name>
     <message>
         <source>Stima Fisica</source>
         <translation>Physical Estimate</translation>
-    </message>
-    <message>
-        <source>Eolico: %1 kWh/anno (fattore di capacità %2 %)</source>
-        <translation>Wind: %1 kWh/year (capacity factor %2 %)</translation>
-    </message>
-    <message>
-        <source>Turbina: %1 × %2, mozzo a %3 m</source>
-        <translation>Turbine: %1 × %2, hub at %3 m</translation>
     </message>
     <message>
         <source>Clima: %1, %2 km (CRU CL 2.0, 1961–1990)</source>
@@ -338,12 +373,24 @@
         <translation>Photovoltaic: %1 kWh/year (between %2 and %3) · %4 kWp, tilt %5°, orientation %6°</translation>
     </message>
     <message>
-        <source>Metodo: il vento a 10 m della stazione portato al mozzo dal profilo logaritmico, distribuito secondo Rayleigh e passato per la curva di potenza alla densità dell&apos;aria del mese, perdite %1 %; il fotovoltaico ora per ora sul giorno medio del mese dal soleggiamento, cielo di Perez, modulo al silicio cristallino di Huld, perdite di sistema 14 %.</source>
-        <translation>Method: the station&apos;s 10 m wind carried to the hub by the logarithmic profile, spread by a Rayleigh distribution and passed through the power curve at the month&apos;s air density, losses %1 %; the photovoltaic hour by hour on the month&apos;s mean day from sunshine, Perez sky, Huld crystalline silicon module, system losses 14 %.</translation>
+        <source>Eolico: %1 kWh/anno (tra %2 e %3)</source>
+        <translation>Wind: %1 kWh/year (between %2 and %3)</translation>
     </message>
     <message>
-        <source>Fonti: clima CRU CL 2.0 1961–1990 (New et al. 2002) tramite GSODRdata; curve di potenza NREL System Advisor Model (SAM); Duffie &amp; Beckman; Rietveld (1978), Iqbal (1979), Collares-Pereira &amp; Rabl (1979), Perez et al. (1990), Martin &amp; Ruiz (2001), Faiman (2008), Huld et al. (2011).</source>
-        <translation>Sources: climate CRU CL 2.0 1961–1990 (New et al. 2002) through GSODRdata; power curves NREL System Advisor Model (SAM); Duffie &amp; Beckman; Rietveld (1978), Iqbal (1979), Collares-Pereira &amp; Rabl (1979), Perez et al. (1990), Martin &amp; Ruiz (2001), Faiman (2008), Huld et al. (2011).</translation>
+        <source>Turbina: %1 × %2, mozzo a %3 m, fattore di capacità %4 %</source>
+        <translation>Turbine: %1 × %2, hub at %3 m, capacity factor %4 %</translation>
+    </message>
+    <message>
+        <source>Attenzione: %1</source>
+        <translation>Note: %1</translation>
+    </message>
+    <message>
+        <source>Metodo: il vento a 10 m della stazione, su terreno aperto, portato alla rugosità del sito dalla legge di resistenza geostrofica e al mozzo dal profilo logaritmico, distribuito secondo Weibull e passato per la curva di potenza alla densità dell&apos;aria del mese, perdite %1 %; l&apos;intervallo con il vento ±10 % e la forma ±0,4; il fotovoltaico ora per ora sul giorno medio del mese dal soleggiamento, cielo di Perez, modulo al silicio cristallino di Huld, perdite di sistema 14 %.</source>
+        <translation>Method: the station&apos;s 10 m wind over open ground, carried to the site&apos;s roughness by the geostrophic drag law and to the hub by the logarithmic profile, spread by a Weibull distribution and passed through the power curve at the month&apos;s air density, losses %1 %; the range with the wind ±10 % and the shape ±0.4; the photovoltaic hour by hour on the month&apos;s mean day from sunshine, Perez sky, Huld crystalline silicon module, system losses 14 %.</translation>
+    </message>
+    <message>
+        <source>Fonti: clima CRU CL 2.0 1961–1990 (New et al. 2002) tramite GSODRdata; Troen &amp; Petersen, European Wind Atlas (1989); curve di potenza NREL System Advisor Model (SAM); Duffie &amp; Beckman; Rietveld (1978), Iqbal (1979), Collares-Pereira &amp; Rabl (1979), Perez et al. (1990), Martin &amp; Ruiz (2001), Faiman (2008), Huld et al. (2011).</source>
+        <translation>Sources: climate CRU CL 2.0 1961–1990 (New et al. 2002) through GSODRdata; Troen &amp; Petersen, European Wind Atlas (1989); power curves NREL System Advisor Model (SAM); Duffie &amp; Beckman; Rietveld (1978), Iqbal (1979), Collares-Pereira &amp; Rabl (1979), Perez et al. (1990), Martin &amp; Ruiz (2001), Faiman (2008), Huld et al. (2011).</translation>
     </message>
 </context>
 <context>
@@ -367,6 +414,10 @@
     <message>
         <source>L&apos;orientamento va da -180 a 180°.</source>
         <translation>The orientation goes from -180 to 180°.</translation>
+    </message>
+    <message>
+        <source>La forma di Weibull va da 1,2 a 3,0.</source>
+        <translation>The Weibull shape goes from 1.2 to 3.0.</translation>
     </message>
 </context>
 <context>
@@ -450,6 +501,14 @@
     <message>
         <source>Predefinita per %1 kW</source>
         <translation>Default for %1 kW</translation>
+    </message>
+    <message>
+        <source>Forma k della distribuzione del vento: 2 è quella di Rayleigh; valori bassi per venti irregolari, alti per venti costanti</source>
+        <translation>Shape k of the wind&apos;s distribution: 2 is Rayleigh&apos;s; low values for gusty winds, high ones for steady winds</translation>
+    </message>
+    <message>
+        <source>Forma di Weibull</source>
+        <translation>Weibull shape</translation>
     </message>
 </context>
 <context>
@@ -751,16 +810,8 @@
         <translation>Hub and terrain</translation>
     </message>
     <message>
-        <source>mozzo a %1 m, terreno %2 (rugosità %3 m), fattore di perdita %4</source>
-        <translation>hub at %1 m, %2 terrain (roughness %3 m), loss factor %4</translation>
-    </message>
-    <message>
         <source>Produzione eolica</source>
         <translation>Wind production</translation>
-    </message>
-    <message>
-        <source>%1 kWh/anno, fattore di capacità %2</source>
-        <translation>%1 kWh/year, capacity factor %2</translation>
     </message>
     <message>
         <source>Impianto fotovoltaico</source>
@@ -895,16 +946,24 @@
         <translation>%1 kWh/year (between %2 and %3), %4 kWh/kWp</translation>
     </message>
     <message>
-        <source>Stima fisica: vento a 10 m della stazione climatica portato al mozzo con il profilo logaritmico della rugosità del terreno, distribuzione di Rayleigh, curva di potenza della turbina, densità dell&apos;aria dalla quota e dalla temperatura del mese, perdite 15 %. Fotovoltaico, ora per ora sul giorno medio del mese: irraggiamento dalla soleggiatura (coefficienti di Rietveld), frazione diffusa di Iqbal, ore di Collares-Pereira e Rabl, piano dei moduli a cielo di Perez, riflessione di Martin e Ruiz, temperatura di Faiman, modulo al silicio cristallino di Huld, perdite di sistema 14 %; intervallo dai percentili 10 e 90 del confronto con PVGIS. Climatologia 1961–1990: l&apos;esposizione locale, ombre e ostacoli non sono considerati.</source>
-        <translation>Physical estimate: the climate station&apos;s 10 m wind carried to the hub by the logarithmic profile of the terrain&apos;s roughness, Rayleigh distribution, the turbine&apos;s power curve, air density from the elevation and the month&apos;s temperature, losses 15 %. Photovoltaic, hour by hour over the month&apos;s mean day: irradiation from the sunshine (Rietveld&apos;s coefficients), diffuse fraction of Iqbal, hours of Collares-Pereira and Rabl, module plane under Perez&apos;s sky, reflection of Martin and Ruiz, temperature of Faiman, crystalline-silicon module of Huld, system losses 14 %; range from the 10th and 90th percentiles of the comparison with PVGIS. Climatology 1961–1990: local exposure, shading and obstacles are not considered.</translation>
+        <source>mozzo a %1 m, terreno %2 (rugosità %3 m), forma di Weibull %4, fattore di perdita %5</source>
+        <translation>hub at %1 m, %2 terrain (roughness %3 m), Weibull shape %4, loss factor %5</translation>
+    </message>
+    <message>
+        <source>%1 kWh/anno (tra %2 e %3), fattore di capacità %4</source>
+        <translation>%1 kWh/year (between %2 and %3), capacity factor %4</translation>
+    </message>
+    <message>
+        <source>Attenzione</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Stima fisica: vento a 10 m della stazione climatica, su terreno aperto, portato alla rugosità del sito dalla legge di resistenza geostrofica (Troen e Petersen, European Wind Atlas 1989) e al mozzo dal profilo logaritmico, distribuzione di Weibull della forma scelta, curva di potenza della turbina, densità dell&apos;aria dalla quota e dalla temperatura del mese, perdite 15 %; l&apos;intervallo tiene conto di ±10 % sul vento e ±0,4 sulla forma. Fotovoltaico, ora per ora sul giorno medio del mese: irraggiamento dalla soleggiatura (coefficienti di Rietveld), frazione diffusa di Iqbal, ore di Collares-Pereira e Rabl, piano dei moduli a cielo di Perez, riflessione di Martin e Ruiz, temperatura di Faiman, modulo al silicio cristallino di Huld, perdite di sistema 14 %; intervallo dai percentili 10 e 90 del confronto con PVGIS. Climatologia 1961–1990: l&apos;esposizione locale, ombre e ostacoli non sono considerati.</source>
+        <translation>Physical estimate: the climate station&apos;s 10 m wind, over open ground, carried to the site&apos;s roughness by the geostrophic drag law (Troen and Petersen, European Wind Atlas 1989) and to the hub by the logarithmic profile, Weibull distribution of the chosen shape, the turbine&apos;s power curve, air density from the elevation and the month&apos;s temperature, losses 15 %; the range allows for ±10 % on the wind and ±0.4 on the shape. Photovoltaic, hour by hour over the month&apos;s mean day: irradiation from the sunshine (Rietveld&apos;s coefficients), diffuse fraction of Iqbal, hours of Collares-Pereira and Rabl, module plane under Perez&apos;s sky, reflection of Martin and Ruiz, temperature of Faiman, crystalline-silicon module of Huld, system losses 14 %; range from the 10th and 90th percentiles of the comparison with PVGIS. Climatology 1961–1990: local exposure, shading and obstacles are not considered.</translation>
     </message>
 </context>
 <context>
     <name>ResultTexts</name>
-    <message>
-        <source>Meteoblue Online</source>
-        <translation>Meteoblue Online</translation>
-    </message>
     <message>
         <source>Stime Centraline</source>
         <translation>Station Estimates</translation>
@@ -966,6 +1025,10 @@ Expected Production: %3 kWh/year</translation>
     <message>
         <source>Ricerca online non riuscita: %1</source>
         <translation>Online search failed: %1</translation>
+    </message>
+    <message>
+        <source>%1 Online</source>
+        <translation>%1 Online</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "online/meteoblue/MeteoblueParsing.h"
 
 #include "engine/RuleEstimate.h"
+#include "online/http/Addresses.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -128,21 +129,13 @@ std::optional<QByteArray> encodeQueryValue(const QString &text)
     return utf8.toPercentEncoding();
 }
 
-std::optional<QUrl> absoluteUrl(const QString &text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative())
-        return std::nullopt;
-    return url;
-}
-
 std::optional<QUrl> searchUrl(const QUrl &weatherBase, const QString &query)
 {
     const std::optional<QByteArray> encoded = encodeQueryValue(query);
     if (!encoded)
         return std::nullopt;
-    return absoluteUrl(weatherBase.toString() + u"/en/server/search/query3?query="_qs +
-                       QString::fromLatin1(*encoded));
+    return Http::absoluteUrl(weatherBase.toString() + u"/en/server/search/query3?query="_qs +
+                             QString::fromLatin1(*encoded));
 }
 
 std::optional<QByteArray> encodePathSegment(const QString &text)
@@ -158,63 +151,13 @@ std::optional<QUrl> climatePageUrl(const QUrl &weatherBase, const QString &slug)
     const std::optional<QByteArray> segment = encodePathSegment(slug);
     if (!segment)
         return std::nullopt;
-    return absoluteUrl(weatherBase.toString() + u"/en/weather/forecast/modelclimate/"_qs +
-                       QString::fromLatin1(*segment));
+    return Http::absoluteUrl(weatherBase.toString() + u"/en/weather/forecast/modelclimate/"_qs +
+                             QString::fromLatin1(*segment));
 }
-
-double reverseGeocodePrecision(double degrees)
-{
-    return std::round(degrees * 1000.0) / 1000.0;
-}
-
-std::optional<QUrl> reverseGeocodeUrl(const QUrl &geocoderBase, double lat, double lon)
-{
-    return absoluteUrl(geocoderBase.toString() + u"/reverse?lat="_qs +
-                       positionalCoordinateText(reverseGeocodePrecision(lat)) + u"&lon="_qs +
-                       positionalCoordinateText(reverseGeocodePrecision(lon)) +
-                       u"&format=json&accept-language=it&zoom=10"_qs);
-}
-
-namespace {
-
-int defaultPort(const QString &scheme)
-{
-    return scheme == u"https" ? 443 : scheme == u"http" ? 80 : -1;
-}
-
-} // namespace
-
-bool isSameOrigin(const QUrl &address, const QUrl &origin)
-{
-    return address.scheme() == origin.scheme() && address.host() == origin.host() &&
-           address.port(defaultPort(address.scheme())) == origin.port(defaultPort(origin.scheme()));
-}
-
-namespace {
-
-// The top-level object of a JSON answer, or nothing with the reason in `problem`.
-std::optional<QJsonObject> answerObject(const QByteArray &body, QString *problem)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError) {
-        if (problem)
-            *problem = u"not JSON (%1 at byte %2)"_qs.arg(error.errorString()).arg(error.offset);
-        return std::nullopt;
-    }
-    if (!document.isObject()) {
-        if (problem)
-            *problem = u"not a JSON object"_qs;
-        return std::nullopt;
-    }
-    return document.object();
-}
-
-} // namespace
 
 QList<PlaceSearchHit> parseSearchResults(const QByteArray &body, QString *problem)
 {
-    const std::optional<QJsonObject> answer = answerObject(body, problem);
+    const std::optional<QJsonObject> answer = Http::answerObject(body, problem);
     if (!answer)
         return {};
     const QJsonValue results = answer->value(u"results");
@@ -285,12 +228,13 @@ ServiceResult<QJsonObject> decodeJsonObject(const QByteArray &body)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError) {
-        return ServiceError{u"JSONParseError"_qs, int(error.error),
+        return ServiceError{ServiceFault::MalformedJson,
                             u"The data couldn't be read as JSON: "_qs + error.errorString() +
-                                u" at offset "_qs + QString::number(error.offset)};
+                                u" at offset "_qs + QString::number(error.offset),
+                            int(error.error)};
     }
     if (!document.isObject())
-        return ServiceError::own(u"InvalidJSON"_qs, 500);
+        return ServiceError::of(ServiceFault::InvalidJson);
     return document.object();
 }
 
@@ -299,7 +243,7 @@ ServiceResult<QString> decodePage(const QByteArray &body)
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(body);
     if (decoder.hasError())
-        return ServiceError::own(u"InvalidData"_qs, 404);
+        return ServiceError::of(ServiceFault::InvalidData);
     return text;
 }
 
@@ -337,7 +281,7 @@ ServiceResult<ClimateEndpoints> findClimateEndpoints(const QString &page)
     const QStringList speeds = matches(chartPattern(u"wind_speeds"_qs), page);
     const QStringList rose = matches(chartPattern(u"wind_rose"_qs), page);
     if (speeds.isEmpty() || rose.isEmpty())
-        return ServiceError::own(u"EndpointsNotFound"_qs, 404);
+        return ServiceError::of(ServiceFault::EndpointsNotFound);
     ClimateEndpoints endpoints;
     endpoints.windSpeeds = chartDataAddress(speeds.first());
     endpoints.windRose = chartDataAddress(rose.first());
@@ -446,23 +390,6 @@ std::optional<SolarData> parseCloudCoverageJSON(const std::optional<QJsonObject>
         });
     }
     return solar;
-}
-
-std::optional<QString> parseReverseGeocodeName(const QByteArray &body, QString *problem)
-{
-    const std::optional<QJsonObject> answer = answerObject(body, problem);
-    if (!answer)
-        return std::nullopt;
-    const QJsonValue address = answer->value(u"address");
-    if (!address.isObject())
-        return std::nullopt;
-    const QJsonObject parts = address.toObject();
-    for (const auto key : {u"city", u"town", u"village", u"hamlet", u"state"}) {
-        const QJsonValue name = parts.value(QStringView(key));
-        if (name.isString())
-            return name.toString();
-    }
-    return std::nullopt;
 }
 
 } // namespace MeteoblueParsing

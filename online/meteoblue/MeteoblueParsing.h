@@ -15,8 +15,8 @@
 
 #include <optional>
 
-// Address building and answer parsing of the online client. Pure functions, no network: the
-// transport in MeteoblueScraper only sends what these build and hands back what arrived.
+// Address building and answer parsing of the weather service. Pure functions, no network: the
+// transport in MeteoblueClient only sends what these build and hands back what arrived.
 namespace MeteoblueParsing {
 
 // ---- Addresses ----
@@ -25,9 +25,6 @@ namespace MeteoblueParsing {
 // %XX of its UTF-8 bytes, so "&", "=" and "+" cannot split or change the query.
 // Absent when the text cannot be written as UTF-8 (a lone surrogate).
 std::optional<QByteArray> encodeQueryValue(const QString &text);
-
-// An absolute address, or absent when the text is not a valid one.
-std::optional<QUrl> absoluteUrl(const QString &text);
 
 // base + "/en/server/search/query3?query=" + the encoded text; absent when not valid.
 std::optional<QUrl> searchUrl(const QUrl &weatherBase, const QString &query);
@@ -39,18 +36,6 @@ std::optional<QByteArray> encodePathSegment(const QString &text);
 // base + "/en/weather/forecast/modelclimate/" + the slug as one path segment; absent when the
 // slug cannot be one.
 std::optional<QUrl> climatePageUrl(const QUrl &weatherBase, const QString &slug);
-
-// A tap's coordinate as the reverse look-up sends it: three decimals, about 100 m, enough to
-// name the town and no more of where the user tapped.
-double reverseGeocodePrecision(double degrees);
-
-// base + "/reverse?lat=..&lon=..&format=json&accept-language=it&zoom=10", the position to three
-// decimals; absent when not valid.
-std::optional<QUrl> reverseGeocodeUrl(const QUrl &geocoderBase, double lat, double lon);
-
-// Whether `address` has the scheme, host and port (the scheme's default when none is given)
-// of `origin`: a chart address on the climate page may only lead back to its own site.
-bool isSameOrigin(const QUrl &address, const QUrl &origin);
 
 // ---- Location search ----
 
@@ -64,12 +49,13 @@ void sortByDistance(QList<PlaceSearchHit> &results, double clickLat, double clic
 
 // ---- Chart data downloads ----
 
-// A JSON object, the JSON reader's error, or "InvalidJSON" (500) when the top level is not one.
+// A JSON object, the JSON reader's error, or ServiceFault::InvalidJson when the top
+// level is not one.
 ServiceResult<QJsonObject> decodeJsonObject(const QByteArray &body);
 
 // ---- Climate page ----
 
-// The page as text, or "InvalidData" (404) when it is not valid UTF-8.
+// The page as text, or ServiceFault::InvalidData when it is not valid UTF-8.
 ServiceResult<QString> decodePage(const QByteArray &body);
 
 // The first capture group of every match of `pattern` in `text`, in order. Empty when the
@@ -90,7 +76,7 @@ struct ClimateEndpoints
 };
 
 // The data addresses of the three charts (first element of each kind wins), or
-// "EndpointsNotFound" (404) when the wind-speed or wind-rose chart is missing.
+// ServiceFault::EndpointsNotFound when the wind-speed or wind-rose chart is missing.
 ServiceResult<ClimateEndpoints> findClimateEndpoints(const QString &page);
 
 // ---- Chart data ----
@@ -106,11 +92,5 @@ int speedClass(const QString &seriesName);
 WindDistribution parseWindSpeedsJSON(const QJsonObject &json);
 WindRoseData parseWindRoseJSON(const QJsonObject &json);
 std::optional<SolarData> parseCloudCoverageJSON(const std::optional<QJsonObject> &json);
-
-// ---- Reverse geocoding ----
-
-// The place name of a reverse-geocoding answer (city, town, village, hamlet, else state), or
-// absent when the answer has none; when it is no JSON object at all, why in `problem`.
-std::optional<QString> parseReverseGeocodeName(const QByteArray &body, QString *problem = nullptr);
 
 } // namespace MeteoblueParsing

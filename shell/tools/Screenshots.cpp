@@ -10,6 +10,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MapAreaView.h"
 #include "mainwindow/SegmentedControl.h"
+#include "mainwindow/WindowViewState.h"
 #include "shell/Application.h"
 #include "translations/Translations.h"
 
@@ -138,7 +139,7 @@ int main(int argc, char *argv[])
     else
         ok = false;
 
-    window->controller()->setShowInfoSheet(true);
+    window->viewState()->setShowInfoSheet(true);
     settle();
     if (QWidget *sheet = window->findChild<QDialog *>())
         ok = save(sheet, outDir + u"/info"_qs + suffix + u".png"_qs) && ok;

@@ -673,7 +673,7 @@ void TestChartPainters::powerCurveOverTheDistribution()
     QPainter(&flat).fillRect(QRect(0, 0, 1, 1), fill);
     const QColor filled = flat.pixelColor(0, 0);
     const qreal mode = 3.99;
-    const qreal peak = at.densityY(PhysicalWind::rayleighDensity(mode, 5.0));
+    const qreal peak = at.densityY(PhysicalWind::weibullDensity(mode, 5.0, 2.0));
     QVERIFY(std::abs(peak - (at.plotBottom() -
                              0.76 * (at.plotBottom() - PowerCurveChart::plotTop))) < 1.0);
     QVERIFY(near(pixel(image, at.speedX(mode), peak + 4.0), filled));

@@ -1,11 +1,11 @@
 #include "cli/EstimateCommand.h"
 #include "controller/EstimateController.h"
+#include "datafiles/Gazetteer.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceRoot.h"
 #include "online/meteoblue/MeteoblueParsing.h"
-#include "online/meteoblue/MeteoblueScraper.h"
-#include "support/LocalScraperSettings.h"
+#include "support/LocalOnlineServices.h"
 
 #include "LocalHttpsServer.h"
 
@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <csignal>
@@ -43,20 +44,24 @@ QByteArray fixture(const char *name)
 
 // Runs the command on the fixture files (unless the arguments name a folder) with the online
 // services at `online` (by default an address where nothing answers).
-Outcome runCommand(QStringList arguments, std::optional<ScraperSettings> online = {})
+Outcome runCommand(QStringList arguments, const LocalHttpsServer *online = nullptr)
 {
     if (!arguments.contains(u"--resources"_qs))
         arguments = QStringList{u"--resources"_qs, fixtureDirectory} + arguments;
-    if (!online) {
-        online = ScraperSettings::defaults();
-        online->weatherBaseUrl = LocalHttpsServer::unusedLocalUrl();
-        online->geocoderBaseUrl = online->weatherBaseUrl;
+    std::unique_ptr<LocalOnlineServices> services;
+    if (online) {
+        services = std::make_unique<LocalOnlineServices>(*online);
+    } else {
+        MeteoblueSettings weather = MeteoblueSettings::defaults();
+        weather.baseUrl = LocalHttpsServer::unusedLocalUrl();
+        NominatimSettings reverse = NominatimSettings::defaults();
+        reverse.baseUrl = weather.baseUrl;
+        services = std::make_unique<LocalOnlineServices>(weather, reverse);
     }
-    MeteoblueScraper services(*online);
     Outcome outcome;
     QTextStream out(&outcome.out);
     QTextStream err(&outcome.err);
-    outcome.code = EstimateCommand::run(arguments, out, err, services, services);
+    outcome.code = EstimateCommand::run(arguments, out, err, services->climate, services->geocoder);
     out.flush();
     err.flush();
     return outcome;
@@ -206,7 +211,7 @@ private Q_SLOTS:
 
         OfflineDataStore offlineData{ResourceRoot(fixtureDirectory)};
         EstimateController window(ControllerServices{&offlineData});
-        window.initializeDatabase();
+        window.loadPlaceTable();
         window.setSelectedCountry(CountryId::Italy);
         window.setSelectedTurbineKW(kw);
         window.setQuantityString(quantity);
@@ -346,9 +351,53 @@ private Q_SLOTS:
         QTest::newRow("point with an empty turbine library")
             << QStringList{u"--resources"_qs, noTurbines.path(), u"--point"_qs, u"45"_qs, u"9"_qs}
             << noData << u"sam_wind_turbines.csv"_qs;
-        QTest::newRow("no station near the point")
+        QTest::newRow("Weibull shape too gusty")
+            << roma + QStringList{u"--weibull-k"_qs, u"1.1"_qs} << usage << u"--weibull-k"_qs;
+        QTest::newRow("Weibull shape too steady")
+            << roma + QStringList{u"--weibull-k"_qs, u"3.01"_qs} << usage << u"--weibull-k"_qs;
+        QTest::newRow("Weibull shape not a number")
+            << roma + QStringList{u"--weibull-k"_qs, u"due"_qs} << usage << u"--weibull-k"_qs;
+        QTest::newRow("a point at sea")
             << QStringList{u"--resources"_qs, shippedResources, u"--point"_qs, u"0"_qs, u"-30"_qs}
+            << int(EstimateCommand::NoStation) << u"Il punto non è sulla terraferma"_qs;
+        QTest::newRow("no station near the point, on Antarctica's ice")
+            << QStringList{u"--resources"_qs, shippedResources, u"--point"_qs, u"-85"_qs, u"0"_qs}
             << int(EstimateCommand::NoStation) << u"Nessuna stazione climatica entro 300 km"_qs;
+
+        // The gazetteer, names without their province and the batch.
+        const QStringList shipped{u"--resources"_qs, shippedResources};
+        QTest::newRow("nothing found offline")
+            << shipped + QStringList{u"--find"_qs, u"Xqzwv"_qs}
+            << int(EstimateCommand::NoSearchHits) << u"Nessuna località trovata per: Xqzwv"_qs;
+        QTest::newRow("a country name with --find")
+            << shipped + QStringList{u"--find"_qs, u"Roma"_qs, u"--country"_qs, u"Italia"_qs}
+            << usage << u"ISO"_qs;
+        QTest::newRow("a pick beyond the offline hits")
+            << shipped + QStringList{u"--find"_qs, u"Londra"_qs, u"--pick"_qs, u"30"_qs} << usage
+            << u"--pick 30"_qs;
+        QTest::newRow("a hit off the land outline")
+            << shipped + QStringList{u"--find"_qs, u"Adamstown"_qs, u"--pick"_qs, u"1"_qs}
+            << int(EstimateCommand::NoStation) << u"Il punto non è sulla terraferma"_qs;
+        QTest::newRow("a name several municipalities share")
+            << shipped + QStringList{u"--place"_qs, u"Calliano"_qs}
+            << int(EstimateCommand::InvalidPlace) << u"Calliano (AT)\nCalliano (TN)"_qs;
+        QTest::newRow("batch format without a batch")
+            << QStringList{u"--place"_qs, u"Roma (RM)"_qs, u"--batch-format"_qs, u"csv"_qs} << usage
+            << u"--batch-format"_qs;
+        QTest::newRow("a batch format of its own")
+            << QStringList{u"--batch"_qs, u"-"_qs, u"--batch-format"_qs, u"xml"_qs} << usage
+            << u"json o csv"_qs;
+        QTest::newRow("a batch and a place")
+            << QStringList{u"--batch"_qs, u"-"_qs, u"--place"_qs, u"Roma (RM)"_qs} << usage
+            << u"una sola"_qs;
+        QTest::newRow("a batch with reports")
+            << QStringList{u"--batch"_qs, u"-"_qs, u"--pdf"_qs, u"a.pdf"_qs} << usage
+            << u"--batch"_qs;
+        QTest::newRow("a batch file that is not there")
+            << QStringList{u"--batch"_qs, u"/nonexistent/places.csv"_qs} << usage
+            << u"/nonexistent/places.csv"_qs;
+        QTest::newRow("a batch file that is a folder")
+            << QStringList{u"--batch"_qs, fixtureDirectory} << usage << u"file non leggibile"_qs;
     }
 
     void failuresHaveTheirExitCodes()
@@ -360,6 +409,251 @@ private Q_SLOTS:
         QCOMPARE(outcome.code, code);
         QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
         QVERIFY(outcome.out.isEmpty());
+    }
+
+    // The gazetteer's hits, ranked, with every field a script reads.
+    void findListsTheGazetteersHits()
+    {
+        const Outcome london =
+            runCommand({u"--resources"_qs, shippedResources, u"--find"_qs, u"Londra"_qs});
+        QCOMPARE(london.code, int(EstimateCommand::Success));
+        const QJsonObject first = london.json().value(u"hits"_qs).toArray().first().toObject();
+        QCOMPARE(first.value(u"name"_qs).toString(), u"London"_qs);
+        QCOMPARE(first.value(u"admin1"_qs).toString(), u"England"_qs);
+        QCOMPARE(first.value(u"country"_qs).toString(), u"Regno Unito"_qs);
+        QCOMPARE(first.value(u"countryCode"_qs).toString(), u"GB"_qs);
+        QCOMPARE(first.value(u"latitude"_qs).toDouble(), 51.50853);
+        QCOMPARE(first.value(u"longitude"_qs).toDouble(), -0.12574);
+        QCOMPARE(first.value(u"population"_qs).toInteger(), 7556900);
+        QCOMPARE(first.value(u"elevationM"_qs).toDouble(), 25.0);
+
+        const Outcome many = runCommand({u"--resources"_qs, shippedResources, u"--find"_qs,
+                                         u"San"_qs, u"--country"_qs, u"it"_qs});
+        const QJsonArray hits = many.json().value(u"hits"_qs).toArray();
+        QCOMPARE(hits.size(), 20);
+        for (const auto &hit : hits)
+            QCOMPARE(hit.toObject().value(u"countryCode"_qs).toString(), u"IT"_qs);
+    }
+
+    // A hit is estimated as a point at its position, with its label as the place's name and
+    // its terrain elevation for the air density.
+    void findPickEstimatesTheHitAsAPoint()
+    {
+        const QStringList shipped{u"--resources"_qs, shippedResources};
+        const Outcome picked =
+            runCommand(shipped + QStringList{u"--find"_qs, u"Monaco di Baviera"_qs, u"--pick"_qs,
+                                             u"1"_qs, u"--kw"_qs, u"3"_qs});
+        QCOMPARE(picked.code, int(EstimateCommand::Success));
+        const QJsonObject place = picked.json().value(u"place"_qs).toObject();
+        QCOMPARE(place.value(u"label"_qs).toString(), u"Munich, Bavaria, Germania"_qs);
+        const Outcome point = runCommand(
+            shipped + QStringList{u"--point"_qs,
+                                  QString::number(place.value(u"latitude"_qs).toDouble(), 'g', 17),
+                                  QString::number(place.value(u"longitude"_qs).toDouble(), 'g', 17),
+                                  u"--kw"_qs, u"3"_qs});
+        QCOMPARE(picked.json().value(u"physical"_qs), point.json().value(u"physical"_qs));
+        QCOMPARE(picked.json().value(u"resultText"_qs).toString().section(u'\n', 1),
+                 point.json().value(u"resultText"_qs).toString().section(u'\n', 1));
+    }
+
+    void placeByItsNameAlone()
+    {
+        const QStringList shipped{u"--resources"_qs, shippedResources};
+        const Outcome named = runCommand(shipped + QStringList{u"--place"_qs, u"roma"_qs});
+        const Outcome labelled = runCommand(shipped + QStringList{u"--place"_qs, u"Roma (RM)"_qs});
+        QCOMPARE(named.code, int(EstimateCommand::Success));
+        QCOMPARE(named.out, labelled.out);
+    }
+
+    // Each row of a batch gives what the single run of its options gives, in one process that
+    // carries nothing from one row to the next; a bad row is reported and the run goes on.
+    void batchRowsEqualSingleRuns_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("single"); // empty where no single run says the same
+        QTest::addColumn<int>("code");
+        for (qsizetype i = 0; i < batchCases().size(); ++i) {
+            const BatchCase &c = batchCases().at(i);
+            QTest::newRow(c.name) << int(i + 1) << c.single << c.code;
+        }
+    }
+    void batchRowsEqualSingleRuns()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, single);
+        QFETCH(int, code);
+        if (m_batchLines.isEmpty()) {
+            QTemporaryDir folder;
+            QString csv = u"place,lat,lon,kw,quantity,hub,site,turbine,pv_kwp,tilt,azimuth\n"_qs;
+            for (const BatchCase &c : batchCases())
+                csv += c.line + u'\n';
+            QFile file(folder.filePath(u"places.csv"_qs));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(csv.toUtf8());
+            file.close();
+            const Outcome batch =
+                runCommand({u"--resources"_qs, shippedResources, u"--batch"_qs, file.fileName()});
+            QCOMPARE(batch.code, int(EstimateCommand::Success));
+            m_batchLines = batch.out.split(u'\n', Qt::SkipEmptyParts);
+            QCOMPARE(m_batchLines.size(), batchCases().size());
+        }
+        const QJsonObject line =
+            QJsonDocument::fromJson(m_batchLines.at(row - 1).toUtf8()).object();
+        QCOMPARE(line.value(u"row"_qs).toInt(), row);
+        if (code == int(EstimateCommand::Success)) {
+            const Outcome alone =
+                runCommand(QStringList{u"--resources"_qs, shippedResources} + single);
+            QCOMPARE(alone.code, code);
+            QJsonObject estimate = line;
+            estimate.remove(u"row"_qs);
+            QCOMPARE(QJsonDocument(estimate).toJson(QJsonDocument::Compact) + '\n',
+                     alone.out.toUtf8());
+            return;
+        }
+        QCOMPARE(line.keys(), (QStringList{u"error"_qs, u"exitCode"_qs, u"row"_qs}));
+        QCOMPARE(line.value(u"exitCode"_qs).toInt(), code);
+        if (!single.isEmpty()) {
+            const Outcome alone =
+                runCommand(QStringList{u"--resources"_qs, shippedResources} + single);
+            QCOMPARE(alone.code, code);
+            QVERIFY2(alone.err.contains(line.value(u"error"_qs).toString()), qPrintable(alone.err));
+        }
+    }
+
+    // The run's own options are every row's defaults; a cell overrides them.
+    void batchRunOptionsAreTheRowsDefaults()
+    {
+        QTemporaryDir folder;
+        QFile file(folder.filePath(u"places.csv"_qs));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("place;kw;hub\nRoma (RM);;\nRoma (RM);1;22,5\n");
+        file.close();
+        const QStringList shipped{u"--resources"_qs, shippedResources};
+        const Outcome batch =
+            runCommand(shipped + QStringList{u"--kw"_qs, u"3"_qs, u"--batch"_qs, file.fileName()});
+        const QStringList lines = batch.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        const auto withoutRow = [](const QString &line) {
+            QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+            object.remove(u"row"_qs);
+            return object;
+        };
+        QCOMPARE(
+            withoutRow(lines.at(0)),
+            runCommand(shipped + QStringList{u"--place"_qs, u"Roma (RM)"_qs, u"--kw"_qs, u"3"_qs})
+                .json());
+        QCOMPARE(withoutRow(lines.at(1)),
+                 runCommand(shipped + QStringList{u"--place"_qs, u"Roma (RM)"_qs, u"--kw"_qs,
+                                                  u"1"_qs, u"--hub"_qs, u"22.5"_qs})
+                     .json());
+    }
+
+    // Only a file or header that cannot be read stops a batch, before any row.
+    void batchRefusesAnUnreadableHeader_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("an unknown column") << QByteArray("place,lat,lon,colour\nRoma (RM),,,\n");
+        QTest::newRow("no place and no position") << QByteArray("kw,quantity\n1,2\n");
+        QTest::newRow("a column twice") << QByteArray("place,kw,kw\nRoma (RM),1,2\n");
+        QTest::newRow("rows without a header") << QByteArray("Roma (RM),,,1,3,,,,,,\n");
+    }
+    void batchRefusesAnUnreadableHeader()
+    {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir folder;
+        QFile file(folder.filePath(u"places.csv"_qs));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        const Outcome batch = runCommand({u"--batch"_qs, file.fileName()});
+        QCOMPARE(batch.code, int(EstimateCommand::UsageError));
+        QVERIFY(batch.out.isEmpty());
+        QVERIFY2(batch.err.contains(u"intestazione"_qs), qPrintable(batch.err));
+    }
+
+    // The summary table: one row per input row, the estimate's figures unrounded, the reason
+    // in the last column of a bad row.
+    void batchWritesASummaryTable()
+    {
+        const QStringList shipped{u"--resources"_qs, shippedResources};
+        QProcess process;
+        process.start(QStringLiteral(VENTORIA_ESTIMATE_PATH),
+                      shipped +
+                          QStringList{u"--batch"_qs, u"-"_qs, u"--batch-format"_qs, u"csv"_qs});
+        QVERIFY(process.waitForStarted());
+        process.write("place,lat,lon\n\"Milano (MI)\",,\n,0,-30\nCalliano,,\nAtlan\x1btide,,\n");
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        const QStringList lines =
+            QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.at(0), u"row,place,lat,lon,station,distance_km,wind_kwh,wind_range_kwh,"
+                              "capacity_factor,pv_kwh,pv_range_kwh,payback_years,error"_qs);
+        const QStringList milano = lines.at(1).split(u',');
+        const QJsonObject physical =
+            runCommand(shipped + QStringList{u"--place"_qs, u"Milano (MI)"_qs})
+                .json()
+                .value(u"physical"_qs)
+                .toObject();
+        QCOMPARE(milano.size(), 13);
+        QCOMPARE(milano.at(1), u"Milano (MI)"_qs);
+        QCOMPARE(milano.at(4),
+                 physical.value(u"station"_qs).toObject().value(u"name"_qs).toString());
+        QVERIFY(
+            qFuzzyCompare(milano.at(6).toDouble(),
+                          physical.value(u"wind"_qs).toObject().value(u"annualKWh"_qs).toDouble()));
+        QVERIFY(
+            qFuzzyCompare(milano.at(9).toDouble(),
+                          physical.value(u"pv"_qs).toObject().value(u"annualKWh"_qs).toDouble()));
+        const QJsonArray windRange =
+            physical.value(u"wind"_qs).toObject().value(u"rangeKWh"_qs).toArray();
+        QVERIFY(
+            qFuzzyCompare(milano.at(7).section(u'-', 0, 0).toDouble(), windRange.at(0).toDouble()));
+        QVERIFY(
+            qFuzzyCompare(milano.at(7).section(u'-', 1, 1).toDouble(), windRange.at(1).toDouble()));
+        const QJsonArray pvRange =
+            physical.value(u"pv"_qs).toObject().value(u"rangeKWh"_qs).toArray();
+        QVERIFY(
+            qFuzzyCompare(milano.at(10).section(u'-', 0, 0).toDouble(), pvRange.at(0).toDouble()));
+        QVERIFY(
+            qFuzzyCompare(milano.at(10).section(u'-', 1, 1).toDouble(), pvRange.at(1).toDouble()));
+        QCOMPARE(lines.at(2), u"2,,,,,,,,,,,,Il punto non è sulla terraferma"_qs);
+        // Each row on one line, and nothing from the file reaches a terminal as a control.
+        QCOMPARE(lines.at(3), u"3,,,,,,,,,,,,Più località si chiamano Calliano:; Calliano (AT); "
+                              "Calliano (TN)"_qs);
+        QCOMPARE(lines.at(4), u"4,,,,,,,,,,,,Seleziona una località valida. Atlan\\x1btide"_qs);
+    }
+
+    // Progress goes to standard error only when a person watches it there: a terminal (a
+    // pseudo-terminal made by util-linux's script), not a pipe.
+    void batchShowsProgressOnlyOnATerminal()
+    {
+        const QString script = QStandardPaths::findExecutable(u"script"_qs);
+        if (script.isEmpty())
+            QSKIP("util-linux's script is not installed");
+        QTemporaryDir folder;
+        QFile file(folder.filePath(u"places.csv"_qs));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("place\nRoma (RM)\nMilano (MI)\n");
+        file.close();
+        const QString command = u"'%1' --resources '%2' --batch '%3' > '%4'"_qs.arg(
+            QStringLiteral(VENTORIA_ESTIMATE_PATH), shippedResources, file.fileName(),
+            folder.filePath(u"out.jsonl"_qs));
+        QProcess terminal;
+        terminal.start(script, {u"-qec"_qs, command, u"/dev/null"_qs});
+        QVERIFY(terminal.waitForFinished(30000));
+        QCOMPARE(terminal.exitCode(), 0);
+        QVERIFY(
+            QString::fromUtf8(terminal.readAllStandardOutput()).contains(u"2 righe stimate"_qs));
+
+        QProcess pipe;
+        pipe.start(QStringLiteral(VENTORIA_ESTIMATE_PATH),
+                   {u"--resources"_qs, shippedResources, u"--batch"_qs, file.fileName()});
+        QVERIFY(pipe.waitForFinished(30000));
+        QCOMPARE(pipe.readAllStandardOutput().count('\n'), 2);
+        QVERIFY(!QString::fromUtf8(pipe.readAllStandardError()).contains(u"righe"_qs));
     }
 
     void helpDescribesEveryMode()
@@ -427,27 +721,30 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("quantity");
         QTest::addColumn<double>("hubHeightM");
         QTest::addColumn<QString>("site");
+        QTest::addColumn<double>("weibullK");
         QTest::addColumn<double>("kWp");
         QTest::addColumn<double>("tiltDeg");
         QTest::addColumn<double>("azimuthDeg");
         QTest::newRow("defaults: preset of 2 kW, optimal tilt, facing south")
             << QStringList{u"--place"_qs, u"Roma (RM)"_qs} << u"Hummer 3.1m 1kW"_qs << qint64(1)
-            << 15.0 << u"rural"_qs << 2.0 << -1.0 << 0.0;
+            << 15.0 << u"rural"_qs << 2.0 << 2.0 << -1.0 << 0.0;
         QTest::newRow("every setting given")
-            << QStringList{u"--place"_qs,    u"Trapani (TP)"_qs,
-                           u"--kw"_qs,       u"3"_qs,
-                           u"--quantity"_qs, u"2"_qs,
-                           u"--turbine"_qs,  u"Fortis Passaat 3.12m 1,4kW"_qs,
-                           u"--hub"_qs,      u"24.5"_qs,
-                           u"--site"_qs,     u"open"_qs,
-                           u"--pv-kwp"_qs,   u"4.5"_qs,
-                           u"--tilt"_qs,     u"20"_qs,
-                           u"--azimuth"_qs,  u"-45"_qs}
-            << u"Fortis Passaat 3.12m 1,4kW"_qs << qint64(2) << 24.5 << u"open"_qs << 4.5 << 20.0
-            << -45.0;
+            << QStringList{u"--place"_qs,     u"Trapani (TP)"_qs,
+                           u"--kw"_qs,        u"3"_qs,
+                           u"--quantity"_qs,  u"2"_qs,
+                           u"--turbine"_qs,   u"Fortis Passaat 3.12m 1,4kW"_qs,
+                           u"--hub"_qs,       u"24.5"_qs,
+                           u"--site"_qs,      u"open"_qs,
+                           u"--weibull-k"_qs, u"2.6"_qs,
+                           u"--pv-kwp"_qs,    u"4.5"_qs,
+                           u"--tilt"_qs,      u"20"_qs,
+                           u"--azimuth"_qs,   u"-45"_qs}
+            << u"Fortis Passaat 3.12m 1,4kW"_qs << qint64(2) << 24.5 << u"open"_qs << 2.6 << 4.5
+            << 20.0 << -45.0;
         QTest::newRow("a point, south of the equator: facing north")
             << QStringList{u"--point"_qs, u"-33.87"_qs, u"151.21"_qs, u"--kw"_qs, u"1"_qs}
-            << u"Bergey BWC XL.1"_qs << qint64(1) << 15.0 << u"rural"_qs << 1.0 << -1.0 << 180.0;
+            << u"Bergey BWC XL.1"_qs << qint64(1) << 15.0 << u"rural"_qs << 2.0 << 1.0 << -1.0
+            << 180.0;
     }
 
     void physicalEstimateOfAPlace()
@@ -457,6 +754,7 @@ private Q_SLOTS:
         QFETCH(qint64, quantity);
         QFETCH(double, hubHeightM);
         QFETCH(QString, site);
+        QFETCH(double, weibullK);
         QFETCH(double, kWp);
         QFETCH(double, tiltDeg);
         QFETCH(double, azimuthDeg);
@@ -476,6 +774,7 @@ private Q_SLOTS:
         options.quantity = quantity;
         options.hubHeightM = hubHeightM;
         options.site = *PhysicalWind::siteFromName(site);
+        options.weibullK = weibullK;
         options.kWp = kWp;
         if (tiltDeg >= 0.0)
             options.tiltDeg = tiltDeg;
@@ -486,7 +785,15 @@ private Q_SLOTS:
         location.label = place.value(u"label"_qs).toString();
         location.latitude = place.value(u"latitude"_qs).toDouble();
         location.longitude = place.value(u"longitude"_qs).toDouble();
-        const std::optional<PhysicalEstimate::Estimate> expected = data.estimate(location, options);
+        // A point stands at the nearest gazetteer place's terrain elevation, a table place at its
+        // row's altitude.
+        Gazetteer gazetteer{ResourceRoot(shippedResources)};
+        const std::optional<double> pointAltitude =
+            location.label == u"Località Globale"_qs
+                ? gazetteer.index().elevationNear(*location.latitude, *location.longitude)
+                : std::nullopt;
+        const std::optional<PhysicalEstimate::Estimate> expected =
+            data.estimate(location, options, pointAltitude);
         QVERIFY(expected);
 
         QCOMPARE(station.value(u"id"_qs).toString(), expected->station.id);
@@ -500,6 +807,21 @@ private Q_SLOTS:
         QCOMPARE(wind.value(u"lossFactor"_qs).toDouble(), 0.85);
         QCOMPARE(wind.value(u"annualKWh"_qs).toDouble(), expected->wind.annualKWh);
         QCOMPARE(wind.value(u"capacityFactor"_qs).toDouble(), expected->wind.capacityFactor);
+        QCOMPARE(wind.value(u"weibullK"_qs).toDouble(), weibullK);
+        const QJsonArray windRange = wind.value(u"rangeKWh"_qs).toArray();
+        QCOMPARE(windRange.size(), 2);
+        QCOMPARE(windRange.at(0).toDouble(), expected->wind.rangeKWh[0]);
+        QCOMPARE(windRange.at(1).toDouble(), expected->wind.rangeKWh[1]);
+        QCOMPARE(wind.value(u"referencePowerKW"_qs).toDouble(), expected->wind.referencePowerKW);
+        QCOMPARE(wind.value(u"referenceAnnualKWh"_qs).toDouble(),
+                 expected->wind.referenceAnnualKWh);
+        QStringList codes;
+        for (const PhysicalEstimate::Warning warning : expected->warnings)
+            codes << PhysicalEstimate::warningCode(warning);
+        QStringList printed;
+        for (const QJsonValue code : physical.value(u"warnings"_qs).toArray())
+            printed << code.toString();
+        QCOMPARE(printed, codes);
         QCOMPARE(pv.value(u"kWp"_qs).toDouble(), kWp);
         QCOMPARE(pv.value(u"tiltDeg"_qs).toDouble(), expected->pv.tiltDeg);
         QCOMPARE(pv.value(u"azimuthDeg"_qs).toDouble(), azimuthDeg);
@@ -539,10 +861,17 @@ private Q_SLOTS:
             runCommand({u"--resources"_qs, shippedResources, u"--list-turbines"_qs});
         QCOMPARE(outcome.code, int(EstimateCommand::Success));
         const QStringList lines = outcome.out.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 58);
-        QVERIFY(lines.contains(u"Fortis Passaat 3.12m 1,4kW\t1.4\t3.12"_qs));
+        // 58 turbines but the three beyond the Betz limit.
+        QCOMPARE(lines.size(), 55);
+        // Name, rated kW, rotor, the curve at 11 m/s and a year at a 5 m/s Rayleigh mean.
+        const QString fortis = lines.filter(u"Fortis Passaat 3.12m 1,4kW\t"_qs).value(0);
+        const QStringList fields = fortis.split(u'\t');
+        // 0.87 kW at 11 m/s; 8760 h x the curve under a Rayleigh 5 m/s, summed by hand on
+        // 0.1 mm/s steps: 1689.6 kWh.
+        QCOMPARE(fields, (QStringList{u"Fortis Passaat 3.12m 1,4kW"_qs, u"1.4"_qs, u"3.12"_qs,
+                                      u"0.870"_qs, u"1690"_qs}));
         for (const QString &line : lines)
-            QCOMPARE(line.count(u'\t'), 2);
+            QCOMPARE(line.count(u'\t'), 4);
     }
 
     // No climate data where the estimator is pointed: the physical member is null.
@@ -701,14 +1030,13 @@ private Q_SLOTS:
     {
         LocalHttpsServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
-        const ScraperSettings online = localScraperSettings(server);
 
         const QByteArray searchAnswer = fixture("query3_bern_response.json");
         server.setReply("/en/server/search/query3", LocalHttpsServer::Reply::json(searchAnswer));
         serveClimate(server);
 
         const Outcome outcome = runCommand(
-            {u"--search"_qs, u"Bern"_qs, u"--pick"_qs, u"2"_qs, u"--kw"_qs, u"1"_qs}, online);
+            {u"--search"_qs, u"Bern"_qs, u"--pick"_qs, u"2"_qs, u"--kw"_qs, u"1"_qs}, &server);
         QCOMPARE(outcome.code, int(EstimateCommand::Success));
         const QJsonObject json = outcome.json();
         QVERIFY2(json.value(u"detailsText"_qs).toString().endsWith(u"(Meteoblue Online)"_qs),
@@ -717,11 +1045,15 @@ private Q_SLOTS:
         const auto hits = MeteoblueParsing::parseSearchResults(searchAnswer);
         QVERIFY(hits.size() >= 2);
         QCOMPARE(place.value(u"label"_qs).toString(), hits.at(1).label);
+        // A hit's country and country code keep their places in the record.
+        QCOMPARE(place.value(u"province"_qs).toString(), hits.at(1).country);
+        QCOMPARE(place.value(u"region"_qs).toString(), hits.at(1).iso2);
+        QCOMPARE(place.value(u"source"_qs).toString(), u"Meteoblue Online"_qs);
         // Every month of the served chart holds the same value in every class.
         QCOMPARE(json.value(u"distribution"_qs).toObject().value(u"Gen"_qs).toArray().size(), 7);
 
         const Outcome beyond = runCommand(
-            {u"--search"_qs, u"Bern"_qs, u"--pick"_qs, QString::number(hits.size() + 1)}, online);
+            {u"--search"_qs, u"Bern"_qs, u"--pick"_qs, QString::number(hits.size() + 1)}, &server);
         QCOMPARE(beyond.code, int(EstimateCommand::UsageError));
     }
 
@@ -729,26 +1061,52 @@ private Q_SLOTS:
     {
         LocalHttpsServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
-        const ScraperSettings online = localScraperSettings(server);
         server.setReply("/en/server/search/query3",
                         LocalHttpsServer::Reply::json("{\"results\":[]}"));
-        const Outcome outcome = runCommand({u"--search"_qs, u"Nessunposto"_qs}, online);
+        const Outcome outcome = runCommand({u"--search"_qs, u"Nessunposto"_qs}, &server);
         QCOMPARE(outcome.code, int(EstimateCommand::NoSearchHits));
         QVERIFY(outcome.out.isEmpty());
+    }
+
+    // Without a network a tap takes the gazetteer's name, else the point's; far out at sea,
+    // with no station near, there is no estimate.
+    void globeTapWithoutNetwork_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("near a place")
+            << 52.52 << 13.40 << int(EstimateCommand::Success) << u"Berlin (offline)"_qs;
+        QTest::newRow("beyond 25 km of any") << -24.5 << 131.5 << int(EstimateCommand::Success)
+                                             << u"Località Globale (-24.5000, 131.5000)"_qs;
+        QTest::newRow("at sea") << 39.5 << 12.5 << int(EstimateCommand::NoStation) << QString();
+        QTest::newRow("the open ocean")
+            << 0.0 << -30.0 << int(EstimateCommand::NoStation) << QString();
+    }
+    void globeTapWithoutNetwork()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(int, code);
+        QFETCH(QString, label);
+        const Outcome outcome = runCommand({u"--resources"_qs, shippedResources, u"--at"_qs,
+                                            QString::number(lat), QString::number(lon)});
+        QCOMPARE(outcome.code, code);
+        QCOMPARE(outcome.json().value(u"place"_qs).toObject().value(u"label"_qs).toString(), label);
     }
 
     void globeTapFlowReportsTheSearchedName()
     {
         LocalHttpsServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
-        const ScraperSettings online = localScraperSettings(server);
         server.setReply("/reverse", LocalHttpsServer::Reply::json(fixture("reverse_bologna.json")));
         server.setReply("/en/server/search/query3",
                         LocalHttpsServer::Reply::json(fixture("search_bologna.json")));
         server.setReply("/en/weather/forecast/modelclimate/bologna_italy_3181928",
                         LocalHttpsServer::Reply::html("<html>nessun grafico</html>"));
 
-        const Outcome outcome = runCommand({u"--at"_qs, u"44.5"_qs, u"11.3"_qs}, online);
+        const Outcome outcome = runCommand({u"--at"_qs, u"44.5"_qs, u"11.3"_qs}, &server);
         QCOMPARE(outcome.code, int(EstimateCommand::Success));
         const QJsonObject json = outcome.json();
         QCOMPARE(json.value(u"searchText"_qs).toString(), u"Bologna"_qs);
@@ -758,6 +1116,78 @@ private Q_SLOTS:
     }
 
 private:
+    struct BatchCase
+    {
+        const char *name;
+        QString line;
+        QStringList single;
+        int code = EstimateCommand::Success;
+    };
+    static const QList<BatchCase> &batchCases()
+    {
+        static const QList<BatchCase> cases{
+            {"a place, 3 x 1 kW",
+             u"Roma (RM),,,1,3,,,,,,"_qs,
+             {u"--place"_qs, u"Roma (RM)"_qs, u"--kw"_qs, u"1"_qs, u"--quantity"_qs, u"3"_qs}},
+            {"a place by its name", u"Milano,,,,,,,,,,"_qs, {u"--place"_qs, u"Milano"_qs}},
+            {"a point, hub and site",
+             u",52.52,13.405,,,20,open,,,,"_qs,
+             {u"--point"_qs, u"52.52"_qs, u"13.405"_qs, u"--hub"_qs, u"20"_qs, u"--site"_qs,
+              u"open"_qs}},
+            {"a quoted place and the PV",
+             u"\"Trapani (TP)\",,,,,,,,4.5,20,-45"_qs,
+             {u"--place"_qs, u"Trapani (TP)"_qs, u"--pv-kwp"_qs, u"4.5"_qs, u"--tilt"_qs, u"20"_qs,
+              u"--azimuth"_qs, u"-45"_qs}},
+            {"a point south, a named turbine",
+             u",-33.87,151.21,1,,,,Bergey BWC XL.1,,,"_qs,
+             {u"--point"_qs, u"-33.87"_qs, u"151.21"_qs, u"--kw"_qs, u"1"_qs, u"--turbine"_qs,
+              u"Bergey BWC XL.1"_qs}},
+            {"a name several places share",
+             u"Calliano,,,,,,,,,,"_qs,
+             {u"--place"_qs, u"Calliano"_qs},
+             EstimateCommand::InvalidPlace},
+            {"an unknown place",
+             u"Atlantide (AT),,,,,,,,,,"_qs,
+             {u"--place"_qs, u"Atlantide (AT)"_qs},
+             EstimateCommand::InvalidPlace},
+            {"no station near the point",
+             u",0,-30,,,,,,,,"_qs,
+             {u"--point"_qs, u"0"_qs, u"-30"_qs},
+             EstimateCommand::NoStation},
+            {"no turbine",
+             u"Roma (RM),,,,0,,,,,,"_qs,
+             {u"--place"_qs, u"Roma (RM)"_qs, u"--quantity"_qs, u"0"_qs},
+             EstimateCommand::InvalidQuantity},
+            {"a hub too high",
+             u"Roma (RM),,,,,70,,,,,"_qs,
+             {u"--place"_qs, u"Roma (RM)"_qs, u"--hub"_qs, u"70"_qs},
+             EstimateCommand::UsageError},
+            {"an unknown turbine",
+             u"Roma (RM),,,,,,,Mulino,,,"_qs,
+             {u"--place"_qs, u"Roma (RM)"_qs, u"--turbine"_qs, u"Mulino"_qs},
+             EstimateCommand::UsageError},
+            {"a latitude beyond the pole",
+             u",91,0,,,,,,,,"_qs,
+             {u"--point"_qs, u"91"_qs, u"0"_qs},
+             EstimateCommand::UsageError},
+            {"a place and a position",
+             u"Roma (RM),41.9,12.5,,,,,,,,"_qs,
+             {},
+             EstimateCommand::UsageError},
+            {"neither", u",,,2,,,,,,,"_qs, {}, EstimateCommand::UsageError},
+            {"more cells than columns",
+             u"Roma (RM),,,,,,,,,,,3"_qs,
+             {},
+             EstimateCommand::UsageError},
+            {"the first place again, after the others",
+             u"Roma (RM),,,1,3,,,,,,"_qs,
+             {u"--place"_qs, u"Roma (RM)"_qs, u"--kw"_qs, u"1"_qs, u"--quantity"_qs, u"3"_qs}},
+        };
+        return cases;
+    }
+
+    QStringList m_batchLines;
+
     // The climate page of every slug (any address without an answer of its own) holds the
     // three charts; their data follow.
     static void serveClimate(LocalHttpsServer &server)

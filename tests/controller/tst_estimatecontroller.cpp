@@ -10,7 +10,6 @@
 #include "support/ScratchResources.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -91,7 +90,7 @@ private:
                                                 OfflineDataStore *store = nullptr)
     {
         auto view = fresh(store);
-        view->initializeDatabase();
+        view->loadPlaceTable();
         if (!country.isEmpty())
             view->setSelectedCountry(countryNamed(country));
         return view;
@@ -119,13 +118,9 @@ private Q_SLOTS:
         QVERIFY(view.detailsText().isEmpty());
         QVERIFY(view.pvResultText().isEmpty());
         QVERIFY(view.pvDetailsText().isEmpty());
-        QCOMPARE(view.globeCenterLat(), 0.35);
-        QCOMPARE(view.globeCenterLon(), 0.0);
         QVERIFY(!view.targetLat() && !view.targetLon() && !view.targetName());
         QVERIFY(!view.regionMapData() && !view.provinceMapData());
-        QCOMPARE(view.activeTab(), 0);
-        QCOMPARE(view.activeDetailsTab(), 0);
-        QVERIFY(!view.isFetchingOnline() && !view.showInfoSheet());
+        QVERIFY(!view.isFetchingOnline());
         QCOMPARE(view.currentDistribution(), RuleEstimate::calculateMonthlyWindDistribution(
                                                  3200.0, std::nullopt, std::nullopt, QString()));
         QCOMPARE(view.currentRoseData(),
@@ -171,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(copyFixtures(resources));
         OfflineDataStore copy(resources.root());
         const auto later = fresh(&copy);
-        later->initializeDatabase(EstimateController::TableLoad::Later);
+        later->loadPlaceTable(EstimateController::TableLoad::Later);
         QVERIFY(later->allLocations().isEmpty());
         QCOMPARE(later->resultText(), now->resultText());
         QCOMPARE(later->filteredLocationNames(), now->filteredLocationNames());
@@ -215,7 +210,7 @@ private Q_SLOTS:
         OfflineDataStore nowhere(ResourceRoot(fixtureDir() + u"/nowhere"_qs));
         LogCapture out;
         EstimateController view(ControllerServices{&nowhere});
-        view.initializeDatabase();
+        view.loadPlaceTable();
         view.setSelectedCountry(countryNamed(u"Italia"_qs));
         QCOMPARE(out.finishLines(), QStringList{u"comuni_italia.csv not found in bundle!"_qs});
         QVERIFY(view.allLocations().isEmpty());
@@ -236,7 +231,7 @@ private Q_SLOTS:
         PhysicalData data(root);
         LogCapture out;
         EstimateController view(ControllerServices{&refused, nullptr, nullptr, &data});
-        view.initializeDatabase();
+        view.loadPlaceTable();
         QVERIFY(data.placeReferencesLoaded());
         QVERIFY(data.placeReferences().isEmpty());
         const QStringList lines = out.finishLines();
@@ -563,18 +558,18 @@ private Q_SLOTS:
     void placeMovesMarkersAndGlobe()
     {
         const auto view = started(u"Italia"_qs);
+        QSignalSpy placed(view.get(), &EstimateController::targetPlaced);
         view->setSelectedLocationLabel(u"Roma (RM)"_qs);
         QCOMPARE(view->targetLat(), OptionalDegrees(41.9));
         QCOMPARE(view->targetLon(), OptionalDegrees(12.5));
         QCOMPARE(view->targetName(), OptionalText(u"Roma"_qs));
-        QCOMPARE(view->globeCenterLat(), 41.9 * 3.141592653589793 / 180);
-        QCOMPARE(view->globeCenterLon(), 12.5 * 3.141592653589793 / 180);
+        QCOMPARE(placed.size(), 1);
 
         // Without coordinates the markers go, the globe stays, the estimate has no position.
         view->setSelectedLocationLabel(u"Senza Coordinate (PZ)"_qs);
         QVERIFY(!view->targetLat() && !view->targetLon());
         QCOMPARE(view->targetName(), OptionalText(u"Senza Coordinate"_qs));
-        QCOMPARE(view->globeCenterLat(), 41.9 * 3.141592653589793 / 180);
+        QCOMPARE(placed.size(), 1);
         QCOMPARE(view->currentSolarData(), RuleEstimate::calculateOfflineSolarData(
                                                std::nullopt, std::nullopt, u"Basilicata"_qs));
         QCOMPARE(view->currentDistribution(),
@@ -613,7 +608,7 @@ private Q_SLOTS:
         }
     }
 
-    void triggersRunAfterTheOperation()
+    void countryChangeCalculatesOnce()
     {
         const auto view = started();
         QStringList log;
@@ -621,27 +616,36 @@ private Q_SLOTS:
                 [&] { log << u"label"_qs; });
         connect(view.get(), &EstimateController::provinceMapDataChanged, this,
                 [&] { log << u"outlines"_qs; });
-        connect(view.get(), &EstimateController::targetLatChanged, this,
-                [&] { log << u"marker"_qs; });
+        connect(view.get(), &EstimateController::targetPlaced, this, [&] { log << u"placed"_qs; });
         view->setSelectedCountry(countryNamed(u"Italia"_qs));
-        // The label's change waits for the country change, which loads the outlines and then
-        // calculates (the first marker write) before the triggered calculation runs.
-        QCOMPARE(log, (QStringList{u"label"_qs, u"outlines"_qs, u"marker"_qs}));
+        // The country's first place is chosen, its outlines loaded, and then it is calculated,
+        // once.
+        QCOMPARE(log, (QStringList{u"label"_qs, u"outlines"_qs, u"placed"_qs}));
         QCOMPARE(view->selectedLocationLabel(), u"Acqui Terme (AL)"_qs);
+    }
+
+    // Reading the table chooses the first place and calculates it once.
+    void tableLoadCalculatesOnce()
+    {
+        const auto view = fresh();
+        view->setSelectedCountry(countryNamed(u"Italia"_qs));
+        QSignalSpy placed(view.get(), &EstimateController::targetPlaced);
+        view->loadPlaceTable();
+        QCOMPARE(view->selectedLocationLabel(), u"Acqui Terme (AL)"_qs);
+        QCOMPARE(placed.size(), 1);
     }
 
     void noTriggerWithoutChange()
     {
         const auto view = started(u"Italia"_qs);
         view->setSelectedLocationLabel(u"Roma (RM)"_qs);
-        // A calculation would point the globe back at the place.
-        const double sentinel = -1.0;
-        view->setGlobeCenterLat(sentinel);
+        // A calculation would place the estimate at the place again.
+        QSignalSpy placed(view.get(), &EstimateController::targetPlaced);
         view->setSelectedLocationLabel(u"Roma (RM)"_qs);
         view->setQuantityString(u"1"_qs);
         view->setSelectedTurbineKW(2);
         view->setSelectedCountry(countryNamed(u"Italia"_qs));
-        QCOMPARE(view->globeCenterLat(), sentinel);
+        QCOMPARE(placed.size(), 0);
         QCOMPARE(view->selectedLocationLabel(), u"Roma (RM)"_qs);
 
         // Each of the three calculation fields, changed, calculates.
@@ -673,9 +677,10 @@ private Q_SLOTS:
         shipped.stations();
         shipped.turbines();
         shipped.placeReferences();
+        shipped.land();
         EstimateController view(ControllerServices{&m_offlineData, nullptr, nullptr, &shipped});
         QCOMPARE(view.physicalSettings(), PhysicalSettings{});
-        view.initializeDatabase();
+        view.loadPlaceTable();
         QVERIFY(!view.physicalEstimate());
         QVERIFY(view.physicalMessage().isEmpty());
 
@@ -688,13 +693,14 @@ private Q_SLOTS:
         const double oneTurbine = view.physicalEstimate()->wind.annualKWh;
         QVERIFY(oneTurbine > 0.0);
         // The card in the kWh format of the result texts, percent and distance with a decimal
-        // comma.
+        // comma, the range and the warnings in their lines.
         QCOMPARE(view.physicalResultText(),
-                 u"Eolico: 312 kWh/anno (fattore di capacità 1,8 %)\n"
-                 u"Turbina: Hummer 3.1m 1kW × 1, mozzo a 15 m\n"
+                 u"Eolico: 180 kWh/anno (tra 70 e 386)\n"
+                 u"Turbina: Hummer 3.1m 1kW × 1, mozzo a 15 m, fattore di capacità 1,0 %\n"
                  u"Fotovoltaico: 2.823 kWh/anno (tra 2.630 e 3.086) · 2 kWp, inclinazione 38°, "
                  u"orientamento 0°\n"
-                 u"Clima: ROME, 1,4 km (CRU CL 2.0, 1961–1990)"_qs);
+                 u"Clima: ROME, 1,4 km (CRU CL 2.0, 1961–1990)\n"
+                 u"Attenzione: vento scarso: fattore di capacità sotto il 2 %"_qs);
         QCOMPARE(view.copyText(), view.detailsText() + u"\n\n"_qs + view.resultText() +
                                       u"\n\nStima Fisica\n"_qs + view.physicalResultText());
         QCOMPARE(view.physicalTurbineSite()->turbine.name, u"Hummer 3.1m 1kW"_qs);
@@ -724,6 +730,7 @@ private Q_SLOTS:
         const MonthlyValues lowerWind = view.physicalTurbineSite()->hubWindMs.value();
         PhysicalSettings higher = view.physicalSettings();
         higher.hubHeightM = 30.0;
+        higher.weibullK = 2.4;
         higher.tiltDeg = 10.0;
         view.setPhysicalSettings(higher);
         QCOMPARE(changed.size(), 1);
@@ -736,6 +743,8 @@ private Q_SLOTS:
         QVERIFY(view.physicalResultText().contains(u"mozzo a 30 m"_qs));
         QVERIFY(view.physicalResultText().contains(u"inclinazione 10°"_qs));
         QCOMPARE(view.physicalTurbineSite()->hubHeightM, 30.0);
+        QCOMPARE(view.physicalEstimate()->wind.weibullK, 2.4);
+        QCOMPARE(view.physicalTurbineSite()->weibullK, 2.4);
         QVERIFY(view.physicalTurbineSite()->hubWindMs.value()[0] > lowerWind[0]);
         QVERIFY(view.physicalSettingsProblem().isEmpty());
 
@@ -745,7 +754,9 @@ private Q_SLOTS:
         unknownTurbine.turbineName = u"Mulino a vento"_qs;
         PhysicalSettings noPower = higher;
         noPower.pvKWp = -1.0;
-        for (const PhysicalSettings &refused : {tooHigh, unknownTurbine, noPower}) {
+        PhysicalSettings tooSteady = higher;
+        tooSteady.weibullK = 3.5;
+        for (const PhysicalSettings &refused : {tooHigh, unknownTurbine, tooSteady, noPower}) {
             view.setPhysicalSettings(refused);
             QCOMPARE(view.physicalSettings(), higher);
             QVERIFY(!view.physicalSettingsProblem().isEmpty());
@@ -770,7 +781,10 @@ private Q_SLOTS:
                  qPrintable(view.detailsText()));
         view.choosePoint(0.0, -30.0, u"Località Globale"_qs);
         QVERIFY(!view.physicalEstimate());
-        QCOMPARE(view.physicalMessage(), PhysicalEstimate::noStationMessage());
+        QCOMPARE(view.physicalMessage(), PhysicalEstimate::notOnLandMessage());
+        QCOMPARE(view.physicalResultText(), u"Il punto non è sulla terraferma"_qs);
+        view.choosePoint(-85.0, 0.0, u"Località Globale"_qs);
+        QVERIFY(!view.physicalEstimate());
         QCOMPARE(view.physicalResultText(), PhysicalEstimate::noStationMessage());
         // The turbine's curve stands without the wind under it.
         QCOMPARE(view.physicalTurbineSite()->hubHeightM, 30.0);
@@ -823,10 +837,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("parts");
         QTest::newRow("Italian") << QLocale(QLocale::Italian, QLocale::Italy)
                                  << QStringList{u"2.823 kWh/anno (tra 2.630 e 3.086)"_qs,
-                                                u"1,8 %"_qs, u"1,4 km"_qs};
+                                                u"capacità 1,0 %"_qs, u"1,4 km"_qs};
         QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
                                  << QStringList{u"2,823 kWh/anno (tra 2,630 e 3,086)"_qs,
-                                                u"1.8 %"_qs, u"1.4 km"_qs};
+                                                u"capacità 1.0 %"_qs, u"1.4 km"_qs};
     }
 
     void physicalCardFollowsTheNumberLocale()
@@ -839,7 +853,7 @@ private Q_SLOTS:
         shipped.placeReferences();
         EstimateController view(ControllerServices{&m_offlineData, nullptr, nullptr, &shipped});
         view.setNumberLocale(numbers);
-        view.initializeDatabase();
+        view.loadPlaceTable();
         view.setSelectedCountry(CountryId::Italy);
         view.setSelectedLocationLabel(u"Roma (RM)"_qs);
         for (const QString &part : parts)
@@ -853,8 +867,6 @@ private Q_SLOTS:
         QVERIFY(!view.loadLogoImage());
         QVERIFY(!view.flagImage(CountryId::Italy));
 
-        if (!QFileInfo::exists(shippedDir() + u"/flag_it.png"_qs))
-            QSKIP("the shipped images are not there yet");
         OfflineDataStore shippedData{ResourceRoot(shippedDir())};
         EstimateController shipped(ControllerServices{&shippedData});
         QVERIFY(shipped.loadLogoImage());
@@ -865,8 +877,6 @@ private Q_SLOTS:
 
     void shippedTable()
     {
-        if (!QFileInfo::exists(shippedDir() + u"/comuni_italia.csv"_qs))
-            QSKIP("the shipped table is not there yet");
         OfflineDataStore shippedData{ResourceRoot(shippedDir())};
         const auto view = started(u"Italia"_qs, &shippedData);
 

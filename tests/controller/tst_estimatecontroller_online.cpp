@@ -2,13 +2,14 @@
 
 #include "controller/EstimateController.h"
 #include "controller/PhysicalResultText.h"
+#include "datafiles/Gazetteer.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceRoot.h"
 #include "engine/RuleEstimate.h"
-#include "online/meteoblue/MeteoblueScraper.h"
-#include "support/LocalScraperSettings.h"
+#include "support/LocalOnlineServices.h"
 #include "support/LogCapture.h"
+#include "support/ObservedClimateService.h"
 
 #include <QHash>
 #include <QTest>
@@ -112,16 +113,28 @@ private:
     }
 
     OfflineDataStore m_offlineData{ResourceRoot(QStringLiteral(VENTORIA_TEST_DATA_DIR))};
-    std::unique_ptr<MeteoblueScraper> m_online;
+    std::unique_ptr<LocalOnlineServices> m_online;
     // The shipped climate, turbines and table references, loaded before the test's own table
     // could hand over its references.
     PhysicalData m_physicalData{ResourceRoot(QStringLiteral(VENTORIA_SOURCE_DIR "/resources"))};
+    // The shipped gazetteer.
+    Gazetteer m_gazetteer{ResourceRoot(QStringLiteral(VENTORIA_SOURCE_DIR "/resources"))};
 
     std::unique_ptr<EstimateController> started()
     {
-        auto view = std::make_unique<EstimateController>(
-            ControllerServices{&m_offlineData, m_online.get(), m_online.get(), &m_physicalData});
-        view->initializeDatabase();
+        auto view = std::make_unique<EstimateController>(ControllerServices{
+            &m_offlineData, &m_online->climate, &m_online->geocoder, &m_physicalData});
+        view->loadPlaceTable();
+        return view;
+    }
+
+    // The same with the gazetteer, on the given climate service (by default this server).
+    std::unique_ptr<EstimateController> startedWithGazetteer(LocalOnlineServices *online = nullptr)
+    {
+        online = online ? online : m_online.get();
+        auto view = std::make_unique<EstimateController>(ControllerServices{
+            &m_offlineData, &online->climate, &online->geocoder, &m_physicalData, &m_gazetteer});
+        view->loadPlaceTable();
         return view;
     }
 
@@ -140,10 +153,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
-        m_online = std::make_unique<MeteoblueScraper>(localScraperSettings(m_server));
+        m_online = std::make_unique<LocalOnlineServices>(m_server);
         m_physicalData.stations();
         m_physicalData.turbines();
         m_physicalData.placeReferences();
+        QVERIFY(!m_gazetteer.index().empty());
     }
 
     void init()
@@ -175,14 +189,16 @@ private Q_SLOTS:
         QCOMPARE(view->selectedLocationLabel(), newBernLabel);
         QVERIFY(view->isOnlineMode());
         const Location bern = view->onlineLocations().value(bernLabel);
-        QCOMPARE(bern,
-                 Location(bernLabel, u"Bern"_qs, u"Switzerland"_qs, u"CH"_qs, 3000.0, 6000.0,
-                          9000.0, 46.94809, 7.44744, QString(), QString(), u"Meteoblue Online"_qs));
+        Location expected(bernLabel, u"Bern"_qs, QString(), QString(), 3000.0, 6000.0, 9000.0,
+                          46.94809, 7.44744, QString(), QString(), u"Meteoblue Online"_qs);
+        expected.country = u"Switzerland"_qs;
+        expected.countryCode = u"CH"_qs;
+        QCOMPARE(bern, expected);
 
         // The search's choice of its first hit calculates once: one download.
         QCOMPARE(pageRequests("new-bern_united-states_4465088"), 1);
         QCOMPARE(view->targetName(), OptionalText(u"New Bern"_qs));
-        QCOMPARE(view->globeCenterLon(), -77.04411 * 3.141592653589793 / 180);
+        QCOMPARE(view->targetLon(), OptionalDegrees(-77.04411));
 
         const SolarData solar = cloudSolar();
         QCOMPARE(view->currentSolarData(), solar);
@@ -363,7 +379,7 @@ private Q_SLOTS:
         // Listed twice; the later hit's record, the earlier hit's slug.
         QCOMPARE(view->filteredLocationNames(), (QStringList{bernLabel, bernLabel}));
         QCOMPARE(view->onlineLocations().size(), 1);
-        QCOMPARE(view->onlineLocations().value(bernLabel).region, u"BE"_qs);
+        QCOMPARE(view->onlineLocations().value(bernLabel).countryCode, u"BE"_qs);
         QCOMPARE(pageRequests("bern_switzerland_2661552"), 1);
         QCOMPARE(pageRequests("bern_switzerland_other"), 0);
         QVERIFY(view->detailsText().startsWith(u"BE - "_qs));
@@ -375,11 +391,16 @@ private Q_SLOTS:
         Reply late = Reply::json(twoHits);
         late.delayMs = 300;
         route(searchPath, late);
-        auto view = started();
+        ObservedClimateService climate(m_online->climate);
+        auto view = std::make_unique<EstimateController>(
+            ControllerServices{&m_offlineData, &climate, &m_online->geocoder, &m_physicalData});
+        view->loadPlaceTable();
         search(*view, u"Bern"_qs);
-        // Closing aborts the search (it may not have reached the server); nothing follows it.
+        // Closing aborts the search (it may not have reached the server); once it has ended,
+        // nothing follows it.
         view.reset();
-        QTest::qWait(600);
+        QVERIFY(QTest::qWaitFor([&] { return climate.ended() == climate.started(); }, 10000));
+        QCOMPARE(climate.started(), 1);
         QVERIFY(m_server.requestsFor(pagePrefix + "new-bern_united-states_4465088").isEmpty());
     }
 
@@ -470,7 +491,6 @@ private Q_SLOTS:
         QCOMPARE(view->selectedLocationLabel(), bernLabel);
         QCOMPARE(view->targetName(), OptionalText(u"Bern"_qs));
         QCOMPARE(view->targetLat(), OptionalDegrees(46.94809));
-        QCOMPARE(view->globeCenterLat(), 46.94809 * 3.141592653589793 / 180);
         QVERIFY(view->detailsText().endsWith(u"(Meteoblue Online)"_qs));
         QVERIFY(!view->resultText().contains(offlineNotice));
         // The hit's coordinates give the physical estimate.
@@ -529,16 +549,22 @@ private Q_SLOTS:
         QTest::addColumn<double>("lon");
         QTest::addColumn<bool>("searched");
         QTest::addColumn<QString>("station");
+        // Without a physical estimate, why.
+        QTest::addColumn<QString>("missing");
         const Reply named = Reply::json(R"({"address":{"town":"Bern"}})");
         const Reply noHits = Reply::json(R"({"results":[]})");
-        QTest::newRow("no network for the name") << Reply::closeConnection() << noHits << 52.52
-                                                 << 13.40 << false << u"BERLIN/ALEXANDERPLZ"_qs;
+        QTest::newRow("no network for the name")
+            << Reply::closeConnection() << noHits << 52.52 << 13.40 << false
+            << u"BERLIN/ALEXANDERPLZ"_qs << QString();
         QTest::newRow("the search finds nothing")
-            << named << noHits << 46.9 << 7.4 << true << u"BERN BELP"_qs;
-        QTest::newRow("the search fails")
-            << named << Reply::closeConnection() << 46.9 << 7.4 << true << u"BERN BELP"_qs;
-        QTest::newRow("the sea, far from any station")
-            << Reply::closeConnection() << noHits << 0.0 << -30.0 << false << QString();
+            << named << noHits << 46.9 << 7.4 << true << u"BERN BELP"_qs << QString();
+        QTest::newRow("the search fails") << named << Reply::closeConnection() << 46.9 << 7.4
+                                          << true << u"BERN BELP"_qs << QString();
+        QTest::newRow("the sea") << Reply::closeConnection() << noHits << 0.0 << -30.0 << false
+                                 << QString() << u"Il punto non è sulla terraferma"_qs;
+        QTest::newRow("Antarctica's ice, far from any station")
+            << Reply::closeConnection() << noHits << -85.0 << 0.0 << false << QString()
+            << u"Nessuna stazione climatica entro 300 km"_qs;
     }
 
     void offlineTap()
@@ -549,6 +575,7 @@ private Q_SLOTS:
         QFETCH(double, lon);
         QFETCH(bool, searched);
         QFETCH(QString, station);
+        QFETCH(QString, missing);
         route("/reverse", reverse);
         route(searchPath, searchReply);
         const auto view = started();
@@ -573,7 +600,7 @@ private Q_SLOTS:
 
         if (station.isEmpty()) {
             QVERIFY(!view->physicalEstimate());
-            QCOMPARE(view->physicalResultText(), u"Nessuna stazione climatica entro 300 km"_qs);
+            QCOMPARE(view->physicalResultText(), missing);
         } else {
             QVERIFY(view->physicalEstimate());
             QCOMPARE(view->physicalEstimate()->station.name, station);
@@ -589,6 +616,179 @@ private Q_SLOTS:
         QVERIFY(!view->resultText().contains(offlineNotice));
     }
 
+    // When the online search fails or finds nothing, the gazetteer's hits are listed, the
+    // notice saying so and why; each is estimated like a tapped point, with nothing downloaded.
+    void offlineSearchFallback_data()
+    {
+        QTest::addColumn<Reply>("searchReply");
+        QTest::addColumn<bool>("refused"); // nothing listens where the service is
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("the connection is closed")
+            << Reply::closeConnection() << false << false << u"Paris, Île-de-France, Francia"_qs
+            << u"Ricerca online non riuscita ("_qs;
+        QTest::newRow("no network: the connection is refused")
+            << Reply::closeConnection() << true << false << u"Paris, Île-de-France, Francia"_qs
+            << u"Ricerca online non riuscita ("_qs;
+        QTest::newRow("nothing found online")
+            << Reply::json(R"({"results":[]})") << false << false
+            << u"Paris, Île-de-France, Francia"_qs
+            << u"Nessuna località trovata online: località trovate offline (GeoNames)."_qs;
+        QTest::newRow("the English interface")
+            << Reply::closeConnection() << false << true << u"Paris, Île-de-France, France"_qs
+            << u"Ricerca online non riuscita ("_qs;
+    }
+    void offlineSearchFallback()
+    {
+        QFETCH(Reply, searchReply);
+        QFETCH(bool, refused);
+        QFETCH(bool, english);
+        QFETCH(QString, first);
+        QFETCH(QString, notice);
+        route(searchPath, searchReply);
+        std::optional<LocalOnlineServices> nowhere;
+        if (refused)
+            nowhere.emplace(m_server, LocalHttpsServer::unusedLocalUrl());
+        const auto view = startedWithGazetteer(nowhere ? &*nowhere : nullptr);
+        if (english)
+            view->setNumberLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        view->setSelectedCountry(CountryId::Online);
+        LogCapture out;
+        search(*view, u"Parigi"_qs);
+        QVERIFY(settle(*view));
+        out.finishLines();
+
+        QCOMPARE(view->filteredLocationNames().value(0), first);
+        QCOMPARE(view->selectedLocationLabel(), first);
+        QVERIFY2(view->offlineSearchNotice().startsWith(notice),
+                 qPrintable(view->offlineSearchNotice()));
+        // The reason of a failure is shown, not only logged.
+        QCOMPARE(view->offlineSearchNotice().contains(u"GeoNames"_qs), true);
+        QVERIFY(view->onlineSearchResults().isEmpty());
+        QCOMPARE(view->estimateStatus(), EstimateController::EstimateStatus::Estimated);
+        QVERIFY(view->resultText().endsWith(u"\n"_qs + offlineNotice));
+        QVERIFY(view->detailsText().endsWith(u"(Stime Centraline)"_qs));
+        QVERIFY(view->physicalEstimate());
+        QCOMPARE(view->physicalEstimate()->station.name, u"PARIS-MONTSOURIS"_qs);
+        QCOMPARE(view->targetLat(), OptionalDegrees(48.85341));
+        QVERIFY(m_server.requestsFor(pagePrefix + "paris").isEmpty());
+
+        // Another hit of the list is estimated the same way.
+        const QString second = view->filteredLocationNames().value(1);
+        view->setSelectedLocationLabel(second);
+        QVERIFY(settle(*view));
+        QVERIFY(view->resultText().endsWith(u"\n"_qs + offlineNotice));
+
+        // Online hits again: the notice goes, and so does the line.
+        if (!refused) {
+            serveBothPlaces();
+            search(*view, u"Bern"_qs);
+            QVERIFY(settle(*view));
+            QCOMPARE(view->offlineSearchNotice(), QString());
+            QCOMPARE(view->onlineSearchResults().size(), 2);
+            QVERIFY(!view->resultText().contains(offlineNotice));
+        }
+    }
+
+    // A failed search the gazetteer cannot answer either says why in the result, with the
+    // placeholder selected, and in the notice that nothing was found offline.
+    void offlineSearchFindsNothingEither()
+    {
+        route(searchPath, Reply::closeConnection());
+        const auto view = startedWithGazetteer();
+        view->setSelectedCountry(CountryId::Online);
+        LogCapture out;
+        search(*view, u"Xqzwv"_qs);
+        QVERIFY(settle(*view));
+        out.finishLines();
+        QCOMPARE(view->filteredLocationNames(), QStringList{CountryCatalogue::onlinePlaceholder()});
+        QVERIFY(view->resultText().startsWith(u"Ricerca online non riuscita: "_qs));
+        QCOMPARE(view->estimateStatus(), EstimateController::EstimateStatus::InvalidPlace);
+        QVERIFY(view->offlineSearchNotice().startsWith(u"Ricerca online non riuscita ("_qs));
+        QVERIFY(view->offlineSearchNotice().endsWith(u"); nessuna località trovata offline."_qs));
+
+        route(searchPath, Reply::json(R"({"results":[]})"));
+        search(*view, u"Xqzwv"_qs);
+        QVERIFY(settle(*view));
+        QCOMPARE(view->offlineSearchNotice(), QString());
+        QCOMPARE(view->resultText(), u"Nessuna località trovata online per: Xqzwv"_qs);
+    }
+
+    // A tap without an online name takes the nearest gazetteer place within 25 km; beyond, the
+    // point's coordinates name it.
+    void offlineTapNamedByTheGazetteer_data()
+    {
+        QTest::addColumn<Reply>("reverse");
+        QTest::addColumn<Reply>("searchReply");
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<QString>("label");
+        const Reply named = Reply::json(R"({"address":{"town":"Bern"}})");
+        const Reply noHits = Reply::json(R"({"results":[]})");
+        QTest::newRow("no network for the name")
+            << Reply::closeConnection() << noHits << 52.52 << 13.40 << u"Berlin (offline)"_qs;
+        QTest::newRow("named online, the search fails")
+            << named << Reply::closeConnection() << 46.95 << 7.45 << u"Bern (offline)"_qs;
+        QTest::newRow("named online, the search finds nothing")
+            << named << noHits << 46.95 << 7.45 << u"Bern (offline)"_qs;
+        QTest::newRow("a section of a city gives the city")
+            << Reply::closeConnection() << noHits << 40.84282 << 14.23075
+            << u"Fuorigrotta (offline)"_qs;
+        QTest::newRow("at sea beyond 25 km") << Reply::closeConnection() << noHits << 39.5 << 12.5
+                                             << u"Località Globale (39.5000, 12.5000)"_qs;
+    }
+    void offlineTapNamedByTheGazetteer()
+    {
+        QFETCH(Reply, reverse);
+        QFETCH(Reply, searchReply);
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(QString, label);
+        route("/reverse", reverse);
+        route(searchPath, searchReply);
+        const auto view = startedWithGazetteer();
+        LogCapture out;
+        view->onGlobeTapped(lat, lon);
+        QVERIFY(settle(*view));
+        out.finishLines();
+        QCOMPARE(view->filteredLocationNames(), QStringList{label});
+        QCOMPARE(view->selectedLocationLabel(), label);
+        // Estimated at the tapped point itself, the online data said to be missing.
+        QCOMPARE(view->targetLat(), OptionalDegrees(lat));
+        QCOMPARE(view->targetLon(), OptionalDegrees(lon));
+        QVERIFY(view->resultText().endsWith(u"\n"_qs + offlineNotice));
+        QCOMPARE(view->offlineSearchNotice(), QString());
+    }
+
+    // A point stands at the nearest gazetteer place's terrain elevation within 10 km, which
+    // the air density takes; farther out, at its station's.
+    void pointAltitudeFromTheGazetteer_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<bool>("fromGazetteer");
+        QTest::newRow("La Paz, high above its station") << -16.5 << -68.15 << true;
+        QTest::newRow("central Australia, no place within 10 km") << -24.5 << 131.5 << false;
+    }
+    void pointAltitudeFromTheGazetteer()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(bool, fromGazetteer);
+        const auto view = startedWithGazetteer();
+        view->choosePoint(lat, lon, u"Località Globale"_qs);
+        QVERIFY(view->physicalEstimate());
+        const PhysicalEstimate::Options options =
+            view->physicalSettings().options(m_physicalData, view->selectedTurbineKW(), 1).value();
+        const Location place = *view->selectedPlace();
+        const std::optional<double> elevation = m_gazetteer.index().elevationNear(lat, lon);
+        QCOMPARE(elevation.has_value(), fromGazetteer);
+        QCOMPARE(view->physicalEstimate(), m_physicalData.estimate(place, options, elevation));
+        if (fromGazetteer)
+            QVERIFY(view->physicalEstimate() != m_physicalData.estimate(place, options));
+    }
+
     // A tap whose name comes after a newer tap's is dropped: the newer point stays chosen.
     void staleTapIsDropped()
     {
@@ -600,6 +800,9 @@ private Q_SLOTS:
         };
         route("/reverse", Reply::closeConnection());
         const auto view = started();
+        QStringList chosen;
+        connect(view.get(), &EstimateController::selectedLocationLabelChanged, this,
+                [&] { chosen << view->selectedLocationLabel(); });
         LogCapture out;
         view->onGlobeTapped(10.0, 20.0);
         view->onGlobeTapped(52.52, 13.40);
@@ -607,6 +810,8 @@ private Q_SLOTS:
         out.finishLines();
         QCOMPARE(view->selectedLocationLabel(), u"Località Globale (52.5200, 13.4000)"_qs);
         QCOMPARE(view->targetLat(), OptionalDegrees(52.52));
+        // The replaced tap's point was never chosen, not even for a moment.
+        QCOMPARE(chosen, QStringList{u"Località Globale (52.5200, 13.4000)"_qs});
     }
 };
 

@@ -3,6 +3,7 @@
 #include "support/ScratchResources.h"
 
 #include "datafiles/ClimateStationTable.h"
+#include "datafiles/LandOutline.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
 #include "datafiles/PlaceClimateTable.h"
@@ -25,17 +26,18 @@ const QString kResources = QStringLiteral(VENTORIA_SOURCE_DIR "/resources");
 
 // SAM's three header rows, then rows as SAM writes them: a trailing empty column, names with
 // trailing blanks, one name with an unquoted comma (and so no trailing column), a repeated
-// name, a standby draw and a broken row.
+// name, a standby draw, a broken row and a curve beyond the Betz limit.
 const QByteArray samText =
     "Name,kW Rating,Rotor Diameter,IEC Wind Speed Class,Wind Speed Array,Power Curve Array,\n"
     "Units,kW,m,,m/s,kW,\n"
     "[0],wind_turbine_kw_rating_from_lib,wind_turbine_rotor_diameter_from_lib,x,y,z,\n"
-    "Ampair 600-230 1.7m ,0.27,1.7,unknown,1|2|3,0|-0.01|0.2,\n"
-    "Fortis Passaat 3.12m 1,4kW ,1.4,3.12,unknown,1|2|3|4,0|0.1|0.5|1.4\n"
-    "Future Energy FE1048U 1.8m 1kW,1.5,1.8,unknown,1|2,0|1,\r\n"
+    "Ampair 600-230 1.7m ,0.27,1.7,unknown,3|6|12,0|-0.01|0.2,\n"
+    "Fortis Passaat 3.12m 1,4kW ,1.4,3.12,unknown,3|6|9|12,0|0.1|0.5|1.4\n"
+    "Future Energy FE1048U 1.8m 1kW,1.5,1.8,unknown,10|20,0|1,\r\n"
     "Broken,1,2,unknown,1|2|3,0|1,\n"
-    "Future Energy FE1048U 1.8m 1kW,1.6,1.9,unknown,1|2,0|2,\n"
+    "Future Energy FE1048U 1.8m 1kW,1.6,1.9,unknown,10|20,0|2,\n"
     "Descending,1,2,unknown,2|1,0|1,\n"
+    "Impossible 1m,1,1,unknown,3|5,0|1,\n"
     "\n";
 
 // climate_stations.bin as the resource builder writes it.
@@ -178,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(ampair.name, u"Ampair 600-230 1.7m"_qs);
         QCOMPARE(ampair.ratedKW, 0.27);
         QCOMPARE(ampair.rotorM, 1.7);
-        QCOMPARE(ampair.curve.speedsMs, (std::vector<double>{1, 2, 3}));
+        QCOMPARE(ampair.curve.speedsMs, (std::vector<double>{3, 6, 12}));
         QCOMPARE(ampair.curve.powerKW, (std::vector<double>{0, 0, 0.2}));
         const Turbine &fortis = result.turbines[1];
         QCOMPARE(fortis.name, u"Fortis Passaat 3.12m 1,4kW"_qs);
@@ -188,9 +190,17 @@ private Q_SLOTS:
         // The first of the repeated name stands.
         QCOMPARE(result.turbines[2].name, u"Future Energy FE1048U 1.8m 1kW"_qs);
         QCOMPARE(result.turbines[2].ratedKW, 1.5);
+        // 1 kW from a 1 m rotor peaks at 4.5 m/s: 750 / (0.5 x 1.225 x pi / 4 x 4.5^3).
         QCOMPARE(result.problems,
                  QStringList({u"row 7 left out: speeds and powers do not pair up"_qs,
-                              u"row 9 left out: speeds do not ascend"_qs}));
+                              u"row 9 left out: speeds do not ascend"_qs,
+                              u"Impossible 1m left out: power coefficient 17.109 at 4.50 m/s, "
+                              "above the Betz limit 0.593"_qs}));
+        QCOMPARE(result.notes,
+                 QStringList({u"Ampair 600-230 1.7m: the curve ends at 12 m/s, before 20 m/s; no "
+                              "output is counted above it"_qs,
+                              u"Fortis Passaat 3.12m 1,4kW: the curve ends at 12 m/s, before "
+                              "20 m/s; no output is counted above it"_qs}));
     }
 
     void turbineRowsThatDoNotRead_data()
@@ -225,8 +235,9 @@ private Q_SLOTS:
     void turbineLineEnds_data()
     {
         QTest::addColumn<QByteArray>("text");
-        const QByteArray rows[] = {"Name,kW Rating,Rotor Diameter,x,y,z,", "A,1,2,u,1|2,0|1,",
-                                   "B,2,3,u,1|2,0|2,"};
+        // Curves a rotor could give (below the Betz limit), reaching 20 m/s.
+        const QByteArray rows[] = {"Name,kW Rating,Rotor Diameter,x,y,z,", "A,1,2,u,10|20,0|1,",
+                                   "B,2,3,u,10|20,0|2,"};
         for (const char *end : {"\n", "\r\n", "\r"}) {
             const QByteArray text = rows[0] + end + rows[1] + end + rows[2] + end;
             QTest::newRow(QByteArray(end).toPercentEncoding().constData()) << text;
@@ -264,8 +275,10 @@ private Q_SLOTS:
     {
         QFETCH(double, rating);
         QFETCH(QString, preset);
-        // 63 rows of which 5 repeat a name.
-        QCOMPARE(m_data.turbines().size(), std::size_t(58));
+        // 63 rows of which 5 repeat a name; 3 claim more than the Betz limit (NREL's 2.5 kW
+        // reference, ReDriven 3.8m 3kW, Evance R-9000 5.5m 5kW).
+        QCOMPARE(m_data.turbines().size(), std::size_t(55));
+        QVERIFY(!m_data.turbine(u"ReDriven 3.8m 3kW"_qs));
         const Turbine *turbine = m_data.presetTurbine(rating);
         QVERIFY(turbine);
         QCOMPARE(turbine->name, preset);
@@ -553,33 +566,38 @@ private Q_SLOTS:
                  (PlaceClimateReference{u"162400-99999"_qs, 20.0}));
     }
 
-    // Sestriere's row names a station 103 km off at a similar height; a point found online at
-    // the same position takes the station 3.6 km away and that station's elevation.
-    void tablePlaceUsesItsRow()
+    // Valtournenche (1528 m) passes over the mountain-top station 5.7 km away (PIAN ROSA,
+    // 3488 m) for Zermatt (16.4 km, 1624 m); Sestriere (2035 m) has no station within 500 m of
+    // its height in 50 km and takes the nearest (FRAITEVE MOUNTAIN, 3.6 km, 2680 m), as a
+    // point at its position does, which has no altitude.
+    void tablePlaceTakesAStationOfItsHeight()
     {
         LogCapture capture;
-        const Location sestriere =
-            OfflineDataStore(ResourceRoot(kResources)).loadLocations().value(u"Sestriere (TO)"_qs);
+        const QMap<QString, Location> table =
+            OfflineDataStore(ResourceRoot(kResources)).loadLocations();
         capture.finishText();
         PhysicalEstimate::Options options;
         options.turbine = *m_data.presetTurbine(2.0);
-        const std::optional<PhysicalEstimate::Place> place = m_data.placeOf(sestriere);
-        QVERIFY(place);
-        QCOMPARE(place->stationId, u"067170-99999"_qs);
-        QCOMPARE(place->altitudeM, std::optional(2035.0));
-        const auto fromRow = m_data.estimate(sestriere, options);
-        QVERIFY(fromRow);
-        QCOMPARE(fromRow->station.id, u"067170-99999"_qs);
-        QVERIFY(std::abs(fromRow->station.distanceKm - 103.3) < 0.05);
+        const Location valtournenche = table.value(u"Valtournenche (AO)"_qs);
+        QCOMPARE(m_data.placeOf(valtournenche)->altitudeM, std::optional(1528.0));
+        const auto zermatt = m_data.estimate(valtournenche, options);
+        QVERIFY(zermatt);
+        QCOMPARE(zermatt->station.id, u"067480-99999"_qs);
+        QVERIFY(std::abs(zermatt->station.distanceKm - 16.4) < 0.05);
+        QVERIFY(zermatt->warnings.empty() ||
+                zermatt->warnings.front() != PhysicalEstimate::Warning::UnknownAltitude);
 
+        const Location sestriere = table.value(u"Sestriere (TO)"_qs);
+        QCOMPARE(m_data.placeOf(sestriere)->altitudeM, std::optional(2035.0));
         const Location online = onlinePlace(*sestriere.latitude, *sestriere.longitude);
         QCOMPARE(m_data.placeOf(online)->altitudeM, std::nullopt);
-        const auto nearest = m_data.estimate(online, options);
-        QVERIFY(nearest);
-        QCOMPARE(nearest->station.id, u"161120-99999"_qs);
-        QVERIFY(std::abs(nearest->station.distanceKm - 3.6) < 0.05);
+        for (const Location &place : {sestriere, online}) {
+            const auto nearest = m_data.estimate(place, options);
+            QVERIFY(nearest);
+            QCOMPARE(nearest->station.id, u"161120-99999"_qs);
+            QVERIFY(std::abs(nearest->station.distanceKm - 3.6) < 0.05);
+        }
 
-        QVERIFY(!m_data.estimate(onlinePlace(0.0, -30.0), options));
         Location nowhere = online;
         nowhere.latitude.reset();
         QVERIFY(!m_data.placeOf(nowhere));
@@ -627,7 +645,6 @@ private Q_SLOTS:
         place.latitude = 45.0;
         place.longitude = 9.0;
         place.altitudeM = reference.altitudeM;
-        place.stationId = reference.stationId;
         const std::optional<PhysicalEstimate::Estimate> estimate =
             PhysicalEstimate::estimate(*stations, place, options);
         QVERIFY(estimate);
@@ -639,6 +656,116 @@ private Q_SLOTS:
         }
         QVERIFY(std::isfinite(estimate->wind.annualKWh) && estimate->wind.annualKWh >= 0.0);
         QVERIFY(std::isfinite(estimate->pv.annualKWh) && estimate->pv.annualKWh >= 0.0);
+    }
+
+    // Points farther than 5 km from Natural Earth's 1:50m land get no estimate; table places
+    // are on land by definition.
+    void pointsMustBeOnLand_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<bool>("atSea");
+        QTest::newRow("inland, Roma") << 41.9 << 12.5 << false;
+        QTest::newRow("mid-Atlantic") << 40.0 << -30.0 << true;
+        QTest::newRow("Tyrrhenian Sea") << 40.0 << 12.0 << true;
+        // The 1:50m coast lies 2.5 km and 10.5 km away.
+        QTest::newRow("2.5 km off Trapani") << 38.02 << 12.50 << false;
+        QTest::newRow("10 km off Trapani") << 38.02 << 12.40 << true;
+        QTest::newRow("Caspian Sea") << 42.0 << 50.5 << true;
+        // Antarctica's ring circles the pole: the file closes it along the pole.
+        QTest::newRow("Antarctic plateau") << -80.0 << 30.0 << false;
+        QTest::newRow("by the South Pole") << -88.0 << 0.0 << false;
+        // Rings that cross the antimeridian come split there, never joined by an edge around
+        // the globe at their latitude (Chukotka at 65-69 N, Fiji at 16.5 S).
+        QTest::newRow("Norwegian Sea at Chukotka's latitude") << 69.0 << 5.0 << true;
+        QTest::newRow("South Atlantic at Fiji's latitude") << -16.5 << 0.0 << true;
+        QTest::newRow("Chukotka by the antimeridian") << 66.0 << 179.99 << false;
+        QTest::newRow("3.4 km off Fiji, by the antimeridian") << -16.8 << 179.95 << false;
+        QTest::newRow("across the antimeridian, Fiji") << -16.8 << -179.99 << false;
+        QTest::newRow("southern Pacific") << -40.0 << -130.0 << true;
+    }
+    void pointsMustBeOnLand()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(bool, atSea);
+        QCOMPARE(m_data.isAtSea(onlinePlace(lat, lon)), atSea);
+        PhysicalEstimate::Options options;
+        options.turbine = *m_data.presetTurbine(2.0);
+        if (atSea)
+            QVERIFY(!m_data.estimate(onlinePlace(lat, lon), options));
+    }
+
+    void damagedLandFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        const auto header = [](quint32 version, quint32 rings) {
+            QByteArray b("OVLD");
+            const auto put = [&b](const auto &value) {
+                b.append(reinterpret_cast<const char *>(&value), sizeof value);
+            };
+            put(version);
+            for (const double v : {0.001, 0.001, -180.0, -90.0})
+                put(v);
+            put(rings);
+            return b;
+        };
+        const auto ring = [](std::initializer_list<qint32> values) {
+            QByteArray b;
+            const quint32 count = quint32(values.size() / 2);
+            b.append(reinterpret_cast<const char *>(&count), sizeof count);
+            for (const qint32 v : values)
+                b.append(reinterpret_cast<const char *>(&v), sizeof v);
+            return b;
+        };
+        const QByteArray triangle = ring({0, 0, 1000, 0, 0, 1000});
+        QTest::newRow("empty") << QByteArray() << u"not a land outline file"_qs;
+        QTest::newRow("other version")
+            << header(2, 1) + triangle << u"unknown land outline version"_qs;
+        QTest::newRow("cut short")
+            << QByteArray(header(1, 1) + triangle).chopped(1) << u"the file ends inside a ring"_qs;
+        QTest::newRow("count too high")
+            << header(1, 2) + triangle << u"the file ends inside a ring"_qs;
+        QTest::newRow("two points")
+            << header(1, 1) + ring({0, 0, 5, 5}) << u"a ring of fewer than three points"_qs;
+        QTest::newRow("beyond the globe")
+            << header(1, 1) + ring({0, 0, 400000, 0, 0, 1000}) << u"a position beyond the globe"_qs;
+        QTest::newRow("bytes after")
+            << header(1, 1) + triangle + '\0' << u"bytes after the last ring"_qs;
+    }
+    void damagedLandFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QString found;
+        QVERIFY(!LandOutline::parse(bytes, &found));
+        QCOMPARE(found, error);
+    }
+
+    // A triangle from 90 W to 89 W and 0 to 1 N: inside, 5 km outside and beyond.
+    void landTriangle()
+    {
+        QByteArray bytes("OVLD");
+        const auto put = [&bytes](const auto &value) {
+            bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
+        };
+        put(quint32(1));
+        for (const double v : {0.001, 0.001, -90.0, 0.0})
+            put(v);
+        put(quint32(1));
+        put(quint32(3));
+        for (const qint32 v : {0, 0, 1000, 0, 0, 1000})
+            put(v);
+        QString error;
+        const std::optional<LandOutline> land = LandOutline::parse(bytes, &error);
+        QVERIFY2(land, qPrintable(error));
+        QVERIFY(land->isWithinKm(0.2, -89.8, 0.0));
+        // 4 km and 6 km south of the edge along the equator (a degree is 111.19 km).
+        QVERIFY(land->isWithinKm(-4.0 / 111.19, -89.5, 5.0));
+        QVERIFY(!land->isWithinKm(-6.0 / 111.19, -89.5, 5.0));
+        QVERIFY(!land->isWithinKm(0.9, -89.05, 5.0));
+        QVERIFY(!land->isWithinKm(std::numeric_limits<double>::quiet_NaN(), -89.5, 5.0));
     }
 };
 

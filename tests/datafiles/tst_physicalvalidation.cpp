@@ -1,6 +1,7 @@
 // The physical estimate on the shipped data against published figures: the EU JRC's PVGIS 5
 // for one point, and the capacity factors of small turbines in the UK field trials (Energy
-// Saving Trust 2009, Warwick Wind Trials 2009: 1-5 % at most sites).
+// Saving Trust 2009: free-standing turbines in open rural sites mostly 5-15 %, building-mounted
+// ones a few percent; Warwick Wind Trials 2009, building-mounted only: most below 3 %).
 #include "support/ScratchResources.h"
 
 #include "datafiles/ClimateStationTable.h"
@@ -12,6 +13,8 @@
 #include "engine/RuleEstimate.h"
 
 #include <QTest>
+
+Q_DECLARE_METATYPE(PhysicalWind::SiteType)
 
 #include <algorithm>
 
@@ -77,39 +80,68 @@ private Q_SLOTS:
                  qPrintable(QString::number(irradiation)));
     }
 
-    // Over the places of the table, each at its reference station, the 2 kW preset at 15 m in
-    // rural terrain has the trials' typical capacity factor; Roma lies in their range too.
-    void fieldTrialCapacityFactors()
+    // The British Isles' stations (WMO block 03) as the trials' turbines saw them: the 2 kW
+    // preset at 15 m, each station's own climate and elevation. Free-standing rural turbines
+    // made 5-15 % in the trials, urban ones at most a few percent.
+    void ukFieldTrials_data()
+    {
+        QTest::addColumn<PhysicalWind::SiteType>("site");
+        QTest::addColumn<double>("lowest");
+        QTest::addColumn<double>("highest");
+        QTest::newRow("free-standing, rural") << PhysicalWind::SiteType::Rural << 0.05 << 0.15;
+        QTest::newRow("urban") << PhysicalWind::SiteType::Urban << 0.0 << 0.05;
+    }
+    void ukFieldTrials()
+    {
+        QFETCH(PhysicalWind::SiteType, site);
+        QFETCH(double, lowest);
+        QFETCH(double, highest);
+        const Turbine &turbine = *m_data.presetTurbine(2.0);
+        const ClimateStations &stations = m_data.stations();
+        std::vector<double> factors;
+        for (std::size_t i = 0; i < stations.size(); ++i) {
+            const ClimateStation station = stations.station(i);
+            if (!station.id.startsWith(u"03"))
+                continue;
+            const double year = yearTotal(PhysicalWind::monthlyEnergyKWh(
+                station, PhysicalEstimate::knownElevation(station.elevationM).value_or(0.0),
+                station.latitude, turbine, 1, 15.0, site));
+            factors.push_back(year / (turbine.ratedKW * 8760.0));
+        }
+        QCOMPARE(factors.size(), std::size_t(488));
+        const double typical = median(factors);
+        QVERIFY2(typical >= lowest && typical <= highest, qPrintable(QString::number(typical)));
+    }
+
+    // Over the places of the table, each with the station the estimate chooses, the 2 kW preset
+    // at 15 m: Italy's inland stations are calm, so the rural median lies far below the British
+    // one, between 0.5 and 3 %; a rougher site never raises it.
+    void italianPlaces()
     {
         LogCapture capture;
         const QMap<QString, Location> places =
             OfflineDataStore(ResourceRoot(kResources)).loadLocations();
         capture.finishText();
         QVERIFY(!places.isEmpty());
-        const Turbine &turbine = *m_data.presetTurbine(2.0);
-        const ClimateStations &stations = m_data.stations();
-        std::vector<double> factors;
-        for (const Location &location : places) {
-            const std::optional<PhysicalEstimate::Place> place = m_data.placeOf(location);
-            QVERIFY(place);
-            const std::optional<StationMatch> match =
-                PhysicalEstimate::chooseStation(stations, *place);
-            QVERIFY(match);
-            const ClimateStation station = stations.station(match->index);
-            const double year = yearTotal(PhysicalWind::monthlyEnergyKWh(
-                station, place->altitudeM.value_or(station.elevationM.value_or(0.0)), turbine, 1,
-                15.0, PhysicalWind::SiteType::Rural));
-            factors.push_back(year / (turbine.ratedKW * 8760.0));
-        }
-        const double typical = median(factors);
-        QVERIFY2(typical > 0.01 && typical < 0.05, qPrintable(QString::number(typical)));
-
         PhysicalEstimate::Options options;
-        options.turbine = turbine;
-        const auto roma = m_data.estimate(places.value(u"Roma (RM)"_qs), options);
-        QVERIFY(roma);
-        QVERIFY2(roma->wind.capacityFactor > 0.01 && roma->wind.capacityFactor < 0.05,
-                 qPrintable(QString::number(roma->wind.capacityFactor)));
+        options.turbine = *m_data.presetTurbine(2.0);
+        double smoother = 1.0;
+        for (const PhysicalWind::SiteType site :
+             {PhysicalWind::SiteType::Open, PhysicalWind::SiteType::Rural,
+              PhysicalWind::SiteType::Suburban, PhysicalWind::SiteType::Urban}) {
+            options.site = site;
+            std::vector<double> factors;
+            for (const Location &location : places) {
+                const auto estimate = m_data.estimate(location, options);
+                QVERIFY2(estimate, qPrintable(location.label));
+                factors.push_back(estimate->wind.capacityFactor);
+            }
+            const double typical = median(factors);
+            QVERIFY2(typical <= smoother, qPrintable(PhysicalWind::siteName(site)));
+            smoother = typical;
+            if (site == PhysicalWind::SiteType::Rural)
+                QVERIFY2(typical > 0.005 && typical < 0.03, qPrintable(QString::number(typical)));
+        }
     }
 };
 

@@ -99,7 +99,7 @@ private Q_SLOTS:
             node.pvgisYear = fields[2].toDouble();
             for (std::size_t m = 0; m < 12; ++m)
                 node.pvgis[m] = fields[qsizetype(m) + 3].toDouble();
-            const PhysicalEstimate::Place place{node.latitude, node.longitude, {}, {}};
+            const PhysicalEstimate::Place place{node.latitude, node.longitude, {}};
             const std::optional<StationMatch> match =
                 PhysicalEstimate::chooseStation(stations, place);
             if (!match || match->distanceKm > lowlandDistanceKm)

@@ -9,6 +9,8 @@
 
 using namespace PhysicalEstimate;
 
+Q_DECLARE_METATYPE(PhysicalWind::SiteType)
+
 namespace {
 
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -36,7 +38,17 @@ const ClimateStations stations({
     station(u"A"_qs, 45.0, 9.0),
     station(u"B"_qs, -33.9, 151.2, 40.0),
     station(u"D"_qs, 10.0, 179.9),
-    station(u"E"_qs, 45.0, 11.0),
+    station(u"E"_qs, 45.0, 11.0, 0.0),
+});
+
+// North of 45 N 9 E, for the choice by elevation: none, 0 (unknown too), 900 m, 300 m, and
+// 700 m beyond the 50 km of the candidates.
+const ClimateStations candidates({
+    station(u"A"_qs, 45.0, 9.0),
+    station(u"F"_qs, 45.1, 9.0, 0.0),
+    station(u"G"_qs, 45.2, 9.0, 900.0),
+    station(u"H"_qs, 45.3, 9.0, 300.0),
+    station(u"J"_qs, 45.5, 9.0, 600.0),
 });
 
 const Turbine turbine{u"fixture"_qs, 2.0, 3.1, {{3.0, 10.0, 20.0}, {0.0, 2.0, 2.0}}};
@@ -109,27 +121,34 @@ private Q_SLOTS:
     void chooseStation_data()
     {
         QTest::addColumn<double>("latitude");
-        QTest::addColumn<QString>("named");
+        QTest::addColumn<std::optional<double>>("altitude");
         QTest::addColumn<QString>("expected");
-        // From 45 N 9 E: C lies 79 km east, A under the place.
-        QTest::newRow("the row's station, though another is nearer") << 45.0 << u"C"_qs << u"C"_qs;
-        QTest::newRow("an unknown id falls back to the nearest") << 45.0 << u"X"_qs << u"A"_qs;
-        QTest::newRow("no id: the nearest") << 45.0 << QString() << u"A"_qs;
-        QTest::newRow("299 km away") << 45.0 - 299.0 / degreeKm << QString() << u"A"_qs;
-        QTest::newRow("301 km away") << 45.0 - 301.0 / degreeKm << QString() << QString();
-        QTest::newRow("the row's station 301 km away")
-            << 45.0 - 301.0 / degreeKm << u"A"_qs << QString();
+        const std::optional<double> unknown;
+        // From 45 N 9 E: A at the place, F 11 km, G 22 km, H 33 km, J 56 km north.
+        QTest::newRow("unknown altitude: the nearest") << 45.0 << unknown << u"A"_qs;
+        QTest::newRow("the nearest within 500 m of the place")
+            << 45.0 << std::optional(250.0) << u"H"_qs;
+        QTest::newRow("a nearer one within 500 m") << 45.0 << std::optional(600.0) << u"G"_qs;
+        QTest::newRow("500 m exactly") << 45.0 << std::optional(800.0) << u"G"_qs;
+        QTest::newRow("elevation 0 is unknown, not sea level")
+            << 45.0 << std::optional(0.0) << u"H"_qs;
+        QTest::newRow("beyond 50 km no candidate: the nearest")
+            << 45.0 << std::optional(2000.0) << u"A"_qs;
+        QTest::newRow("299 km away") << 45.0 - 299.0 / degreeKm << unknown << u"A"_qs;
+        QTest::newRow("301 km away") << 45.0 - 301.0 / degreeKm << unknown << QString();
+        QTest::newRow("301 km away, altitude known")
+            << 45.0 - 301.0 / degreeKm << std::optional(100.0) << QString();
     }
     void chooseStation()
     {
         QFETCH(double, latitude);
-        QFETCH(QString, named);
+        QFETCH(std::optional<double>, altitude);
         QFETCH(QString, expected);
         const std::optional<StationMatch> match =
-            PhysicalEstimate::chooseStation(stations, {latitude, 9.0, std::nullopt, named});
-        QCOMPARE(match ? stations.station(match->index).id : QString(), expected);
+            PhysicalEstimate::chooseStation(candidates, {latitude, 9.0, altitude});
+        QCOMPARE(match ? candidates.station(match->index).id : QString(), expected);
         if (match) {
-            const ClimateStation s = stations.station(match->index);
+            const ClimateStation s = candidates.station(match->index);
             QVERIFY(std::abs(match->distanceKm -
                              greatCircleKm(latitude, 9.0, s.latitude, s.longitude)) < 1e-9);
         }
@@ -137,9 +156,9 @@ private Q_SLOTS:
 
     void farPlaceHasNoEstimate()
     {
-        QVERIFY(!estimate(stations, {0.0, 60.0, std::nullopt, QString()}, options()));
-        QVERIFY(!estimate(stations, {notANumber, 9.0, std::nullopt, QString()}, options()));
-        QVERIFY(!estimate(ClimateStations(), {45.0, 9.0, std::nullopt, QString()}, options()));
+        QVERIFY(!estimate(stations, {0.0, 60.0, std::nullopt}, options()));
+        QVERIFY(!estimate(stations, {notANumber, 9.0, std::nullopt}, options()));
+        QVERIFY(!estimate(ClimateStations(), {45.0, 9.0, std::nullopt}, options()));
         QCOMPARE(noStationMessage(), u"Nessuna stazione climatica entro 300 km"_qs);
     }
 
@@ -149,7 +168,9 @@ private Q_SLOTS:
         o.quantity = 3;
         o.hubHeightM = 24.0;
         o.site = PhysicalWind::SiteType::Open;
-        const std::optional<Estimate> result = estimate(stations, {45.0, 9.9, 150.0, u"C"_qs}, o);
+        o.weibullK = 2.6;
+        // C is 550 m above the place, so no candidate: the nearest, C all the same.
+        const std::optional<Estimate> result = estimate(stations, {45.0, 9.9, 150.0}, o);
         QVERIFY(result);
         QCOMPARE(result->station.id, u"C"_qs);
         QCOMPARE(result->station.name, u"Station C"_qs);
@@ -166,12 +187,18 @@ private Q_SLOTS:
         QCOMPARE(wind.hubHeightM, 24.0);
         QCOMPARE(wind.site, PhysicalWind::SiteType::Open);
         QCOMPARE(wind.roughnessM, 0.03);
+        QCOMPARE(wind.weibullK, 2.6);
         QCOMPARE(wind.lossFactor, 0.85);
         const MonthlyValues expectedWind = PhysicalWind::monthlyEnergyKWh(
-            stations.station(2), 150.0, turbine, 3, 24.0, PhysicalWind::SiteType::Open);
+            stations.station(2), 150.0, 45.0, turbine, 3, 24.0, PhysicalWind::SiteType::Open, 2.6);
         QCOMPARE(wind.monthlyKWh, expectedWind);
         QCOMPARE(wind.annualKWh, yearTotal(expectedWind));
         QVERIFY(std::abs(wind.capacityFactor - wind.annualKWh / (2.0 * 3 * 8760.0)) < 1e-15);
+        QVERIFY(wind.rangeKWh[0] < wind.annualKWh && wind.annualKWh < wind.rangeKWh[1]);
+        // The rating figures are one turbine's at the standard conditions, whatever the
+        // quantity, site, shape and air of the place.
+        QCOMPARE(wind.referencePowerKW, 2.0);
+        QCOMPARE(wind.referenceAnnualKWh, PhysicalWind::referenceAnnualKWh(turbine.curve));
 
         const Pv &pv = result->pv;
         QCOMPARE(pv.kWp, 2.0);
@@ -192,28 +219,82 @@ private Q_SLOTS:
         QCOMPARE(pvRangeKWh(0.0), (std::array<double, 2>{0.0, 0.0}));
     }
 
-    // The place's altitude, else the station's elevation, else sea level, sets the air density.
+    // The place's altitude, else the station's known elevation, else sea level, sets the air
+    // density.
     void altitudeForTheAirDensity_data()
     {
-        QTest::addColumn<QString>("named");
+        QTest::addColumn<double>("longitude");
         QTest::addColumn<std::optional<double>>("placeAltitude");
         QTest::addColumn<double>("expected");
-        QTest::newRow("the place's") << u"C"_qs << std::optional(150.0) << 150.0;
-        QTest::newRow("the station's") << u"C"_qs << std::optional<double>() << 700.0;
-        QTest::newRow("unknown: sea level") << u"A"_qs << std::optional<double>() << 0.0;
+        QTest::newRow("the place's") << 10.0 << std::optional(150.0) << 150.0;
+        QTest::newRow("the station's") << 10.0 << std::optional<double>() << 700.0;
+        QTest::newRow("none: sea level") << 9.0 << std::optional<double>() << 0.0;
+        QTest::newRow("0 m is none: sea level") << 11.0 << std::optional<double>() << 0.0;
     }
     void altitudeForTheAirDensity()
     {
-        QFETCH(QString, named);
+        QFETCH(double, longitude);
         QFETCH(std::optional<double>, placeAltitude);
         QFETCH(double, expected);
         const std::optional<Estimate> result =
-            estimate(stations, {45.0, 9.5, placeAltitude, named}, options());
+            estimate(stations, {45.0, longitude, placeAltitude}, options());
         QVERIFY(result);
-        const ClimateStation s = stations.station(*stations.indexOf(named));
+        const ClimateStation s =
+            stations.station(::nearestStation(stations.points(), 45.0, longitude)->index);
         QCOMPARE(result->wind.monthlyKWh,
-                 PhysicalWind::monthlyEnergyKWh(s, expected, turbine, 1, 15.0,
+                 PhysicalWind::monthlyEnergyKWh(s, expected, 45.0, turbine, 1, 15.0,
                                                 PhysicalWind::SiteType::Rural));
+    }
+
+    // Each warning by its cause, with its stable code. The fixture's 4 m/s gives the 2 kW
+    // curve about 7 % at 15 m rural; a ramp from 9 m/s gives it nearly nothing.
+    void warnings_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<std::optional<double>>("altitude");
+        QTest::addColumn<PhysicalWind::SiteType>("site");
+        QTest::addColumn<bool>("calmCurve");
+        QTest::addColumn<QStringList>("codes");
+        using PhysicalWind::SiteType;
+        QTest::newRow("none") << 45.0 << 10.0 << std::optional(500.0) << SiteType::Rural << false
+                              << QStringList();
+        QTest::newRow("station 101 km away")
+            << 45.0 - 101.0 / degreeKm << 10.0 << std::optional(500.0) << SiteType::Open << false
+            << QStringList{u"farStation"_qs};
+        QTest::newRow("little wind") << 45.0 << 10.0 << std::optional(500.0) << SiteType::Rural
+                                     << true << QStringList{u"lowWind"_qs};
+        QTest::newRow("suburban") << 45.0 << 10.0 << std::optional(500.0) << SiteType::Suburban
+                                  << false << QStringList{u"roughSite"_qs};
+        QTest::newRow("urban, altitude unknown")
+            << 45.0 << 9.0 << std::optional<double>() << SiteType::Urban << false
+            << QStringList{u"roughSite"_qs, u"unknownAltitude"_qs};
+        QTest::newRow("all four") << 45.0 - 120.0 / degreeKm << 9.0 << std::optional<double>()
+                                  << SiteType::Urban << true
+                                  << QStringList{u"farStation"_qs, u"lowWind"_qs, u"roughSite"_qs,
+                                                 u"unknownAltitude"_qs};
+    }
+    void warnings()
+    {
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(std::optional<double>, altitude);
+        QFETCH(PhysicalWind::SiteType, site);
+        QFETCH(bool, calmCurve);
+        QFETCH(QStringList, codes);
+        Options o = options();
+        o.site = site;
+        if (calmCurve)
+            o.turbine.curve = {{9.0, 14.0, 20.0}, {0.0, 2.0, 2.0}};
+        const std::optional<Estimate> result =
+            estimate(stations, {latitude, longitude, altitude}, o);
+        QVERIFY(result);
+        QStringList found;
+        for (const Warning warning : result->warnings) {
+            found << warningCode(warning);
+            QVERIFY(!warningText(warning).isEmpty());
+        }
+        QCOMPARE(found, codes);
     }
 
     void givenOrientationIsKept()
@@ -221,8 +302,8 @@ private Q_SLOTS:
         Options o = options();
         o.tiltDeg = 12.5;
         o.azimuthDeg = -90.0;
-        const std::optional<Estimate> south = estimate(stations, {-33.8, 151.2, {}, {}}, options());
-        const std::optional<Estimate> given = estimate(stations, {-33.8, 151.2, {}, {}}, o);
+        const std::optional<Estimate> south = estimate(stations, {-33.8, 151.2, {}}, options());
+        const std::optional<Estimate> given = estimate(stations, {-33.8, 151.2, {}}, o);
         QVERIFY(south && given);
         QCOMPARE(south->pv.azimuthDeg, 180.0);
         QCOMPARE(given->pv.tiltDeg, 12.5);
@@ -242,6 +323,11 @@ private Q_SLOTS:
         QTest::newRow("hub 2.9 m") << u"hub"_qs << 2.9 << false;
         QTest::newRow("hub 60.1 m") << u"hub"_qs << 60.1 << false;
         QTest::newRow("hub NaN") << u"hub"_qs << notANumber << false;
+        QTest::newRow("Weibull k 1.2") << u"k"_qs << 1.2 << true;
+        QTest::newRow("Weibull k 3.0") << u"k"_qs << 3.0 << true;
+        QTest::newRow("Weibull k 1.1") << u"k"_qs << 1.1 << false;
+        QTest::newRow("Weibull k 3.1") << u"k"_qs << 3.1 << false;
+        QTest::newRow("Weibull k NaN") << u"k"_qs << notANumber << false;
         QTest::newRow("tilt 0") << u"tilt"_qs << 0.0 << true;
         QTest::newRow("tilt 90") << u"tilt"_qs << 90.0 << true;
         QTest::newRow("tilt -1") << u"tilt"_qs << -1.0 << false;
@@ -265,6 +351,7 @@ private Q_SLOTS:
         QFETCH(double, value);
         QFETCH(bool, valid);
         const bool result = what == u"hub"_qs       ? isValidHubHeight(value)
+                            : what == u"k"_qs       ? isValidWeibullK(value)
                             : what == u"tilt"_qs    ? isValidTilt(value)
                             : what == u"azimuth"_qs ? isValidAzimuth(value)
                             : what == u"kWp"_qs     ? isValidKWp(value)

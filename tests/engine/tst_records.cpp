@@ -67,6 +67,8 @@ const QList<FieldChange> &fieldChanges()
         {"station", [](Location &l) { l.station.clear(); }},
         {"stationOwner", [](Location &l) { l.stationOwner = u"enav"_qs; }},
         {"source", [](Location &l) { l.source = u"Meteoblue"_qs; }},
+        {"country", [](Location &l) { l.country = u"Italy"_qs; }},
+        {"countryCode", [](Location &l) { l.countryCode = u"IT"_qs; }},
     };
     return changes;
 }

@@ -5,7 +5,10 @@
 #include "controller/EstimateController.h"
 #include "datafiles/OfflineDataStore.h"
 #include "mainwindow/MainWindow.h"
-#include "online/meteoblue/MeteoblueScraper.h"
+#include "mainwindow/WindowViewState.h"
+#include "online/http/HttpSession.h"
+#include "online/meteoblue/MeteoblueClient.h"
+#include "online/nominatim/NominatimGeocoder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,19 +53,24 @@ int main(int argc, char *argv[])
     QFile pem(arguments[3]);
     if (!pem.open(QIODevice::ReadOnly))
         return fail("cannot read the certificate");
-    ScraperSettings settings = ScraperSettings::defaults();
-    settings.weatherBaseUrl = QUrl(arguments[1]);
-    settings.geocoderBaseUrl = QUrl(arguments[2]);
-    settings.extraTrustedCertificates = QSslCertificate::fromData(pem.readAll());
-    MeteoblueScraper online(settings);
+    const QList<QSslCertificate> trusted = QSslCertificate::fromData(pem.readAll());
+    MeteoblueSettings weather = MeteoblueSettings::defaults();
+    weather.baseUrl = QUrl(arguments[1]);
+    weather.extraTrustedCertificates = trusted;
+    NominatimSettings reverse = NominatimSettings::defaults();
+    reverse.baseUrl = QUrl(arguments[2]);
+    reverse.extraTrustedCertificates = trusted;
+    HttpSession session;
+    MeteoblueClient climate(session, weather);
+    NominatimGeocoder geocoder(session, reverse);
     OfflineDataStore offlineData;
 
     // The window owns its controller.
-    MainWindow window(new EstimateController({&offlineData, &online, &online}));
+    MainWindow window(new EstimateController({&offlineData, &climate, &geocoder}));
     EstimateController &view = *window.controller();
     window.resize(1200, 800);
     window.show();
-    view.initializeDatabase();
+    view.loadPlaceTable();
     const auto settled = [&view] { return view.runningTaskCount() == 0; };
     if (!waitUntil(settled))
         return fail("start-up did not settle");
@@ -70,8 +78,8 @@ int main(int argc, char *argv[])
     // Offline: every country, every map, a second size and quantity, the clipboard.
     for (const Country &country : CountryCatalogue::all()) {
         view.setSelectedCountry(country.id);
-        for (qint64 tab = 0; tab < 3; ++tab) {
-            view.setActiveTab(tab);
+        for (int tab = 0; tab < 3; ++tab) {
+            window.viewState()->setMapTab(WindowViewState::MapTab(tab));
             window.grab();
         }
         if (!waitUntil(settled))
@@ -86,8 +94,8 @@ int main(int argc, char *argv[])
         copy->click();
     else
         return fail("no copy button");
-    for (qint64 tab = 0; tab < 3; ++tab) {
-        view.setActiveDetailsTab(tab);
+    for (int tab = 0; tab < 3; ++tab) {
+        window.viewState()->setDetailsTab(WindowViewState::DetailsTab(tab));
         window.grab();
     }
 

@@ -5,6 +5,7 @@
 #include "mainwindow/DetailsNotebookView.h"
 #include "mainwindow/FocusRing.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowViewState.h"
 #include "style/Theme.h"
 #include "support/OfflineServices.h"
 #include "support/ShippedPhysicalData.h"
@@ -243,7 +244,7 @@ private Q_SLOTS:
         QFETCH(QString, control);
         QFETCH(QString, label);
         open(QSize(1280, 860));
-        m_controller->setActiveDetailsTab(2);
+        m_window->viewState()->setDetailsTab(WindowViewState::DetailsTab::Physical);
         QApplication::processEvents();
         auto *widget = m_window->findChild<QWidget *>(control);
         QVERIFY(widget);

@@ -13,6 +13,7 @@
 #include "mainwindow/PhysicalSettingsPanel.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
+#include "mainwindow/WindowViewState.h"
 #include "mainwindow/WrappingLabel.h"
 #include "support/OfflineServices.h"
 
@@ -115,41 +116,58 @@ private Q_SLOTS:
         QVERIFY(area->map()->inputs().provinceWindMap.isEmpty());
         QCOMPARE(area->map()->inputs().targetLat, m_controller->targetLat());
 
+        WindowViewState *state = m_window->viewState();
         click(area->picker(), 1);
-        QCOMPARE(m_controller->activeTab(), 1);
+        QCOMPARE(state->mapTab(), WindowViewState::MapTab::Provinces);
         QCOMPARE(area->map()->inputs().mapType, MapType::province);
         QCOMPARE(area->map()->inputs().geoData, m_controller->provinceMapData());
         QVERIFY(area->map()->inputs().provinceWindMap.isEmpty());
 
         click(area->picker(), 2);
-        QCOMPARE(m_controller->activeTab(), 2);
+        QCOMPARE(state->mapTab(), WindowViewState::MapTab::Wind);
         QCOMPARE(area->map()->inputs().mapType, MapType::wind);
         QCOMPARE(area->map()->inputs().geoData, m_controller->provinceMapData());
         QCOMPARE(area->map()->inputs().provinceWindMap, m_controller->provinceWindMap());
         QVERIFY(!m_controller->provinceWindMap().isEmpty());
 
-        // Any other value also shows the wind map; no segment is chosen for it.
-        m_controller->setActiveTab(7);
-        QCOMPARE(area->map()->inputs().mapType, MapType::wind);
-        QCOMPARE(area->picker()->currentIndex(), -1);
+        // The tab is the window's: set from outside, the picker and the map follow.
+        state->setMapTab(WindowViewState::MapTab::Regions);
+        QCOMPARE(area->map()->inputs().mapType, MapType::region);
+        QCOMPARE(area->picker()->currentIndex(), 0);
 
-        // Back online the globe comes back, turned to the controller's centre of view, and
-        // its turning is written back.
+        // Back online the globe comes back, turned to the window's centre of view, and its
+        // turning is written back.
         m_controller->setSelectedCountry(online);
         QVERIFY(area->globe());
         QVERIFY(!area->map());
-        QCOMPARE(area->globe()->centerLat(), m_controller->globeCenterLat());
+        QCOMPARE(area->globe()->centerLat(), state->globeCenterLatRad());
         area->globe()->setCenterLon(1.25);
-        QCOMPARE(m_controller->globeCenterLon(), 1.25);
-        m_controller->setGlobeCenterLat(0.5);
+        QCOMPARE(state->globeCenterLonRad(), 1.25);
+        state->setGlobeCenterLatRad(0.5);
         QCOMPARE(area->globe()->centerLat(), 0.5);
+    }
+
+    // The globe turns to every place estimated at known coordinates, in radians, even one
+    // it was turned away from.
+    void globeFollowsThePlace()
+    {
+        WindowViewState *state = m_window->viewState();
+        QCOMPARE(state->globeCenterLatRad(), 0.35);
+        QCOMPARE(state->globeCenterLonRad(), 0.0);
+        m_controller->setSelectedCountry(CountryId::Italy);
+        m_controller->setSelectedLocationLabel(u"Roma (RM)"_qs);
+        QCOMPARE(state->globeCenterLatRad(), 41.9 * 3.141592653589793 / 180);
+        QCOMPARE(state->globeCenterLonRad(), 12.5 * 3.141592653589793 / 180);
+        state->setGlobeCenterLatRad(-1.0);
+        m_controller->calculate();
+        QCOMPARE(state->globeCenterLatRad(), 41.9 * 3.141592653589793 / 180);
     }
 
     void freshMapOnEverySwitch()
     {
         m_controller->setSelectedCountry(CountryId::Italy);
         QPointer<MapView> regions = m_window->mapArea()->map();
-        m_controller->setActiveTab(1);
+        m_window->viewState()->setMapTab(WindowViewState::MapTab::Provinces);
         QVERIFY(!regions);
         QVERIFY(m_window->mapArea()->map());
     }
@@ -159,7 +177,7 @@ private Q_SLOTS:
         DetailsNotebookView *notebook = m_window->notebook();
         QCOMPARE(notebook->activeDetailsTab(), 0);
         click(m_window->detailsPicker(), 1);
-        QCOMPARE(m_controller->activeDetailsTab(), 1);
+        QCOMPARE(m_window->viewState()->detailsTab(), WindowViewState::DetailsTab::Solar);
         QVERIFY(!notebook->showsWindTab());
 
         m_controller->setSelectedCountry(CountryId::Italy);
@@ -169,10 +187,7 @@ private Q_SLOTS:
         QCOMPARE(notebook->currentRoseData(), m_controller->currentRoseData());
         QCOMPARE(notebook->currentSolarData(), m_controller->currentSolarData());
 
-        // Every value but 0 and 2 is the solar tab.
-        m_controller->setActiveDetailsTab(-1);
-        QVERIFY(!notebook->showsWindTab());
-        m_controller->setActiveDetailsTab(0);
+        m_window->viewState()->setDetailsTab(WindowViewState::DetailsTab::Wind);
         QVERIFY(notebook->showsWindTab());
         QCOMPARE(m_window->detailsPicker()->currentIndex(), 0);
     }
@@ -205,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(controller->copyText().endsWith(controller->physicalResultText()));
 
         click(window.detailsPicker(), 2);
-        QCOMPARE(controller->activeDetailsTab(), 2);
+        QCOMPARE(window.viewState()->detailsTab(), WindowViewState::DetailsTab::Physical);
         DetailsNotebookView *notebook = window.notebook();
         QVERIFY(notebook->showsPhysicalTab());
         auto *panel = notebook->findChild<PhysicalSettingsPanel *>();
@@ -218,6 +233,8 @@ private Q_SLOTS:
         QCOMPARE(panel->turbinePicker()->count(), int(shipped.turbines().size()) + 1);
         QCOMPARE(panel->hubField()->value(), 15);
         QCOMPARE(panel->sitePicker()->currentText(), u"Campagna"_qs);
+        // In the interface language's number format, as every decimal field.
+        QCOMPARE(panel->weibullField()->text(), QLocale().toString(2.0, 'f', 1));
         QCOMPARE(panel->kWpField()->text(), u"come la turbina"_qs);
         QCOMPARE(panel->tiltField()->text(), u"ottimale"_qs);
         QCOMPARE(panel->azimuthField()->text(), u"verso l'equatore"_qs);
@@ -248,6 +265,15 @@ private Q_SLOTS:
         QVERIFY(controller->physicalResultText().contains(u"· 2,5 kWp"_qs));
         panel->sitePicker()->setCurrentIndex(panel->sitePicker()->findText(u"Città"_qs));
         QCOMPARE(controller->physicalSettings().site, PhysicalWind::SiteType::Urban);
+        QVERIFY(card->textBox()->text().contains(u"Attenzione: in città"_qs));
+        // The Weibull shape: the estimate and the chart's distribution follow.
+        QTest::keyClick(panel->weibullField(), Qt::Key_Up);
+        QCOMPARE(controller->physicalSettings().weibullK, 2.1);
+        QCOMPARE(controller->physicalEstimate()->wind.weibullK, 2.1);
+        QCOMPARE(details->curveChart()->data()->weibullK, 2.1);
+        panel->weibullField()->setValue(3.0);
+        QTest::keyClick(panel->weibullField(), Qt::Key_Up);
+        QCOMPARE(controller->physicalSettings().weibullK, 3.0);
         const int whisper = panel->turbinePicker()->findData(u"Whisper 500 (H175) (WPT 3000)"_qs);
         QVERIFY(whisper > 0);
         panel->turbinePicker()->setCurrentIndex(whisper);
@@ -263,25 +289,35 @@ private Q_SLOTS:
         QVERIFY(panel->problemLabel()->isHidden());
     }
 
-    // "Potenza FV" takes "." and "," as the decimal mark in either language and writes the
-    // value back as the language writes it.
+    // "Potenza FV" and "Forma di Weibull" take "." and "," as the decimal mark in either language
+    // and write the value back as the language writes it.
     void decimalFieldTakesBothMarks_data()
     {
+        QTest::addColumn<QString>("setting");
         QTest::addColumn<QLocale>("language");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value");
         QTest::addColumn<QString>("shown");
         const QLocale italian(QLocale::Italian, QLocale::Italy);
         const QLocale english(QLocale::English, QLocale::UnitedStates);
-        QTest::newRow("Italian, point") << italian << u"4.5"_qs << u"4,5 kWp"_qs;
-        QTest::newRow("Italian, comma") << italian << u"4,5"_qs << u"4,5 kWp"_qs;
-        QTest::newRow("English, point") << english << u"4.5"_qs << u"4.5 kWp"_qs;
-        QTest::newRow("English, comma") << english << u"4,5"_qs << u"4.5 kWp"_qs;
+        const QString kWp = u"kWpSetting"_qs;
+        const QString weibull = u"weibullSetting"_qs;
+        QTest::newRow("kWp, Italian, point") << kWp << italian << u"4.5"_qs << 4.5 << u"4,5 kWp"_qs;
+        QTest::newRow("kWp, Italian, comma") << kWp << italian << u"4,5"_qs << 4.5 << u"4,5 kWp"_qs;
+        QTest::newRow("kWp, English, point") << kWp << english << u"4.5"_qs << 4.5 << u"4.5 kWp"_qs;
+        QTest::newRow("kWp, English, comma") << kWp << english << u"4,5"_qs << 4.5 << u"4.5 kWp"_qs;
+        QTest::newRow("Weibull, Italian, point")
+            << weibull << italian << u"2.5"_qs << 2.5 << u"2,5"_qs;
+        QTest::newRow("Weibull, English, comma")
+            << weibull << english << u"2,5"_qs << 2.5 << u"2.5"_qs;
     }
 
     void decimalFieldTakesBothMarks()
     {
+        QFETCH(QString, setting);
         QFETCH(QLocale, language);
         QFETCH(QString, typed);
+        QFETCH(double, value);
         QFETCH(QString, shown);
         const QLocale saved;
         QLocale::setDefault(language);
@@ -292,13 +328,16 @@ private Q_SLOTS:
         click(window.detailsPicker(), 2);
         auto *panel = window.notebook()->findChild<PhysicalSettingsPanel *>();
         QVERIFY(panel);
-        QDoubleSpinBox *field = panel->kWpField();
+        auto *field = panel->findChild<QDoubleSpinBox *>(setting);
+        QVERIFY(field);
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, typed);
         QTest::keyClick(field, Qt::Key_Return);
         QLocale::setDefault(saved);
-        QCOMPARE(window.controller()->physicalSettings().pvKWp, std::optional<double>(4.5));
+        const PhysicalSettings settings = window.controller()->physicalSettings();
+        QCOMPARE(field == panel->kWpField() ? settings.pvKWp.value_or(0.0) : settings.weibullK,
+                 value);
         QCOMPARE(field->text(), shown);
     }
 
@@ -309,6 +348,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::newRow("hub height") << u"hubSetting"_qs;
         QTest::newRow("site") << u"siteSetting"_qs;
+        QTest::newRow("Weibull shape") << u"weibullSetting"_qs;
         QTest::newRow("place") << u"placePicker"_qs;
         QTest::newRow("country") << u"countryPicker"_qs;
     }
@@ -332,6 +372,7 @@ private Q_SLOTS:
         const auto state = [&] {
             return QStringList{QString::number(controller->physicalSettings().hubHeightM),
                                QString::number(int(controller->physicalSettings().site)),
+                               QString::number(controller->physicalSettings().weibullK),
                                controller->selectedLocationLabel(),
                                QString::number(int(controller->selectedCountry()))};
         };
@@ -356,7 +397,7 @@ private Q_SLOTS:
     // While the globe is shown no map segment looks chosen; a country's map brings it back.
     void mapPickerFollowsWhatIsShown()
     {
-        m_controller->setActiveTab(1);
+        m_window->viewState()->setMapTab(WindowViewState::MapTab::Provinces);
         m_controller->setSelectedCountry(CountryId::Online);
         QCOMPARE(m_window->mapArea()->picker()->currentIndex(), -1);
         m_controller->setSelectedCountry(CountryId::Italy);
@@ -365,21 +406,22 @@ private Q_SLOTS:
 
     void mapTabCommands_data()
     {
+        using MapTab = WindowViewState::MapTab;
         QTest::addColumn<int>("tab");
-        QTest::addColumn<qint64>("activeTab");
-        QTest::newRow("regions") << 0 << qint64(0);
-        QTest::newRow("provinces") << 1 << qint64(1);
-        QTest::newRow("wind") << 2 << qint64(2);
-        QTest::newRow("no such tab") << 3 << qint64(1);
+        QTest::addColumn<MapTab>("shown");
+        QTest::newRow("regions") << 0 << MapTab::Regions;
+        QTest::newRow("provinces") << 1 << MapTab::Provinces;
+        QTest::newRow("wind") << 2 << MapTab::Wind;
+        QTest::newRow("no such tab") << 3 << MapTab::Provinces;
     }
 
     void mapTabCommands()
     {
         QFETCH(int, tab);
-        QFETCH(qint64, activeTab);
-        m_controller->setActiveTab(1);
+        QFETCH(WindowViewState::MapTab, shown);
+        m_window->viewState()->setMapTab(WindowViewState::MapTab::Provinces);
         m_window->showMapTab(tab);
-        QCOMPARE(m_controller->activeTab(), activeTab);
+        QCOMPARE(m_window->viewState()->mapTab(), shown);
     }
 };
 

@@ -19,6 +19,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,7 +88,7 @@ private Q_SLOTS:
         m_sidebar->resize(340, 900);
         m_sidebar->setFooterText(u"© Esempio"_qs);
         m_sidebar->show();
-        m_controller->initializeDatabase();
+        m_controller->loadPlaceTable();
     }
 
     void cleanup()
@@ -317,14 +318,15 @@ private Q_SLOTS:
 
     void buttons()
     {
+        QSignalSpy info(m_sidebar.get(), &SidebarView::infoRequested);
         QTest::mouseClick(child<QPushButton>(*m_sidebar, "infoButton"), Qt::LeftButton);
-        QVERIFY(m_controller->showInfoSheet());
+        QCOMPARE(info.size(), 1);
 
         choose(child<QComboBox>(*m_sidebar, "countryPicker"), u"Italia"_qs);
-        // A calculation points the globe back at the place.
-        m_controller->setGlobeCenterLat(-1.0);
+        // A calculation places the estimate (and points the globe) at the place again.
+        QSignalSpy placed(m_controller.get(), &EstimateController::targetPlaced);
         QTest::mouseClick(child<QPushButton>(*m_sidebar, "calculateButton"), Qt::LeftButton);
-        QVERIFY(m_controller->globeCenterLat() != -1.0);
+        QCOMPARE(placed.size(), 1);
     }
 
     void followsThePalette()

@@ -1,14 +1,15 @@
 #include "LocalHttpsServer.h"
 
 #include "controller/EstimateController.h"
+#include "datafiles/Gazetteer.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
 #include "datafiles/ResourceRoot.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SidebarView.h"
 #include "mainwindow/WrappingLabel.h"
-#include "online/meteoblue/MeteoblueScraper.h"
-#include "support/LocalScraperSettings.h"
+#include "support/LocalOnlineServices.h"
+#include "support/ObservedClimateService.h"
 #include "support/WidgetLookup.h"
 
 #include <QComboBox>
@@ -48,9 +49,12 @@ class TestSidebarOnline : public QObject
 
     LocalHttpsServer m_server;
     OfflineDataStore m_offlineData{ResourceRoot(QStringLiteral(VENTORIA_TEST_DATA_DIR))};
-    std::unique_ptr<MeteoblueScraper> m_online;
+    std::unique_ptr<LocalOnlineServices> m_online;
+    std::unique_ptr<ObservedClimateService> m_climate;
     std::unique_ptr<EstimateController> m_controller;
     std::unique_ptr<SidebarView> m_sidebar;
+    // The shipped gazetteer.
+    Gazetteer m_gazetteer{ResourceRoot(QStringLiteral(VENTORIA_SOURCE_DIR "/resources"))};
 
     bool settle()
     {
@@ -61,19 +65,21 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
-        m_online = std::make_unique<MeteoblueScraper>(localScraperSettings(m_server));
+        m_online = std::make_unique<LocalOnlineServices>(m_server);
+        QVERIFY(!m_gazetteer.index().empty());
     }
 
     void init()
     {
         m_server.clearReplies();
         m_server.clearRequests();
-        m_controller = std::make_unique<EstimateController>(
-            ControllerServices{&m_offlineData, m_online.get(), m_online.get()});
+        m_climate = std::make_unique<ObservedClimateService>(m_online->climate);
+        m_controller = std::make_unique<EstimateController>(ControllerServices{
+            &m_offlineData, m_climate.get(), &m_online->geocoder, nullptr, &m_gazetteer});
         m_sidebar = std::make_unique<SidebarView>(m_controller.get());
         m_sidebar->resize(340, 900);
         m_sidebar->show();
-        m_controller->initializeDatabase();
+        m_controller->loadPlaceTable();
     }
 
     void cleanup()
@@ -81,6 +87,7 @@ private Q_SLOTS:
         QVERIFY(settle());
         m_sidebar.reset();
         m_controller.reset();
+        m_climate.reset();
     }
 
     void searching_data()
@@ -127,6 +134,32 @@ private Q_SLOTS:
                  withUnitsKept(m_controller->resultText()));
         QVERIFY(m_controller->resultText().startsWith(u"Produzione Lorda: "_qs));
         QCOMPARE(m_server.requestsFor(searchPath).size(), 1);
+    }
+
+    // A failed search lists the gazetteer's places, and the sidebar says so and why; online
+    // hits again take the notice away.
+    void offlineHitsAreSaidToBeOffline()
+    {
+        m_server.setReply(searchPath, Reply::closeConnection());
+        auto *field = child<QLineEdit>(*m_sidebar, "searchField");
+        auto *notice = child<QLabel>(*m_sidebar, "offlineSearchNotice");
+        QVERIFY(!notice->isVisible());
+        QTest::keyClicks(field, u"Parigi"_qs);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(settle());
+        auto *places = child<QComboBox>(*m_sidebar, "placePicker");
+        QCOMPARE(places->currentText(), u"Paris, Île-de-France, Francia"_qs);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), m_controller->offlineSearchNotice());
+        QVERIFY(notice->text().startsWith(u"Ricerca online non riuscita ("_qs));
+
+        m_server.setReply(searchPath, Reply::json(oneHit));
+        field->clear();
+        QTest::keyClicks(field, u"Bern"_qs);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(settle());
+        QCOMPARE(places->currentText(), bernLabel);
+        QVERIFY(!notice->isVisible());
     }
 
     // Two hundred quick choices of a place while the service is slow: each choice aborts the
@@ -211,12 +244,12 @@ private Q_SLOTS:
         OfflineDataStore offlineData(root);
         PhysicalData physicalData(root);
         // The window owns its controller.
-        auto *controller = new EstimateController(
-            ControllerServices{&offlineData, m_online.get(), m_online.get(), &physicalData});
+        auto *controller = new EstimateController(ControllerServices{
+            &offlineData, &m_online->climate, &m_online->geocoder, &physicalData});
         MainWindow window(controller);
         window.resize(1280, 900);
         window.show();
-        controller->initializeDatabase();
+        controller->loadPlaceTable();
         controller->setSearchText(u"Bern"_qs);
         controller->performOnlineSearch();
         QVERIFY(
@@ -260,9 +293,10 @@ private Q_SLOTS:
         auto *field = child<QLineEdit>(*m_sidebar, "searchField");
         QTest::keyClicks(field, u"Roma"_qs);
         QTest::keyClick(field, Qt::Key_Return);
+        // Nothing was asked of the service, so nothing can reach the server later.
         QVERIFY(!m_controller->isFetchingOnline());
         QCOMPARE(m_controller->runningTaskCount(), 0);
-        QTest::qWait(100);
+        QCOMPARE(m_climate->started(), 0);
         QVERIFY(m_server.requests().isEmpty());
         QCOMPARE(m_controller->selectedLocationLabel(), u"Roma (RM)"_qs);
     }

@@ -1,6 +1,8 @@
 #include "FaultServer.h"
+#include "online/http/HttpSession.h"
+#include "online/meteoblue/MeteoblueClient.h"
 #include "online/meteoblue/MeteoblueParsing.h"
-#include "online/meteoblue/MeteoblueScraper.h"
+#include "online/nominatim/NominatimGeocoder.h"
 #include "support/LogCapture.h"
 #include "support/PeakMemory.h"
 #include "support/PlaceHits.h"
@@ -29,6 +31,7 @@ enum class Fault {
     RedirectToHttp,
     UntrustedCertificate,
     BodyAtLimit,
+    BodyOverLimit,
     EndlessBody,
     Body1GB,
     DripPastDeadline,
@@ -180,17 +183,17 @@ private:
 
     static qint64 sizeLimitOf(Kind kind)
     {
-        const ScraperSettings defaults = ScraperSettings::defaults();
+        const MeteoblueSettings weather = MeteoblueSettings::defaults();
         switch (kind) {
         case Kind::Search:
-            return defaults.searchMaxBytes;
+            return weather.search.maxBytes;
         case Kind::ClimatePage:
-            return defaults.climatePageMaxBytes;
+            return weather.climatePage.maxBytes;
         case Kind::WindChart:
         case Kind::CloudChart:
-            return defaults.chartMaxBytes;
+            return weather.chart.maxBytes;
         case Kind::ReverseGeocode:
-            return defaults.reverseGeocodeMaxBytes;
+            return NominatimSettings::defaults().reverse.maxBytes;
         }
         return 0;
     }
@@ -224,6 +227,9 @@ private:
             break;
         case Fault::BodyAtLimit:
             route.body = grownTo(healthy, sizeLimitOf(kind), kind);
+            break;
+        case Fault::BodyOverLimit:
+            route.body = grownTo(healthy, sizeLimitOf(kind) + 1, kind);
             break;
         case Fault::EndlessBody:
             route.behaviour = FaultServer::Behaviour::Stream;
@@ -314,11 +320,12 @@ private Q_SLOTS:
         probe.close();
 
         // The system's certificate store is read once per process, before any measurement.
-        ScraperSettings settings = ScraperSettings::defaults();
-        settings.geocoderBaseUrl = m_good->baseUrl();
+        NominatimSettings settings = NominatimSettings::defaults();
+        settings.baseUrl = m_good->baseUrl();
         settings.extraTrustedCertificates = {m_trusted};
         m_good->setRoute("/reverse", answer(reverseAnswer));
-        MeteoblueScraper warmUp(settings);
+        HttpSession session;
+        NominatimGeocoder warmUp(session, settings);
         QCOMPARE(QCoro::waitFor(warmUp.placeName(44.5, 11.3, fallbackName)), u"Bologna"_qs);
     }
 
@@ -345,6 +352,7 @@ private Q_SLOTS:
             {"redirect to http", Fault::RedirectToHttp},
             {"untrusted certificate", Fault::UntrustedCertificate},
             {"body at the size limit", Fault::BodyAtLimit},
+            {"body one byte over the size limit", Fault::BodyOverLimit},
             {"endless chunked body", Fault::EndlessBody},
             {"1 GB body", Fault::Body1GB},
             {"a byte every 100 ms past the deadline", Fault::DripPastDeadline},
@@ -401,28 +409,32 @@ private Q_SLOTS:
                               faultyRoute(fault, kind, healthyAnswer, faultPath, prefix));
         m_good->setRoute(prefix + "/elsewhere", answer(healthyAnswer));
 
-        ScraperSettings settings = ScraperSettings::defaults();
         const bool weatherFaulted = kind == Kind::Search || kind == Kind::ClimatePage;
-        settings.weatherBaseUrl = weatherFaulted ? faultBase : goodBase;
-        settings.geocoderBaseUrl = kind == Kind::ReverseGeocode ? faultBase : goodBase;
-        settings.extraTrustedCertificates = {m_trusted};
-        settings.searchTimeoutMs = searchTimeoutMs;
-        settings.climatePageTimeoutMs = pageTimeoutMs;
-        settings.jsonTimeoutMs = jsonTimeoutMs;
-        settings.reverseGeocodeTimeoutMs = reverseTimeoutMs;
         const int deadline = fault == Fault::DripPastDeadline ? dripDeadlineMs : deadlineMs;
-        settings.searchDeadlineMs = deadline;
-        settings.climatePageDeadlineMs = deadline;
-        settings.jsonDeadlineMs = deadline;
-        settings.reverseGeocodeDeadlineMs = deadline;
-        MeteoblueScraper scraper(settings);
+        MeteoblueSettings weather = MeteoblueSettings::defaults();
+        weather.baseUrl = weatherFaulted ? faultBase : goodBase;
+        weather.extraTrustedCertificates = {m_trusted};
+        weather.search.silenceTimeoutMs = searchTimeoutMs;
+        weather.climatePage.silenceTimeoutMs = pageTimeoutMs;
+        weather.chart.silenceTimeoutMs = jsonTimeoutMs;
+        weather.search.deadlineMs = weather.climatePage.deadlineMs = weather.chart.deadlineMs =
+            deadline;
+        NominatimSettings reverse = NominatimSettings::defaults();
+        reverse.baseUrl = kind == Kind::ReverseGeocode ? faultBase : goodBase;
+        reverse.extraTrustedCertificates = {m_trusted};
+        reverse.reverse.silenceTimeoutMs = reverseTimeoutMs;
+        reverse.reverse.deadlineMs = deadline;
+        HttpSession session;
+        MeteoblueClient climate(session, weather);
+        NominatimGeocoder geocoder(session, reverse);
         const int plainConnections = m_plain->connectionCount();
         const qsizetype earlierRequests = m_good->requestHeads().size();
 
         // What the failure must be put down to, in the error or on the console.
         const QString cause = fault == Fault::DripPastDeadline ? u"not finished within"_qs
-                              : fault == Fault::Body20MB || fault == Fault::EndlessBody ||
-                                      fault == Fault::Body1GB || fault == Fault::CompressedBomb
+                              : fault == Fault::Body20MB || fault == Fault::BodyOverLimit ||
+                                      fault == Fault::EndlessBody || fault == Fault::Body1GB ||
+                                      fault == Fault::CompressedBomb
                                   ? u"The answer is larger than"_qs
                                   : QString();
         const bool healthy = fault == Fault::Healthy || fault == Fault::BodyAtLimit ||
@@ -441,7 +453,7 @@ private Q_SLOTS:
         for (int run = fault == Fault::CookieReplay ? 2 : 1; run > 0; --run) {
             switch (kind) {
             case Kind::Search: {
-                const auto result = QCoro::waitFor(scraper.searchPlaces(u"Roma"_qs, 41.9, 12.5));
+                const auto result = QCoro::waitFor(climate.searchPlaces(u"Roma"_qs, 41.9, 12.5));
                 // The search fails when the exchange does and finds nothing in any other broken
                 // answer; both leave the window's list as it was.
                 QCOMPARE(!result, exchangeFails);
@@ -454,7 +466,7 @@ private Q_SLOTS:
             }
             case Kind::ClimatePage:
             case Kind::WindChart: {
-                const auto result = QCoro::waitFor(scraper.fetchClimateData(placeAt(rowSlug)));
+                const auto result = QCoro::waitFor(climate.fetchClimateData(placeAt(rowSlug)));
                 // A failure is what makes the calculation fall back to the offline estimate.
                 QVERIFY2(result.hasValue() == healthy,
                          qPrintable(result ? u"no failure"_qs : result.error().description));
@@ -466,7 +478,7 @@ private Q_SLOTS:
                 break;
             }
             case Kind::CloudChart: {
-                const auto result = QCoro::waitFor(scraper.fetchClimateData(placeAt(rowSlug)));
+                const auto result = QCoro::waitFor(climate.fetchClimateData(placeAt(rowSlug)));
                 QVERIFY2(result, qPrintable(result.error().description));
                 QCOMPARE(result.value().solar.has_value(), healthy);
                 QCOMPARE(result.value().distribution.value(u"Gen"_qs),
@@ -474,7 +486,7 @@ private Q_SLOTS:
                 break;
             }
             case Kind::ReverseGeocode:
-                QCOMPARE(QCoro::waitFor(scraper.placeName(44.5, 11.3, fallbackName)),
+                QCOMPARE(QCoro::waitFor(geocoder.placeName(44.5, 11.3, fallbackName)),
                          healthy ? u"Bologna"_qs : fallbackName);
                 break;
             }
@@ -556,16 +568,21 @@ private Q_SLOTS:
         }
         m_good->setRoute(prefix + path, route);
 
-        ScraperSettings settings = ScraperSettings::defaults();
-        settings.weatherBaseUrl = QUrl(m_good->baseUrl().toString() + QString::fromLatin1(prefix));
-        settings.geocoderBaseUrl = settings.weatherBaseUrl;
-        settings.extraTrustedCertificates = {m_trusted};
-        MeteoblueScraper scraper(settings);
+        const QUrl base(m_good->baseUrl().toString() + QString::fromLatin1(prefix));
+        MeteoblueSettings weather = MeteoblueSettings::defaults();
+        weather.baseUrl = base;
+        weather.extraTrustedCertificates = {m_trusted};
+        NominatimSettings reverse = NominatimSettings::defaults();
+        reverse.baseUrl = base;
+        reverse.extraTrustedCertificates = {m_trusted};
+        HttpSession session;
+        MeteoblueClient climate(session, weather);
+        NominatimGeocoder geocoder(session, reverse);
         LogCapture console;
         QString said;
         switch (kind) {
         case Kind::Search: {
-            const auto result = QCoro::waitFor(scraper.searchPlaces(u"Roma"_qs, {}, {}));
+            const auto result = QCoro::waitFor(climate.searchPlaces(u"Roma"_qs, {}, {}));
             if (result)
                 QVERIFY(result.value().isEmpty());
             else
@@ -573,10 +590,10 @@ private Q_SLOTS:
             break;
         }
         case Kind::ReverseGeocode:
-            QCOMPARE(QCoro::waitFor(scraper.placeName(44.5, 11.3, fallbackName)), fallbackName);
+            QCOMPARE(QCoro::waitFor(geocoder.placeName(44.5, 11.3, fallbackName)), fallbackName);
             break;
         default: {
-            const auto result = QCoro::waitFor(scraper.fetchClimateData(placeAt(slug)));
+            const auto result = QCoro::waitFor(climate.fetchClimateData(placeAt(slug)));
             QVERIFY(!result);
             said = result.error().description;
             break;

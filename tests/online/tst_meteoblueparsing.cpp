@@ -1,6 +1,8 @@
 #include "engine/RuleEstimate.h"
 #include "online/PlaceSearchHit.h"
+#include "online/http/Addresses.h"
 #include "online/meteoblue/MeteoblueParsing.h"
+#include "online/nominatim/NominatimParsing.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -150,9 +152,10 @@ private Q_SLOTS:
         QCOMPARE(climatePageUrl(base, u"milano_italy_3173435"_qs)->toEncoded(),
                  QByteArray("https://weather.example/en/weather/forecast/modelclimate/"
                             "milano_italy_3173435"));
-        QVERIFY(!absoluteUrl(u"//host/path"_qs));
-        QVERIFY(!absoluteUrl(u"https://host/a b"_qs));
-        QCOMPARE(reverseGeocodeUrl(QUrl(u"https://geo.example"_qs), 45, 9)->toEncoded(),
+        QVERIFY(!Http::absoluteUrl(u"//host/path"_qs));
+        QVERIFY(!Http::absoluteUrl(u"https://host/a b"_qs));
+        QCOMPARE(NominatimParsing::reverseGeocodeUrl(QUrl(u"https://geo.example"_qs), 45, 9)
+                     ->toEncoded(),
                  QByteArray("https://geo.example/reverse?lat=45.0&lon=9.0&format=json"
                             "&accept-language=it&zoom=10"));
     }
@@ -260,8 +263,9 @@ private Q_SLOTS:
         const ServiceResult<ClimateEndpoints> endpoints = findClimateEndpoints(page);
         if (speeds.isEmpty()) {
             QVERIFY(!endpoints);
-            QCOMPARE(endpoints.error().identifier, u"EndpointsNotFound"_qs);
-            QCOMPARE(endpoints.error().code, 404);
+            QCOMPARE(endpoints.error().fault, ServiceFault::EndpointsNotFound);
+            QCOMPARE(endpoints.error().description,
+                     u"The operation couldn't be completed. (EndpointsNotFound error 404.)"_qs);
             return;
         }
         QVERIFY(endpoints);
@@ -277,20 +281,22 @@ private Q_SLOTS:
                                       QByteArray("\xed\xa0\x80"), QByteArray("\xc0\xaf")}) {
             const ServiceResult<QString> page = decodePage(bad);
             QVERIFY(!page);
-            QCOMPARE(page.error().identifier, u"InvalidData"_qs);
-            QCOMPARE(page.error().code, 404);
+            QCOMPARE(page.error().fault, ServiceFault::InvalidData);
+            QCOMPARE(page.error().description,
+                     u"The operation couldn't be completed. (InvalidData error 404.)"_qs);
         }
 
         QCOMPARE(decodeJsonObject(R"({"a":1})").value().value(u"a").toInt(), 1);
         const auto array = decodeJsonObject("[1,2]");
-        QCOMPARE(array.error().identifier, u"InvalidJSON"_qs);
-        QCOMPARE(array.error().code, 500);
+        QCOMPARE(array.error().fault, ServiceFault::InvalidJson);
+        QCOMPARE(array.error().description,
+                 u"The operation couldn't be completed. (InvalidJSON error 500.)"_qs);
         for (const QByteArray &notJson : {QByteArray("<html>500</html>"), QByteArray("42"),
                                           QByteArray(""), QByteArray("{\"a\":\"\xff\"}")}) {
             const auto decoded = decodeJsonObject(notJson);
             QVERIFY(!decoded);
-            QCOMPARE(decoded.error().identifier, u"JSONParseError"_qs);
-            QVERIFY(decoded.error().code != 0);
+            QCOMPARE(decoded.error().fault, ServiceFault::MalformedJson);
+            QVERIFY(decoded.error().detailCode != QJsonParseError::NoError);
             QVERIFY(!decoded.error().description.isEmpty());
         }
     }

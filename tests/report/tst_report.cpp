@@ -268,12 +268,22 @@ private Q_SLOTS:
             QVERIFY(shows(u"mozzo a "_qs + italian(number(wind, "hubHeightM"), 2) +
                           u" m, terreno "_qs));
             QVERIFY(shows(u"(rugosità "_qs + italian(number(wind, "roughnessM"), 3) +
-                          u" m), fattore di perdita "_qs + italian(number(wind, "lossFactor"), 2)));
+                          u" m), forma di Weibull "_qs + italian(number(wind, "weibullK"), 1) +
+                          u", fattore di perdita "_qs + italian(number(wind, "lossFactor"), 2)));
             const double share = number(wind, "capacityFactor") * 100.0;
-            QVERIFY(shows(RuleEstimate::formatKWh(number(wind, "annualKWh")) +
-                          u" kWh/anno, fattore di capacità "_qs +
-                          QLocale(QLocale::Italian).toString(share, 'f', share < 1.0 ? 2 : 1) +
-                          u" %"_qs));
+            const QJsonArray windRange = wind.value(u"rangeKWh"_qs).toArray();
+            QVERIFY(shows(
+                RuleEstimate::formatKWh(number(wind, "annualKWh")) + u" kWh/anno (tra "_qs +
+                RuleEstimate::formatKWh(windRange.at(0).toDouble()) + u" e "_qs +
+                RuleEstimate::formatKWh(windRange.at(1).toDouble()) +
+                u"), fattore di capacità "_qs +
+                QLocale(QLocale::Italian).toString(share, 'f', share < 1.0 ? 2 : 1) + u" %"_qs));
+            for (const QJsonValue code : physical[u"warnings"_qs].toArray()) {
+                if (code.toString() == u"roughSite"_qs)
+                    QVERIFY(shows(u"in città gli edifici vicini riducono ancora il vento"_qs));
+                if (code.toString() == u"lowWind"_qs)
+                    QVERIFY(shows(u"vento scarso: fattore di capacità sotto il 2 %"_qs));
+            }
             QVERIFY(shows(italian(number(pv, "kWp"), 2) + u" kWp, inclinazione "_qs +
                           italian(number(pv, "tiltDeg"), 2) + u"°"_qs));
             QVERIFY(shows(u"azimut "_qs + italian(number(pv, "azimuthDeg"), 2) + u"°"_qs));
@@ -333,7 +343,7 @@ private Q_SLOTS:
                                  << QStringList{u"Estimate report"_qs,
                                                 u"Lazio, province RM, Italy"_qs,
                                                 u"Gross Production: 7,014 kWh/year"_qs,
-                                                u"capacity factor 1.8 %"_qs,
+                                                u"capacity factor 1.0 %"_qs,
                                                 u"41.8857° N, 12.4609° E"_qs,
                                                 u"Jan"_qs,
                                                 u"Page 1 of 2"_qs}
@@ -345,7 +355,7 @@ private Q_SLOTS:
                                  << QStringList{u"Rapporto di stima"_qs,
                                                 u"Lazio, provincia RM, Italia"_qs,
                                                 u"Produzione Lorda: 7.014 kWh/anno"_qs,
-                                                u"fattore di capacità 1,8 %"_qs, u"Gen"_qs}
+                                                u"fattore di capacità 1,0 %"_qs, u"Gen"_qs}
                                  << QStringList{u"Estimate report"_qs, u"kWh/year"_qs};
     }
 

@@ -1,6 +1,7 @@
 #include "controller/EstimateController.h"
 #include "datafiles/ResourceRoot.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowViewState.h"
 #include "report/ReportModel.h"
 #include "shell/Application.h"
 #include "shell/BuildSettings.h"
@@ -215,17 +216,17 @@ private Q_SLOTS:
         const QList<QAction *> items = menuTitled(window, u"Visualizza & Mappe"_qs)->actions();
         for (int i : {2, 1, 0}) {
             items[i]->trigger();
-            QCOMPARE(window.controller()->activeTab(), i);
+            QCOMPARE(int(window.viewState()->mapTab()), i);
         }
         menuTitled(other, u"Visualizza & Mappe"_qs)->actions().at(2)->trigger();
-        QCOMPARE(other.controller()->activeTab(), 2);
-        QCOMPARE(window.controller()->activeTab(), 0);
+        QCOMPARE(other.viewState()->mapTab(), WindowViewState::MapTab::Wind);
+        QCOMPARE(window.viewState()->mapTab(), WindowViewState::MapTab::Regions);
 
         // The shortcut reaches the item from the window.
         window.activateWindow();
         if (QTest::qWaitForWindowActive(&window)) {
             QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
-            QCOMPARE(window.controller()->activeTab(), 2);
+            QCOMPARE(window.viewState()->mapTab(), WindowViewState::MapTab::Wind);
         }
     }
 
@@ -506,6 +507,7 @@ private Q_SLOTS:
         QVERIFY(box.text.contains(u"<b>Orvane Ventoria</b>"_qs));
         QVERIFY(box.text.contains(u"Versione "_qs + BuildSettings::version()));
         QVERIFY(box.text.contains(u"font-size: 11pt"_qs));
+        QVERIFY(box.text.contains(u"GeoNames (geonames.org), CC BY 4.0"_qs));
         QVERIFY(box.text.contains(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()));
         const QStringList credits = BuildSettings::creditsText().split(u'\n');
         QCOMPARE(credits.size(), 3);
@@ -579,10 +581,11 @@ private Q_SLOTS:
         QMainWindow window;
         window.resize(1000, 700);
         EstimateController controller(offlineServices(windowFixtures()));
-        Application::attachInfoSheet(&window, &controller);
+        WindowViewState state(&controller);
+        Application::attachInfoSheet(&window, &state);
         window.show();
 
-        controller.setShowInfoSheet(true);
+        state.setShowInfoSheet(true);
         auto *sheet = window.findChild<InfoSheetView *>();
         QVERIFY(sheet);
         QVERIFY(sheet->isVisible());
@@ -615,29 +618,29 @@ private Q_SLOTS:
         body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
 
         QTest::mouseClick(close, Qt::LeftButton);
-        QVERIFY(!controller.showInfoSheet());
+        QVERIFY(!state.showInfoSheet());
         QTRY_VERIFY(!window.findChild<InfoSheetView *>());
 
         // Opened again, it starts at the top.
-        controller.setShowInfoSheet(true);
+        state.setShowInfoSheet(true);
         sheet = window.findChild<InfoSheetView *>();
         QVERIFY(sheet);
         QCOMPARE(sheet->bodyScrollArea()->verticalScrollBar()->value(), 0);
 
         // Clearing the flag closes it as well; a second set opens just one sheet.
-        controller.setShowInfoSheet(false);
+        state.setShowInfoSheet(false);
         QTRY_VERIFY(!window.findChild<InfoSheetView *>());
-        controller.setShowInfoSheet(true);
-        controller.setShowInfoSheet(true);
+        state.setShowInfoSheet(true);
+        state.setShowInfoSheet(true);
         QCOMPARE(window.findChildren<InfoSheetView *>().size(), 1);
 
         // Closed and asked for again at once, before the old sheet is gone, a new one opens.
-        controller.setShowInfoSheet(false);
-        controller.setShowInfoSheet(true);
+        state.setShowInfoSheet(false);
+        state.setShowInfoSheet(true);
         QTRY_COMPARE(window.findChildren<InfoSheetView *>().size(), 1);
         QVERIFY(window.findChild<InfoSheetView *>()->isVisible());
         window.findChild<InfoSheetView *>()->reject();
-        QVERIFY(!controller.showInfoSheet());
+        QVERIFY(!state.showInfoSheet());
     }
 
     void newWindowsHaveTheirOwnController()

@@ -3,6 +3,7 @@
 #include "datafiles/ResourceRoot.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SegmentedControl.h"
+#include "mainwindow/WindowViewState.h"
 #include "report/ReportModel.h"
 #include "report/ReportPainter.h"
 #include "shell/Application.h"
@@ -233,9 +234,9 @@ private Q_SLOTS:
             controller->setSelectedCountry(CountryId::Italy);
             controller->setSelectedLocationLabel(u"Roma (RM)"_qs);
             for (int tab = 0; tab < 3; ++tab) {
-                controller->setActiveTab(tab);
+                window->viewState()->setMapTab(WindowViewState::MapTab(tab));
                 for (int details = 0; details < 3; ++details) {
-                    controller->setActiveDetailsTab(details);
+                    window->viewState()->setDetailsTab(WindowViewState::DetailsTab(details));
                     QApplication::processEvents();
                     window->grab();
                 }

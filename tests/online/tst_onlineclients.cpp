@@ -1,14 +1,14 @@
 #include "LocalHttpsServer.h"
 #include "support/Deflate.h"
-#include "support/LocalScraperSettings.h"
+#include "support/LocalOnlineServices.h"
 #include "support/LogCapture.h"
 
 #include "engine/RuleEstimate.h"
-#include "online/meteoblue/MeteoblueScraper.h"
 
 #include <QCoroTask>
 #include <QFile>
 #include <QLocale>
+#include <QNetworkReply>
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
@@ -17,6 +17,8 @@
 #include <thread>
 
 using Reply = LocalHttpsServer::Reply;
+
+Q_DECLARE_METATYPE(ServiceFault)
 
 namespace {
 
@@ -35,18 +37,14 @@ const QList<QByteArray> stackHeaders{"host", "connection", "accept-encoding", "a
 
 } // namespace
 
-// The online client against a real HTTPS server on 127.0.0.1.
-class TestMeteoblueScraper : public QObject
+// The weather and reverse-geocoding clients against a real HTTPS server on 127.0.0.1.
+class TestOnlineClients : public QObject
 {
     Q_OBJECT
 
 private:
-    ScraperSettings settingsFor(const QUrl &base) const
-    {
-        return localScraperSettings(m_server, base);
-    }
-
-    ScraperSettings settings() const { return localScraperSettings(m_server); }
+    MeteoblueSettings weatherSettings() const { return localWeatherSettings(m_server); }
+    NominatimSettings geocoderSettings() const { return localGeocoderSettings(m_server); }
 
     QByteArray climatePage() const
     {
@@ -114,10 +112,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, query);
         QFETCH(QByteArray, target);
-        MeteoblueScraper scraper(settings());
+        LocalOnlineServices scraper(m_server);
         m_server.setReply("/en/server/search/query3", Reply::json(R"({"results":[]})"));
 
-        const auto result = QCoro::waitFor(scraper.searchPlaces(query, std::nullopt, std::nullopt));
+        const auto result =
+            QCoro::waitFor(scraper.climate.searchPlaces(query, std::nullopt, std::nullopt));
         QVERIFY(result);
         QVERIFY(result.value().isEmpty());
         QCOMPARE(m_server.requests().size(), 1);
@@ -128,32 +127,39 @@ private Q_SLOTS:
 
     void sharedInstanceUsesTheBuildSettings()
     {
-        QCOMPARE(&MeteoblueScraper::shared(), &MeteoblueScraper::shared());
-        QCOMPARE(MeteoblueScraper::shared().settings().weatherBaseUrl,
-                 ScraperSettings::defaults().weatherBaseUrl);
+        QCOMPARE(&MeteoblueClient::shared(), &MeteoblueClient::shared());
+        QCOMPARE(&NominatimGeocoder::shared(), &NominatimGeocoder::shared());
+        QCOMPARE(MeteoblueClient::shared().settings().baseUrl,
+                 MeteoblueSettings::defaults().baseUrl);
+        QCOMPARE(NominatimGeocoder::shared().settings().baseUrl,
+                 NominatimSettings::defaults().baseUrl);
+        QCOMPARE(MeteoblueClient::shared().sourceName(), u"Meteoblue"_qs);
 
-        const ScraperSettings defaults = ScraperSettings::defaults();
-        QCOMPARE(defaults.weatherBaseUrl.scheme(), u"https"_qs);
-        QCOMPARE(defaults.geocoderBaseUrl.scheme(), u"https"_qs);
-        QVERIFY(!defaults.weatherBaseUrl.toString().endsWith(u'/'));
-        QVERIFY(defaults.extraTrustedCertificates.isEmpty());
-        QCOMPARE(defaults.searchTimeoutMs, 8000);
-        QCOMPARE(defaults.climatePageTimeoutMs, 10000);
-        QCOMPARE(defaults.jsonTimeoutMs, 60000);
-        QCOMPARE(defaults.reverseGeocodeTimeoutMs, 4000);
+        const MeteoblueSettings weather = MeteoblueSettings::defaults();
+        const NominatimSettings reverse = NominatimSettings::defaults();
+        QCOMPARE(weather.baseUrl.scheme(), u"https"_qs);
+        QCOMPARE(reverse.baseUrl.scheme(), u"https"_qs);
+        QVERIFY(!weather.baseUrl.toString().endsWith(u'/'));
+        QVERIFY(weather.extraTrustedCertificates.isEmpty());
+        QVERIFY(reverse.extraTrustedCertificates.isEmpty());
+        QCOMPARE(weather.search.silenceTimeoutMs, 8000);
+        QCOMPARE(weather.climatePage.silenceTimeoutMs, 10000);
+        QCOMPARE(weather.chart.silenceTimeoutMs, 60000);
+        QCOMPARE(reverse.reverse.silenceTimeoutMs, 4000);
         // The same waits bound each whole request, however the server spaces its bytes.
-        QCOMPARE(defaults.searchDeadlineMs, 8000);
-        QCOMPARE(defaults.climatePageDeadlineMs, 10000);
-        QCOMPARE(defaults.jsonDeadlineMs, 60000);
-        QCOMPARE(defaults.reverseGeocodeDeadlineMs, 4000);
+        QCOMPARE(weather.search.deadlineMs, 8000);
+        QCOMPARE(weather.climatePage.deadlineMs, 10000);
+        QCOMPARE(weather.chart.deadlineMs, 60000);
+        QCOMPARE(reverse.reverse.deadlineMs, 4000);
+        QCOMPARE(weather.climateDeadlineMs, 60000);
     }
 
     void climateAndChartRequests()
     {
         serveClimate();
-        MeteoblueScraper scraper(settings());
+        LocalOnlineServices scraper(m_server);
         const auto result =
-            QCoro::waitFor(scraper.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
+            QCoro::waitFor(scraper.climate.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
         QVERIFY2(result, qPrintable(result.error().description));
 
         const auto requests = m_server.requests();
@@ -179,10 +185,10 @@ private Q_SLOTS:
     {
         serveClimate();
         m_server.setReply("/charts/speeds", Reply::neverAnswer());
-        MeteoblueScraper scraper(settings());
+        LocalOnlineServices scraper(m_server);
         const CancelToken cancel = newCancelToken();
         QCoro::Task<ServiceResult<ClimateData>> task =
-            scraper.fetchClimateData(placeAt(u"milano_italy_3173435"_qs), cancel);
+            scraper.climate.fetchClimateData(placeAt(u"milano_italy_3173435"_qs), cancel);
         QVERIFY(m_server.waitForRequests(4, 20000));
         QCOMPARE(m_server.requestsFor("/charts/rose").size(), 1);
         QCOMPARE(m_server.requestsFor("/charts/cloud").size(), 1);
@@ -211,16 +217,16 @@ private Q_SLOTS:
         QFETCH(int, requests);
         serveClimate();
         m_server.setReply("/charts/speeds", Reply::neverAnswer());
-        ScraperSettings moved = settings();
+        MeteoblueSettings moved = weatherSettings();
         // The clock stands at 0 until the page has arrived.
         moved.clockMs = [this, afterPageMs] {
             return m_server.requestsFor(climatePath).isEmpty() ? 0 : afterPageMs;
         };
-        MeteoblueScraper scraper(moved);
+        LocalOnlineServices scraper(moved, geocoderSettings());
         const auto result =
-            QCoro::waitFor(scraper.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
+            QCoro::waitFor(scraper.climate.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
         QVERIFY(!result);
-        QCOMPARE(result.error().identifier, u"TimeoutError"_qs);
+        QCOMPARE(result.error().fault, ServiceFault::Timeout);
         QVERIFY2(result.error().description.contains(description),
                  qPrintable(result.error().description));
         if (requests == 1)
@@ -258,16 +264,16 @@ private Q_SLOTS:
         m_server.setReply(climatePath, Reply::html("<html>" + element("speeds", "wind_speeds") +
                                                    element("rose", "wind_rose") +
                                                    element("cloud", "cloud_coverage") + "</html>"));
-        MeteoblueScraper scraper(settings());
+        LocalOnlineServices scraper(m_server);
         LogCapture console;
         const auto result =
-            QCoro::waitFor(scraper.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
+            QCoro::waitFor(scraper.climate.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
         const QStringList printed = console.finishLines();
         QCOMPARE(result.hasValue(), succeeds);
         if (succeeds)
             QVERIFY(!result.value().solar);
         else
-            QCOMPARE(result.error().identifier, u"InvalidURL"_qs);
+            QCOMPARE(result.error().fault, ServiceFault::InvalidAddress);
         QVERIFY2(
             printed.contains(u"Chart address skipped, not on the climate page's site: https:"_qs +
                              QString::fromLatin1(address)),
@@ -305,8 +311,9 @@ private Q_SLOTS:
         QFETCH(double, lon);
         QFETCH(QByteArray, target);
         m_server.setReply("/reverse", Reply::json(R"({"address":{"city":"Milano"}})"));
-        MeteoblueScraper scraper(settings());
-        QCOMPARE(QCoro::waitFor(scraper.placeName(lat, lon, u"Località Globale"_qs)), u"Milano"_qs);
+        LocalOnlineServices scraper(m_server);
+        QCOMPARE(QCoro::waitFor(scraper.geocoder.placeName(lat, lon, u"Località Globale"_qs)),
+                 u"Milano"_qs);
         QCOMPARE(m_server.requests().size(), 1);
         const auto request = m_server.requests().first();
         QCOMPARE(request.target, target);
@@ -338,9 +345,9 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
         m_server.setReply("/reverse", Reply::json(R"({"address":{"city":"Milano"}})"));
         m_server.setReply("/en/server/search/query3", Reply::json(R"({"results":[]})"));
-        MeteoblueScraper scraper(settings());
-        QCoro::waitFor(scraper.placeName(45.0, 9.0, QString()));
-        QVERIFY(QCoro::waitFor(scraper.searchPlaces(u"Milano"_qs, {}, {})));
+        LocalOnlineServices scraper(m_server);
+        QCoro::waitFor(scraper.geocoder.placeName(45.0, 9.0, QString()));
+        QVERIFY(QCoro::waitFor(scraper.climate.searchPlaces(u"Milano"_qs, {}, {})));
         QCOMPARE(m_server.requests().size(), 2);
         for (const LocalHttpsServer::Request &request : m_server.requests())
             QCOMPARE(request.header("Accept-Language"), language);
@@ -350,13 +357,13 @@ private Q_SLOTS:
     {
         m_server.setReply("/en/server/search/query3",
                           Reply::json(R"({"results":[{"name":"A","lat":1,"lon":2,"url":"a"}]})"));
-        MeteoblueScraper scraper(settings());
+        LocalOnlineServices scraper(m_server);
         qsizetype found = -1;
         QThread *finishedOn = nullptr;
         // Started on another thread; the session lives on this one, so the exchange only
         // works if the operation moved here first.
         std::thread worker([&] {
-            QCoro::connect(scraper.searchPlaces(u"A"_qs, std::nullopt, std::nullopt), this,
+            QCoro::connect(scraper.climate.searchPlaces(u"A"_qs, std::nullopt, std::nullopt), this,
                            [&](const ServiceResult<QList<PlaceSearchHit>> &result) {
                                found = result ? result.value().size() : 0;
                                finishedOn = QThread::currentThread();
@@ -421,9 +428,9 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QStringList, labels);
         m_server.setReply("/en/server/search/query3", Reply::json(body, status));
-        MeteoblueScraper scraper(settings());
+        LocalOnlineServices scraper(m_server);
         const auto result =
-            QCoro::waitFor(scraper.searchPlaces(u"Bern"_qs, std::nullopt, std::nullopt));
+            QCoro::waitFor(scraper.climate.searchPlaces(u"Bern"_qs, std::nullopt, std::nullopt));
         QVERIFY(result);
         QStringList found;
         for (const PlaceSearchHit &hit : result.value()) {
@@ -437,9 +444,9 @@ private Q_SLOTS:
     {
         m_server.setReply("/en/server/search/query3",
                           Reply::json(testData("query3_bern_response.json")));
-        MeteoblueScraper scraper(settings());
+        LocalOnlineServices scraper(m_server);
         const auto result =
-            QCoro::waitFor(scraper.searchPlaces(u"Bern"_qs, std::nullopt, std::nullopt));
+            QCoro::waitFor(scraper.climate.searchPlaces(u"Bern"_qs, std::nullopt, std::nullopt));
         QVERIFY(result);
         const PlaceSearchHit expected{u"Bernau"_qs,
                                       u"Germany"_qs,
@@ -453,7 +460,8 @@ private Q_SLOTS:
         m_server.setReply("/en/server/search/query3",
                           Reply::json(R"({"results":[{"name":"Tórshavn","lat":62,"lon":-6.77,)"
                                       R"("url":"torshavn_faroe-islands_2611396"}]})"));
-        const auto bare = QCoro::waitFor(scraper.searchPlaces(u"T"_qs, std::nullopt, std::nullopt));
+        const auto bare =
+            QCoro::waitFor(scraper.climate.searchPlaces(u"T"_qs, std::nullopt, std::nullopt));
         QCOMPARE(bare.value().value(0).country, QString());
         QCOMPARE(bare.value().value(0).iso2, QString());
         QCOMPARE(bare.value().value(0).label, u"Tórshavn () [lat: 62.0, lon: -6.77]"_qs);
@@ -497,12 +505,12 @@ private Q_SLOTS:
                       R"({"name":"Bernex","lat":46.176498,"lon":6.07544,"url":"d"},)"
                       R"({"name":"Bernay","lat":49.088902,"lon":0.59858,"url":"e"}]})");
         m_server.setReply("/en/server/search/query3", Reply::json(body));
-        MeteoblueScraper scraper(settings());
+        LocalOnlineServices scraper(m_server);
         const auto toOptional = [](const QVariant &value) {
             return value.isValid() ? std::optional<double>(value.toDouble()) : std::nullopt;
         };
         const auto result = QCoro::waitFor(
-            scraper.searchPlaces(u"Bern"_qs, toOptional(clickLat), toOptional(clickLon)));
+            scraper.climate.searchPlaces(u"Bern"_qs, toOptional(clickLat), toOptional(clickLon)));
         QStringList found;
         for (const PlaceSearchHit &hit : result.value())
             found.append(hit.name);
@@ -514,9 +522,9 @@ private Q_SLOTS:
     void climateData()
     {
         serveClimate();
-        MeteoblueScraper scraper(settings());
+        LocalOnlineServices scraper(m_server);
         const auto result =
-            QCoro::waitFor(scraper.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
+            QCoro::waitFor(scraper.climate.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
         QVERIFY2(result, qPrintable(result.error().description));
         const ClimateData &data = result.value();
 
@@ -548,9 +556,9 @@ private Q_SLOTS:
                                 m_server.hostAndPort() + "/charts/rose?wind_rose'></div></html>";
         serveClimate();
         m_server.setReply(climatePath, Reply::html(page, 500));
-        MeteoblueScraper scraper(settings());
+        LocalOnlineServices scraper(m_server);
         const auto result =
-            QCoro::waitFor(scraper.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
+            QCoro::waitFor(scraper.climate.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
         QVERIFY2(result, qPrintable(result.error().description));
         QCOMPARE(result.value().distribution.value(u"Gen"_qs), QList<int>({1, 2, 5, 10, 8, 4, 1}));
         QVERIFY(!result.value().solar); // the page has no cloud chart
@@ -575,11 +583,11 @@ private Q_SLOTS:
                                Reply::json(R"({"title":"no series"})"), Reply::closeConnection(),
                                Reply::neverAnswer()};
         m_server.setReply("/charts/cloud", cloud[kind]);
-        ScraperSettings shortWait = settings();
-        shortWait.jsonTimeoutMs = 1500;
-        MeteoblueScraper scraper(shortWait);
+        MeteoblueSettings shortWait = weatherSettings();
+        shortWait.chart.silenceTimeoutMs = 1500;
+        LocalOnlineServices scraper(shortWait, geocoderSettings());
         const auto result =
-            QCoro::waitFor(scraper.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
+            QCoro::waitFor(scraper.climate.fetchClimateData(placeAt(u"milano_italy_3173435"_qs)));
         QVERIFY2(result, qPrintable(result.error().description));
         QVERIFY(!result.value().solar);
         QCOMPARE(result.value().rose.value(3).value(2), 32);
@@ -590,33 +598,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("slug");
         QTest::addColumn<QByteArray>("failingPath"); // empty: none
         QTest::addColumn<int>("failure");            // what that path does, see below
-        QTest::addColumn<QString>("identifier");
-        QTest::addColumn<int>("code");
+        QTest::addColumn<ServiceFault>("fault");
+        QTest::addColumn<int>("detail"); // -1: any
         QTest::addColumn<int>("requests");
 
         const QString slug = u"milano_italy_3173435"_qs;
+        const QByteArray speeds = "/charts/speeds";
+        const QByteArray rose = "/charts/rose";
+        const int timeout = QNetworkReply::TimeoutError;
+        const int closed = QNetworkReply::RemoteHostClosedError;
         QTest::newRow("slug that is no path segment")
-            << u".."_qs << QByteArray() << 0 << u"InvalidURL"_qs << 400 << 0;
+            << u".."_qs << QByteArray() << 0 << ServiceFault::InvalidAddress << 0 << 0;
         QTest::newRow("page not UTF-8")
-            << slug << climatePath << 0 << u"InvalidData"_qs << 404 << 1;
+            << slug << climatePath << 0 << ServiceFault::InvalidData << 0 << 1;
         QTest::newRow("no wind rose on the page")
-            << slug << climatePath << 1 << u"EndpointsNotFound"_qs << 404 << 1;
+            << slug << climatePath << 1 << ServiceFault::EndpointsNotFound << 0 << 1;
         QTest::newRow("page never answers")
-            << slug << climatePath << 2 << u"TimeoutError"_qs << 4 << 1;
+            << slug << climatePath << 2 << ServiceFault::Timeout << timeout << 1;
         // The charts are asked for at once, and the first failure ends the others: how many of
         // them reach the server is not fixed.
         QTest::newRow("wind speeds as a JSON array")
-            << slug << QByteArray("/charts/speeds") << 3 << u"InvalidJSON"_qs << 500 << -1;
+            << slug << speeds << 3 << ServiceFault::InvalidJson << 0 << -1;
         QTest::newRow("wind speeds as an error page")
-            << slug << QByteArray("/charts/speeds") << 4 << u"JSONParseError"_qs << -1 << -1;
+            << slug << speeds << 4 << ServiceFault::MalformedJson << -1 << -1;
         QTest::newRow("wind rose never answers")
-            << slug << QByteArray("/charts/rose") << 2 << u"TimeoutError"_qs << 4 << -1;
+            << slug << rose << 2 << ServiceFault::Timeout << timeout << -1;
         QTest::newRow("wind rose connection closed")
-            << slug << QByteArray("/charts/rose") << 5 << u"RemoteHostClosedError"_qs << 2 << -1;
+            << slug << rose << 5 << ServiceFault::Network << closed << -1;
         QTest::newRow("wind rose body cut short")
-            << slug << QByteArray("/charts/rose") << 6 << u"RemoteHostClosedError"_qs << 2 << -1;
+            << slug << rose << 6 << ServiceFault::Network << closed << -1;
         QTest::newRow("wind data address not valid")
-            << slug << climatePath << 7 << u"InvalidURL"_qs << 400 << 1;
+            << slug << climatePath << 7 << ServiceFault::InvalidAddress << 0 << 1;
     }
 
     void climateFailures()
@@ -624,8 +636,8 @@ private Q_SLOTS:
         QFETCH(QString, slug);
         QFETCH(QByteArray, failingPath);
         QFETCH(int, failure);
-        QFETCH(QString, identifier);
-        QFETCH(int, code);
+        QFETCH(ServiceFault, fault);
+        QFETCH(int, detail);
         QFETCH(int, requests);
 
         serveClimate();
@@ -649,15 +661,15 @@ private Q_SLOTS:
         if (!failingPath.isEmpty())
             m_server.setReply(failingPath, failures[failure]);
 
-        ScraperSettings shortWait = settings();
-        shortWait.climatePageTimeoutMs = 1500;
-        shortWait.jsonTimeoutMs = 1500;
-        MeteoblueScraper scraper(shortWait);
-        const auto result = QCoro::waitFor(scraper.fetchClimateData(placeAt(slug)));
+        MeteoblueSettings shortWait = weatherSettings();
+        shortWait.climatePage.silenceTimeoutMs = 1500;
+        shortWait.chart.silenceTimeoutMs = 1500;
+        LocalOnlineServices scraper(shortWait, geocoderSettings());
+        const auto result = QCoro::waitFor(scraper.climate.fetchClimateData(placeAt(slug)));
         QVERIFY(!result);
-        QCOMPARE(result.error().identifier, identifier);
-        if (code >= 0)
-            QCOMPARE(result.error().code, code);
+        QCOMPARE(result.error().fault, fault);
+        if (detail >= 0)
+            QCOMPARE(result.error().detailCode, detail);
         QVERIFY(!result.error().description.isEmpty());
         // Nothing is downloaded after the page failed.
         if (requests >= 0) {
@@ -671,18 +683,20 @@ private Q_SLOTS:
 
     void refusedConnection()
     {
-        MeteoblueScraper scraper(settingsFor(LocalHttpsServer::unusedLocalUrl()));
+        LocalOnlineServices scraper(m_server, LocalHttpsServer::unusedLocalUrl());
         const auto search =
-            QCoro::waitFor(scraper.searchPlaces(u"Roma"_qs, std::nullopt, std::nullopt));
+            QCoro::waitFor(scraper.climate.searchPlaces(u"Roma"_qs, std::nullopt, std::nullopt));
         QVERIFY(!search);
-        QCOMPARE(search.error().identifier, u"ConnectionRefusedError"_qs);
+        QCOMPARE(search.error().fault, ServiceFault::Network);
+        QCOMPARE(search.error().detailCode, int(QNetworkReply::ConnectionRefusedError));
         QCOMPARE(search.error().description, u"Connection refused"_qs);
-        const auto climate = QCoro::waitFor(scraper.fetchClimateData(placeAt(u"roma"_qs)));
+        const auto climate = QCoro::waitFor(scraper.climate.fetchClimateData(placeAt(u"roma"_qs)));
         QVERIFY(!climate);
-        QCOMPARE(climate.error().identifier, u"ConnectionRefusedError"_qs);
+        QCOMPARE(climate.error().detailCode, int(QNetworkReply::ConnectionRefusedError));
 
         LogCapture capture;
-        const QString name = QCoro::waitFor(scraper.placeName(1, 2, u"Località Globale"_qs));
+        const QString name =
+            QCoro::waitFor(scraper.geocoder.placeName(1, 2, u"Località Globale"_qs));
         const QByteArray output = capture.finish();
         QCOMPARE(name, u"Località Globale"_qs);
         QCOMPARE(output, QByteArray("Reverse geocode error: Connection refused\n"));
@@ -691,13 +705,13 @@ private Q_SLOTS:
     void searchTimesOut()
     {
         m_server.setReply("/en/server/search/query3", Reply::neverAnswer());
-        ScraperSettings shortWait = settings();
-        shortWait.searchTimeoutMs = 300;
-        MeteoblueScraper scraper(shortWait);
+        MeteoblueSettings shortWait = weatherSettings();
+        shortWait.search.silenceTimeoutMs = 300;
+        LocalOnlineServices scraper(shortWait, geocoderSettings());
         const auto result =
-            QCoro::waitFor(scraper.searchPlaces(u"Roma"_qs, std::nullopt, std::nullopt));
+            QCoro::waitFor(scraper.climate.searchPlaces(u"Roma"_qs, std::nullopt, std::nullopt));
         QVERIFY(!result);
-        QCOMPARE(result.error().identifier, u"TimeoutError"_qs);
+        QCOMPARE(result.error().fault, ServiceFault::Timeout);
         QVERIFY(result.error().description.startsWith(u"The request timed out"_qs));
     }
 
@@ -727,15 +741,15 @@ private Q_SLOTS:
         Reply reply = Reply::json(body);
         reply.headers.append({"Content-Encoding", encoding});
         m_server.setReply("/en/server/search/query3", reply);
-        MeteoblueScraper scraper(settings());
+        LocalOnlineServices scraper(m_server);
         const auto result =
-            QCoro::waitFor(scraper.searchPlaces(u"Bern"_qs, std::nullopt, std::nullopt));
+            QCoro::waitFor(scraper.climate.searchPlaces(u"Bern"_qs, std::nullopt, std::nullopt));
         QCOMPARE(m_server.requests().first().header("Accept-Encoding"), QByteArray("gzip"));
         QCOMPARE(result.hasValue(), read);
         if (read)
             QCOMPARE(result.value().size(), 10);
         else
-            QCOMPARE(result.error().identifier, u"UnknownContentError"_qs);
+            QCOMPARE(result.error().fault, ServiceFault::UnreadableContent);
     }
 
     // ---- Reverse geocoding ----
@@ -798,9 +812,10 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, said);
         m_server.setReply("/reverse", Reply::json(body, status));
-        MeteoblueScraper scraper(settings());
+        LocalOnlineServices scraper(m_server);
         LogCapture capture;
-        const QString found = QCoro::waitFor(scraper.placeName(45, 9, u"Località Globale"_qs));
+        const QString found =
+            QCoro::waitFor(scraper.geocoder.placeName(45, 9, u"Località Globale"_qs));
         const QString output = capture.finishText();
         QCOMPARE(found, name);
         // An answer that is no JSON object is said to be unusable; any other gives no line.
@@ -810,12 +825,44 @@ private Q_SLOTS:
             QVERIFY2(output.startsWith(said) && output.count(u'\n') == 1, qPrintable(output));
     }
 
-    void reverseGeocodeWaitsFourSeconds()
+    // A look-up given up by its caller ends at once in the fallback name, unreported, whether
+    // it was already on its way or not yet sent.
+    void reverseGeocodeCancelled_data()
+    {
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("on its way") << true;
+        QTest::newRow("cancelled before it starts") << false;
+    }
+
+    void reverseGeocodeCancelled()
+    {
+        QFETCH(bool, sent);
+        m_server.setReply("/reverse", Reply::neverAnswer());
+        LocalOnlineServices scraper(m_server);
+        const CancelToken cancel = newCancelToken();
+        if (!sent)
+            cancel->cancel();
+        LogCapture capture;
+        QCoro::Task<QString> lookUp =
+            scraper.geocoder.placeName(45, 9, u"Località Globale"_qs, cancel);
+        cancel->cancel();
+        QCOMPARE(QCoro::waitFor(std::move(lookUp)), u"Località Globale"_qs);
+        QCOMPARE(capture.finish(), QByteArray());
+        if (!sent)
+            QVERIFY(m_server.requests().isEmpty());
+    }
+
+    // A silent service ends in the fallback name once the silence time-out (4 s in the
+    // application, see above) has passed.
+    void reverseGeocodeTimesOut()
     {
         m_server.setReply("/reverse", Reply::neverAnswer());
-        MeteoblueScraper scraper(settings()); // the real 4 s time-out
+        NominatimSettings shortWait = geocoderSettings();
+        shortWait.reverse.silenceTimeoutMs = 300;
+        LocalOnlineServices scraper(weatherSettings(), shortWait);
         LogCapture capture;
-        const QString found = QCoro::waitFor(scraper.placeName(45, 9, u"Località Globale"_qs));
+        const QString found =
+            QCoro::waitFor(scraper.geocoder.placeName(45, 9, u"Località Globale"_qs));
         const QByteArray output = capture.finish();
         QCOMPARE(found, u"Località Globale"_qs);
         QVERIFY2(output.startsWith("Reverse geocode error: The request timed out"),
@@ -825,5 +872,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMeteoblueScraper)
-#include "tst_meteobluescraper.moc"
+QTEST_GUILESS_MAIN(TestOnlineClients)
+#include "tst_onlineclients.moc"

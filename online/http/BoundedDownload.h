@@ -2,7 +2,7 @@
 
 #include "online/Cancellation.h"
 #include "online/ServiceResult.h"
-#include "online/meteoblue/RequestLimits.h"
+#include "online/http/RequestLimits.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -10,7 +10,7 @@
 class QNetworkAccessManager;
 class QNetworkRequest;
 
-// One GET of the online client that cannot outgrow its limits, whatever the server does.
+// One GET that cannot outgrow its limits, whatever the server does.
 namespace BoundedDownload {
 
 // Makes the session keep no cookie at all and follow a redirect only to the same scheme, host
@@ -19,9 +19,10 @@ void secureSession(QNetworkAccessManager &session);
 
 // The whole body of one GET, or why there is none. Status codes are not looked at: an error
 // page is read like any other body. A body that passes `maxBytes` (after any content encoding
-// is undone) ends the request at once with "ResponseTooLargeError" (413); a request not
-// finished `deadlineMs` after its start, or silent for `silenceTimeoutMs`, ends with
-// "TimeoutError"; any other failed exchange gives the name of its QNetworkReply::NetworkError.
+// is undone) ends the request at once as ServiceFault::TooLarge; a request not finished
+// `deadlineMs` after its start, or silent for `silenceTimeoutMs`, as ServiceFault::Timeout; an
+// encoding not asked for or damaged compressed data as ServiceFault::UnreadableContent; any
+// other failed exchange as ServiceFault::Network with its QNetworkReply::NetworkError.
 // Once `cancel` is cancelled the request is aborted (or never sent) and the result is
 // ServiceError::cancelled(). Runs on the session's thread; the reply is always deleted.
 QCoro::Task<ServiceResult<QByteArray>> get(QNetworkAccessManager &session, QNetworkRequest request,

@@ -1,7 +1,6 @@
-#include "online/meteoblue/BoundedDownload.h"
+#include "online/http/BoundedDownload.h"
 
 #include <QCoroNetworkReply>
-#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -129,12 +128,11 @@ ServiceError exchangeError(const QNetworkReply &reply)
     // Only the deadline and the caller abort a request here, and both are reported before
     // this; so a cancelled one ran out of its transfer time-out.
     if (reply.error() == QNetworkReply::OperationCanceledError) {
-        return {u"TimeoutError"_qs, int(QNetworkReply::TimeoutError),
-                u"The request timed out: "_qs + reply.url().toDisplayString()};
+        return {ServiceFault::Timeout,
+                u"The request timed out: "_qs + reply.url().toDisplayString(),
+                int(QNetworkReply::TimeoutError)};
     }
-    const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply.error());
-    return {key ? QString::fromLatin1(key) : u"NetworkError"_qs, int(reply.error()),
-            reply.errorString()};
+    return {ServiceFault::Network, reply.errorString(), int(reply.error())};
 }
 
 } // namespace
@@ -206,29 +204,30 @@ QCoro::Task<ServiceResult<QByteArray>> get(QNetworkAccessManager &session, QNetw
     if (isCancelled(cancel))
         co_return ServiceError::cancelled();
     if (!reply) {
-        co_return ServiceError{u"OperationCanceledError"_qs,
-                               int(QNetworkReply::OperationCanceledError),
-                               u"The request was cancelled."_qs};
+        co_return ServiceError{ServiceFault::Network, u"The request was cancelled."_qs,
+                               int(QNetworkReply::OperationCanceledError)};
     }
     deadline->stop();
     take();
     const QString address = reply->url().toDisplayString();
     if (progress->tooLarge) {
         co_return ServiceError{
-            u"ResponseTooLargeError"_qs, 413,
+            ServiceFault::TooLarge,
             u"The answer is larger than %1 bytes: %2"_qs.arg(maxBytes).arg(address)};
     }
     if (progress->pastDeadline) {
         co_return ServiceError{
-            u"TimeoutError"_qs, int(QNetworkReply::TimeoutError),
+            ServiceFault::Timeout,
             u"The request timed out (not finished within %1 ms): %2"_qs.arg(limits.deadlineMs)
-                .arg(address)};
+                .arg(address),
+            int(QNetworkReply::TimeoutError)};
     }
     const ServiceError unreadable{
-        u"UnknownContentError"_qs, int(QNetworkReply::UnknownContentError),
+        ServiceFault::UnreadableContent,
         (progress->unknownEncoding ? u"The answer is in an encoding the client did not ask for: "_qs
                                    : u"The answer's compressed data is damaged: "_qs) +
-            address};
+            address,
+        int(QNetworkReply::UnknownContentError)};
     if (progress->unknownEncoding || progress->damaged)
         co_return unreadable;
     if (reply->error() != QNetworkReply::NoError && !isStatusAnswer(*reply))
