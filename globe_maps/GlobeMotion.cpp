@@ -1,6 +1,7 @@
 #include "globe_maps/GlobeMotion.h"
 
 #include <algorithm>
+#include <cmath>
 
 void GlobeMotion::tick(Clock::time_point now, double &centerLon)
 {
@@ -8,6 +9,14 @@ void GlobeMotion::tick(Clock::time_point now, double &centerLon)
         centerLon += rotationPerTick;
     else if (now - m_lastDragTime > resumeDelay)
         m_isAutoRotating = true;
+}
+
+int GlobeMotion::ticksPerFrame(double radiusPoints)
+{
+    const double stepPerTick = radiusPoints * rotationPerTick;
+    if (!(stepPerTick > 0.0))
+        return maxTicksPerFrame;
+    return int(std::clamp(std::floor(autoFrameStep / stepPerTick), 1.0, double(maxTicksPerFrame)));
 }
 
 void GlobeMotion::dragChanged(QPointF translation, QPointF predictedEnd, Clock::time_point now,

@@ -16,6 +16,14 @@ public:
     static constexpr std::chrono::milliseconds resumeDelay{4000};
     static constexpr double dragFactor = 0.0003;
     static constexpr double maxCenterLat = 1.4835298641951802;
+    // While the globe turns by itself, one frame covers as many ticks as keep the step of the
+    // disc's centre, the point that moves farthest, within this many points, and at most
+    // maxTicksPerFrame: a window-sized globe then shows ten frames a second instead of twenty.
+    static constexpr double autoFrameStep = 2.0;
+    static constexpr int maxTicksPerFrame = 4;
+
+    // The ticks one frame of the self-turning globe covers, for a disc of this radius in points.
+    static int ticksPerFrame(double radiusPoints);
 
     explicit GlobeMotion(Clock::time_point createdAt) : m_lastDragTime(createdAt) {}
 

@@ -103,7 +103,10 @@ void GlobeView::setWorldOutlines(QList<GeoRing> rings)
 void GlobeView::tick()
 {
     double lon = m_inputs.centerLon;
-    m_motion.tick(now(), lon);
+    const auto time = now();
+    for (int i = 0; i < m_ticksPerFrame; ++i)
+        m_motion.tick(time, lon);
+    paceFrames();
     if (lon == m_inputs.centerLon)
         return;
     m_inputs.centerLon = lon;
@@ -113,6 +116,19 @@ void GlobeView::tick()
     if (std::abs(lon - m_paintedLon) * radius >= repaintDistance)
         update(GlobePainter::movingArea(size(), m_inputs).toAlignedRect());
     Q_EMIT centerLonChanged(lon);
+}
+
+void GlobeView::paceFrames()
+{
+    // Drags and the resume rule keep the timer at every tick; only the self-turn is paced.
+    const int ticks =
+        m_motion.isAutoRotating()
+            ? GlobeMotion::ticksPerFrame(OrthographicFrame::make(size(), 0.0, 0.0).radius)
+            : 1;
+    if (ticks == m_ticksPerFrame)
+        return;
+    m_ticksPerFrame = ticks;
+    m_timer.setInterval(GlobeMotion::tickInterval * ticks);
 }
 
 void GlobeView::paintEvent(QPaintEvent *)
@@ -127,6 +143,7 @@ void GlobeView::showEvent(QShowEvent *event)
     // A view brought back on screen (not merely un-minimised) starts its own state afresh.
     if (!event->spontaneous())
         m_motion = GlobeMotion(now());
+    paceFrames();
     m_timer.start();
 }
 

@@ -47,8 +47,13 @@ public:
 
     // Replaces the clock that times drags and the resume rule (tests).
     void setClock(std::function<GlobeMotion::Clock::time_point()> clock);
-    // Runs one timer tick now (tests). A turn too small to show repaints nothing yet.
+    // Runs one timer tick now (tests): the motion's ticks of one frame. A turn too small to
+    // show repaints nothing yet.
     void tick();
+    // The motion's ticks one timer tick runs: more than one while the globe turns by itself
+    // slowly enough (GlobeMotion::ticksPerFrame), so that idle frames come only as often as the
+    // picture moves visibly; the timer's interval is that many ticks.
+    int ticksPerFrame() const { return m_ticksPerFrame; }
 
 Q_SIGNALS:
     void centerLatChanged(double radians);
@@ -64,6 +69,7 @@ protected:
 
 private:
     GlobeMotion::Clock::time_point now() const;
+    void paceFrames();
     void applyCenter(double lat, double lon);
 
     GlobeInputs m_inputs;
@@ -75,6 +81,7 @@ private:
     GlobeMotion m_motion;
     GlobePainter m_painter;
     QTimer m_timer;
+    int m_ticksPerFrame = 1;
 
     std::optional<QPointF> m_pressPosition;
     bool m_isDragging = false;

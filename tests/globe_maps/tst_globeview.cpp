@@ -195,6 +195,8 @@ private Q_SLOTS:
     void timerRunsOnlyWhileShown();
     void turnRepaintsWhenThePictureMoves_data();
     void turnRepaintsWhenThePictureMoves();
+    void selfTurnFramesFollowThePicturesStep_data();
+    void selfTurnFramesFollowThePicturesStep();
 
     void markerNeedsNearSide_data();
     void markerNeedsNearSide();
@@ -435,13 +437,28 @@ void TestGlobeView::widgetDragStopsRotationUntilResume()
     now += std::chrono::milliseconds(10);
     view.tick();
     QVERIFY(view.isAutoRotating());
+    QCOMPARE(view.centerLon(), heldLon);
+    // Turning by itself again, one frame covers the ticks of its pace.
+    const int ticks = view.ticksPerFrame();
+    const auto turned = [ticks](double lon) {
+        for (int i = 0; i < ticks; ++i)
+            lon += GlobeMotion::rotationPerTick;
+        return lon;
+    };
     view.tick();
-    QCOMPARE(view.centerLon(), heldLon + 0.004);
+    QCOMPARE(view.centerLon(), turned(heldLon));
 
     // The host may set the centre at any time; the view turns on from there.
     view.setCenterLon(1.0);
     view.tick();
-    QCOMPARE(view.centerLon(), 1.004);
+    QCOMPARE(view.centerLon(), turned(1.0));
+
+    // A new drag goes back to every tick, so the resume rule keeps its timing.
+    sendMouse(view, QEvent::MouseButtonPress, QPointF(200, 150), Qt::LeftButton);
+    sendMouse(view, QEvent::MouseMove, QPointF(230, 150), Qt::LeftButton);
+    sendMouse(view, QEvent::MouseButtonRelease, QPointF(230, 150), Qt::NoButton);
+    view.tick();
+    QCOMPARE(view.ticksPerFrame(), 1);
 }
 
 void TestGlobeView::widgetShortMoveIsATapNotADrag()
@@ -523,6 +540,30 @@ void TestGlobeView::turnRepaintsWhenThePictureMoves()
                  qPrintable(
                      u"%1 after %2"_qs.arg(painted.longitudes[i]).arg(painted.longitudes[i - 1])));
     }
+}
+
+void TestGlobeView::selfTurnFramesFollowThePicturesStep_data()
+{
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<int>("ticks");
+
+    // 0.004 radians a tick moves the disc's centre by 0.004 times the radius in points.
+    QTest::newRow("no disc") << 0.0 << GlobeMotion::maxTicksPerFrame;
+    QTest::newRow("small globe: capped") << 40.0 << GlobeMotion::maxTicksPerFrame;
+    QTest::newRow("two ticks of 0.87 points") << 217.0 << 2;
+    QTest::newRow("three ticks of 0.52 points") << 130.0 << 3;
+    QTest::newRow("one tick of exactly the step") << 500.0 << 1;
+    QTest::newRow("large globe: every tick") << 900.0 << 1;
+}
+
+void TestGlobeView::selfTurnFramesFollowThePicturesStep()
+{
+    QFETCH(double, radius);
+    QFETCH(int, ticks);
+    QCOMPARE(GlobeMotion::ticksPerFrame(radius), ticks);
+    // A frame never steps farther than the pace allows, unless one tick already does.
+    if (ticks > 1)
+        QVERIFY(ticks * radius * GlobeMotion::rotationPerTick <= GlobeMotion::autoFrameStep);
 }
 
 void TestGlobeView::markerNeedsNearSide_data()
