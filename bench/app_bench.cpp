@@ -38,6 +38,8 @@ struct Run
     std::vector<std::string> argv;
     // Replaces QT_QPA_PLATFORM for this run when not empty.
     std::string platform;
+    // Further "NAME=value" entries of this run's environment.
+    std::vector<std::string> environment = {};
 };
 
 Run probe(const std::string &name, std::vector<std::string> arguments)
@@ -61,13 +63,23 @@ Result execute(const Run &run, std::string *error)
     for (const std::string &argument : run.argv)
         argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
+    std::vector<std::string> replaced = run.environment;
+    if (!run.platform.empty())
+        replaced.push_back("QT_QPA_PLATFORM=" + run.platform);
+    const auto isReplaced = [&replaced](const char *entry) {
+        for (const std::string &given : replaced) {
+            const std::size_t name = given.find('=') + 1;
+            if (std::strncmp(entry, given.c_str(), name) == 0)
+                return true;
+        }
+        return false;
+    };
     std::vector<std::string> environment;
     for (char **entry = environ; *entry; ++entry) {
-        if (run.platform.empty() || std::strncmp(*entry, "QT_QPA_PLATFORM=", 16) != 0)
+        if (!isReplaced(*entry))
             environment.emplace_back(*entry);
     }
-    if (!run.platform.empty())
-        environment.push_back("QT_QPA_PLATFORM=" + run.platform);
+    environment.insert(environment.end(), replaced.begin(), replaced.end());
     std::vector<char *> envp;
     envp.reserve(environment.size() + 1);
     for (std::string &entry : environment)
@@ -187,12 +199,8 @@ BENCHMARK(estimator)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // CPU time of the idle window while the globe turns, over three seconds of wall time, at one
 // and two device pixels per point.
-void idleCpu(benchmark::State &state, const char *screen)
+void measureIdleCpu(benchmark::State &state, Run run)
 {
-    Run run = probe("ventoria_probe", {"idle-cpu", "3000"});
-    const char *given = std::getenv("QT_QPA_PLATFORM");
-    if (!given || std::strcmp(given, VENTORIA_BENCH_PLATFORM_1X) == 0)
-        run.platform = screen;
     double cpu = 0.0;
     double wall = 0.0;
     double frames = 0.0;
@@ -211,12 +219,40 @@ void idleCpu(benchmark::State &state, const char *screen)
     state.counters["cpu_percent"] = wall > 0.0 ? 100.0 * cpu / wall : 0.0;
     state.counters["globe_fps"] = wall > 0.0 ? frames / wall : 0.0;
 }
+
+// On the offscreen platform (the screen given, unless QT_QPA_PLATFORM names another).
+void idleCpu(benchmark::State &state, const char *screen)
+{
+    Run run = probe("ventoria_probe", {"idle-cpu", "3000"});
+    const char *given = std::getenv("QT_QPA_PLATFORM");
+    if (!given || std::strcmp(given, VENTORIA_BENCH_PLATFORM_1X) == 0)
+        run.platform = screen;
+    measureIdleCpu(state, std::move(run));
+}
 BENCHMARK_CAPTURE(idleCpu, 1x, VENTORIA_BENCH_PLATFORM_1X)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK_CAPTURE(idleCpu, 2x, VENTORIA_BENCH_PLATFORM_2X)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+
+// On the X server of VENTORIA_BENCH_DISPLAY (an Xvfb of at least 2560 × 1720, for instance),
+// where the window's frames also travel to the server as a desktop shows them; at two device
+// pixels per point through Qt's scale factor.
+void idleCpuOnX(benchmark::State &state, const char *scale)
+{
+    const char *display = std::getenv("VENTORIA_BENCH_DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no X server: set VENTORIA_BENCH_DISPLAY");
+        return;
+    }
+    Run run = probe("ventoria_probe", {"idle-cpu", "3000"});
+    run.platform = "xcb";
+    run.environment = {std::string("DISPLAY=") + display, std::string("QT_SCALE_FACTOR=") + scale};
+    measureIdleCpu(state, std::move(run));
+}
+BENCHMARK_CAPTURE(idleCpuOnX, 1x, "1")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(idleCpuOnX, 2x, "2")->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

@@ -19,6 +19,8 @@ packages=(
   desktop-file-utils appstream
   # pdftotext, pdfinfo and pdftoppm: the report's tests read its PDF back.
   poppler-utils
+  # Xvfb: the idle-globe benchmark also runs on an X server, as a desktop shows the window.
+  xvfb
   locales
 )
 
