@@ -79,13 +79,6 @@ void windMapFrames(benchmark::State &state, bool warmCache, double zoom)
     }
 }
 
-// A redraw while zooming or panning: the outlines are already projected.
-void windMapFrame(benchmark::State &state)
-{
-    windMapFrames(state, true, 1.0);
-}
-BENCHMARK(windMapFrame)->Unit(benchmark::kMillisecond);
-
 // The first frame of a document or size: bounds, projection and drawing.
 void windMapFirstFrame(benchmark::State &state)
 {
@@ -100,8 +93,10 @@ void windMapZoomedFrame(benchmark::State &state)
 }
 BENCHMARK(windMapZoomedFrame)->Unit(benchmark::kMillisecond);
 
-// The floor: filling and stroking the same prebuilt paths in the same colours.
-void windMapPrebuiltPaths(benchmark::State &state)
+// A redraw while zooming or panning, the outlines already projected, and in turn on every
+// iteration its floor: filling and stroking the same province paths, built before the timing,
+// in the same colours.
+void windMapFrame(benchmark::State &state)
 {
     const MapInputs inputs = provinceWindInputs();
     if (!inputs.geoData) {
@@ -122,24 +117,37 @@ void windMapPrebuiltPaths(benchmark::State &state)
             entry.paths.append(closedPath(points));
         prepared.append(std::move(entry));
     }
-    MapViewState view;
-
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QPainter painter(&image);
-        painter.fillRect(image.rect(), Qt::white);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setTransform(view.transform(size));
-        for (const Prepared &feature : prepared) {
-            const QPen pen(feature.style.stroke, feature.style.lineWidth);
-            for (const QPainterPath &path : feature.paths) {
-                painter.fillPath(path, feature.style.fill);
-                painter.strokePath(path, pen);
-            }
-        }
+    const MapViewState view;
+    QImage mapImage(size, QImage::Format_ARGB32_Premultiplied);
+    QImage floorImage(size, QImage::Format_ARGB32_Premultiplied);
+    MapPainter map;
+    {
+        // The first frame projects the outlines; the timed ones reuse them.
+        QPainter painter(&mapImage);
+        map.paint(painter, size, inputs, view);
     }
+
+    interleaved(
+        state,
+        [&] {
+            QPainter painter(&mapImage);
+            map.paint(painter, size, inputs, view);
+        },
+        [&] {
+            QPainter painter(&floorImage);
+            painter.fillRect(floorImage.rect(), Qt::white);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setTransform(view.transform(size));
+            for (const Prepared &feature : prepared) {
+                const QPen pen(feature.style.stroke, feature.style.lineWidth);
+                for (const QPainterPath &path : feature.paths) {
+                    painter.fillPath(path, feature.style.fill);
+                    painter.strokePath(path, pen);
+                }
+            }
+        });
 }
-BENCHMARK(windMapPrebuiltPaths)->Unit(benchmark::kMillisecond);
+BENCHMARK(windMapFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 
