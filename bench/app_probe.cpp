@@ -3,7 +3,7 @@
 //
 //   ventoria_probe startup                exits at once after the window's first paint
 //   ventoria_probe memory                 resident memory after choosing "Italia" and opening
-//                                         every map and details tab
+//                                         every map and details tab ("Stima Fisica" included)
 //   ventoria_probe idle-cpu MILLISECONDS  CPU time of the idle window over that wall time
 #include "ProbeSupport.h"
 
@@ -55,7 +55,8 @@ void chooseItaliaAndOpenEveryTab(MainWindow *window)
         window->viewState()->setMapTab(tab);
         settle(window);
     }
-    for (DetailsTab tab : {DetailsTab::Solar, DetailsTab::Wind}) {
+    // The solar tab, the physical estimate's tab ("Stima Fisica") and back to the wind tab.
+    for (DetailsTab tab : {DetailsTab::Solar, DetailsTab::Physical, DetailsTab::Wind}) {
         window->viewState()->setDetailsTab(tab);
         settle(window);
     }
