@@ -22,7 +22,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPointer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -84,6 +87,104 @@ bool placesLoaded(benchmark::State &state, const EstimateController &controller)
 
 // Typing the third letter and deleting it again.
 const QString keystrokeTexts[2] = {u"ro"_qs, u"rom"_qs};
+
+// Lets the window handle what a change posted until nothing is left: the layout passes and
+// the repaints they cause, however many rounds of posted events they take.
+void settleFully()
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    for (int round = 0; round < 16 && dispatcher->processEvents(QEventLoop::AllEvents); ++round) {
+    }
+}
+
+// Records the areas the widgets paint while it is on, so that a floor can paint the same areas
+// again with nothing changed: no new data, no layout pass.
+class RepaintRecorder : public QObject
+{
+public:
+    RepaintRecorder() { QCoreApplication::instance()->installEventFilter(this); }
+    ~RepaintRecorder() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    void start()
+    {
+        m_painted.clear();
+        m_recording = true;
+    }
+    // Keeps the areas of the widgets painted on their own account: those with no painted
+    // widget inside. Their parents painted behind them, as they will again.
+    void stop()
+    {
+        m_recording = false;
+        m_own.clear();
+        for (const auto &[widget, region] : m_painted) {
+            const bool holdsAnother =
+                std::any_of(m_painted.cbegin(), m_painted.cend(), [&](const auto &other) {
+                    return other.first && other.first != widget &&
+                           widget->isAncestorOf(other.first);
+                });
+            if (widget && widget->isVisible() && !holdsAnother)
+                m_own.append({widget, region});
+        }
+    }
+    qsizetype paintEvents() const { return m_painted.size(); }
+
+    // Asks for those areas again and lets the window paint them, parents behind included.
+    void repaintRecorded() const
+    {
+        for (const auto &[widget, region] : m_own) {
+            if (widget)
+                widget->update(region);
+        }
+        settleFully();
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (m_recording && event->type() == QEvent::Paint && object->isWidgetType())
+            m_painted.append(
+                {static_cast<QWidget *>(object), static_cast<QPaintEvent *>(event)->region()});
+        return false;
+    }
+
+private:
+    bool m_recording = false;
+    QList<std::pair<QPointer<QWidget>, QRegion>> m_painted;
+    QList<std::pair<QPointer<QWidget>, QRegion>> m_own;
+};
+
+// A change in the shown window beside its floor, in turn on every iteration and timed by the
+// thread's CPU time: `prepare` (untimed) sets the state the change starts from, `path` makes
+// the change until it is painted, and the floor does `least`, the least data work the change
+// needs, then paints what the path painted once more, with nothing changed.
+template <typename Prepare, typename Path, typename Least>
+void pairedWithItsRepaint(benchmark::State &state, Prepare prepare, Path path, Least least)
+{
+    RepaintRecorder recorder;
+    double pathSeconds = 0.0;
+    double floorSeconds = 0.0;
+    double paintEvents = 0.0;
+    for (auto _ : state) {
+        prepare();
+        recorder.start();
+        const double start = threadSeconds();
+        path();
+        const double middle = threadSeconds();
+        recorder.stop();
+        least();
+        recorder.repaintRecorded();
+        const double end = threadSeconds();
+        pathSeconds += middle - start;
+        floorSeconds += end - middle;
+        paintEvents += double(recorder.paintEvents());
+        state.SetIterationTime(middle - start);
+    }
+    const double n = double(state.iterations());
+    state.counters["path_ms"] = pathSeconds / n * 1e3;
+    state.counters["floor_ms"] = floorSeconds / n * 1e3;
+    state.counters["ratio"] = floorSeconds > 0.0 ? pathSeconds / floorSeconds : 0.0;
+    state.counters["paint_events"] = paintEvents / n;
+}
 
 // ---- Opening a window in a running program ----
 
@@ -157,21 +258,28 @@ void chooseItaliaDecode(benchmark::State &state)
 }
 BENCHMARK(chooseItaliaDecode)->Unit(benchmark::kMillisecond);
 
-// The same choice in the shown window, painted, coming from the globe each time.
+// The same choice in the shown window, painted, coming from the globe each time; the floor
+// reads the bytes of the compact outline files and paints the same areas again.
 void chooseItaliaInWindow(benchmark::State &state)
 {
     const std::unique_ptr<MainWindow> window = shownWindow(startedController());
     EstimateController *controller = window->controller();
-    for (auto _ : state) {
-        controller->setSelectedCountry(italy);
-        settle();
-        state.PauseTiming();
-        controller->setSelectedCountry(CountryId::Online);
-        settle();
-        state.ResumeTiming();
-    }
+    pairedWithItsRepaint(
+        state,
+        [&] {
+            controller->setSelectedCountry(CountryId::Online);
+            settleFully();
+        },
+        [&] {
+            controller->setSelectedCountry(italy);
+            settle();
+        },
+        [] {
+            benchmark::DoNotOptimize(readResource(u"regioni"_qs, u"outlines"_qs).size());
+            benchmark::DoNotOptimize(readResource(u"province"_qs, u"outlines"_qs).size());
+        });
 }
-BENCHMARK(chooseItaliaInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(chooseItaliaInWindow)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // ---- Choosing an offline place until its texts and chart data are written ----
 
@@ -189,7 +297,8 @@ void choosePlace(benchmark::State &state)
 }
 BENCHMARK(choosePlace)->Unit(benchmark::kMicrosecond);
 
-// The same in the shown window, with the sidebar, map and charts repainted.
+// The same in the shown window, with the sidebar, map and charts repainted; the floor paints
+// the same areas again.
 void choosePlaceInWindow(benchmark::State &state)
 {
     const std::unique_ptr<MainWindow> window = shownWindow(italyController());
@@ -197,13 +306,16 @@ void choosePlaceInWindow(benchmark::State &state)
     if (!placesLoaded(state, *controller))
         return;
     int next = 0;
-    for (auto _ : state) {
-        controller->setSelectedLocationLabel(places[next]);
-        next = 1 - next;
-        settle();
-    }
+    pairedWithItsRepaint(
+        state, [] {},
+        [&] {
+            controller->setSelectedLocationLabel(places[next]);
+            next = 1 - next;
+            settle();
+        },
+        [] {});
 }
-BENCHMARK(choosePlaceInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(choosePlaceInWindow)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // ---- One keystroke in the search field with "Italia" chosen ----
 
@@ -238,15 +350,6 @@ void keystroke(benchmark::State &state)
 }
 BENCHMARK(keystroke)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
-// Lets the window handle what a change posted until nothing is left: the layout passes and
-// the repaints they cause, however many rounds of posted events they take.
-void settleFully()
-{
-    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-    for (int round = 0; round < 16 && dispatcher->processEvents(QEventLoop::AllEvents); ++round) {
-    }
-}
-
 void sendKey(QWidget *widget, Qt::Key key, const QString &text)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -257,7 +360,8 @@ void sendKey(QWidget *widget, Qt::Key key, const QString &text)
 
 // The same keystroke typed into the search field of the shown window (the third letter, then
 // Backspace), until the place picker is refilled, the results are laid out and everything
-// that changed is repainted.
+// that changed is repainted. The floor is the window without the relayout: the least filter
+// (as the keystroke's floor above), then the same areas painted again.
 void keystrokeInWindow(benchmark::State &state)
 {
     const std::unique_ptr<MainWindow> window = shownWindow(italyController());
@@ -266,22 +370,37 @@ void keystrokeInWindow(benchmark::State &state)
         state.SkipWithError("search field not found");
         return;
     }
+    const QStringList labels = window->controller()->filteredLocationNames();
+    QStringList forms;
+    for (const QString &label : labels)
+        forms.append(TextOrder::searchForm(label));
     field->setFocus();
     field->setText(keystrokeTexts[0]);
     settleFully();
     int next = 1;
-    for (auto _ : state) {
-        if (next == 1)
-            sendKey(field, Qt::Key_M, u"m"_qs);
-        else
-            sendKey(field, Qt::Key_Backspace, QString());
-        next = 1 - next;
-        settleFully();
-    }
+    pairedWithItsRepaint(
+        state, [] {},
+        [&] {
+            if (next == 1)
+                sendKey(field, Qt::Key_M, u"m"_qs);
+            else
+                sendKey(field, Qt::Key_Backspace, QString());
+            settleFully();
+        },
+        [&] {
+            const QString needle = TextOrder::searchForm(keystrokeTexts[next]);
+            QStringList kept;
+            for (qsizetype i = 0; i < forms.size(); ++i) {
+                if (forms[i].contains(needle))
+                    kept.append(labels[i]);
+            }
+            benchmark::DoNotOptimize(kept.constData());
+            next = 1 - next;
+        });
     if (window->controller()->searchText() != keystrokeTexts[1 - next])
         state.SkipWithError("the keystrokes did not reach the controller");
 }
-BENCHMARK(keystrokeInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(keystrokeInWindow)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // ---- A change of the physical estimate's settings, to the redrawn tab ----
 
