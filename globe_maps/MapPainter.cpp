@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -33,24 +34,57 @@ void drawPolygons(QPainter &painter, const QList<QPolygonF> &polygons, const Fea
         painter.drawPolygon(points, Qt::WindingFill);
 }
 
-// Points closer than this to the previous one, in device units, are left out of a vector
-// drawing: a quarter of a pixel on screen, a hundredth of an inch on paper at 96 dpi or less.
+// How far, in device units, a vector drawing's outline may stray from the true one: a quarter
+// of a pixel on screen, a hundredth of an inch on paper at 96 dpi or less.
 constexpr double vectorTolerance = 0.25;
 
-// The outline without the points that lie within `tolerance` of the previous point kept.
+// The outline simplified within `tolerance` (Douglas and Peucker, 1973): of each run of points,
+// those that lie within the tolerance of the chord between the run's ends are left out, so
+// that a gently curving coast keeps only the points a device can tell apart.
 QPolygonF thinned(const QPolygonF &points, double tolerance)
 {
-    if (points.size() < 4)
+    const qsizetype count = points.size();
+    if (count < 4 || !(tolerance > 0.0))
         return points;
+    std::vector<bool> keep(std::size_t(count), false);
+    keep.front() = true;
+    keep.back() = true;
+    const double limit = tolerance * tolerance;
+    std::vector<std::pair<qsizetype, qsizetype>> runs{{0, count - 1}};
+    while (!runs.empty()) {
+        const auto [first, last] = runs.back();
+        runs.pop_back();
+        const QPointF a = points[first];
+        const QPointF chord = points[last] - a;
+        const double chordSquared = QPointF::dotProduct(chord, chord);
+        double farthest = -1.0;
+        qsizetype at = -1;
+        for (qsizetype i = first + 1; i < last; ++i) {
+            const QPointF offset = points[i] - a;
+            double distanceSquared;
+            if (chordSquared > 0.0) {
+                const double cross = chord.x() * offset.y() - chord.y() * offset.x();
+                distanceSquared = cross * cross / chordSquared;
+            } else {
+                distanceSquared = QPointF::dotProduct(offset, offset);
+            }
+            if (distanceSquared > farthest) {
+                farthest = distanceSquared;
+                at = i;
+            }
+        }
+        if (at < 0 || farthest <= limit)
+            continue;
+        keep[std::size_t(at)] = true;
+        runs.push_back({first, at});
+        runs.push_back({at, last});
+    }
     QPolygonF kept;
-    kept.reserve(points.size());
-    kept.append(points.first());
-    for (qsizetype i = 1; i + 1 < points.size(); ++i) {
-        const QPointF step = points[i] - kept.last();
-        if (std::abs(step.x()) + std::abs(step.y()) >= tolerance)
+    kept.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (keep[std::size_t(i)])
             kept.append(points[i]);
     }
-    kept.append(points.last());
     return kept;
 }
 
