@@ -197,6 +197,14 @@ void estimator(benchmark::State &state)
 }
 BENCHMARK(estimator)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// The estimator for a point on land (Rome's position, not its row), against the same floor.
+void pointEstimator(benchmark::State &state)
+{
+    pairs(state, {{"estimate_ms", Run{{VENTORIA_ESTIMATOR, "--point", "41.9", "12.5"}, {}}},
+                  {"core_ms", probe("ventoria_core_probe", {})}});
+}
+BENCHMARK(pointEstimator)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 // CPU time of the idle window while the globe turns, over three seconds of wall time, at one
 // and two device pixels per point.
 void measureIdleCpu(benchmark::State &state, Run run)

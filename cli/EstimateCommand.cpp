@@ -1118,8 +1118,10 @@ int runCommand(const Invocation &invocation, QTextStream &out, QTextStream &err,
     OfflineDataStore offlineData(resources);
     Gazetteer gazetteer(resources);
     EstimateController view({&offlineData, &climate, &geocoder, &physicalData, &gazetteer});
-    // A list of gazetteer hits needs nothing of the table.
-    if (options.mode != Mode::Place && !(options.mode == Mode::Find && !options.pickGiven))
+    // A list of gazetteer hits needs nothing of the table, and a point, no row of the table,
+    // reads none; one place reads its own row.
+    if (options.mode != Mode::Place && options.mode != Mode::Point &&
+        !(options.mode == Mode::Find && !options.pickGiven))
         view.loadPlaceTable();
 
     switch (options.mode) {

@@ -262,8 +262,12 @@ void EstimateController::updatePhysicalEstimate(const std::optional<Location> &p
         options =
             m_physicalSettings.options(*m_services.physicalData, m_selectedTurbineKW, quantity);
     OptionalPhysicalEstimate estimate;
+    // A point or an online place is no row of the table: its references stay unread.
     if (place && options)
-        estimate = m_services.physicalData->estimate(*place, *options, pointAltitude(*place));
+        estimate = m_services.physicalData->estimate(*place, *options, pointAltitude(*place),
+                                                     m_selectedCountry == CountryId::Online
+                                                         ? PhysicalData::Origin::Elsewhere
+                                                         : PhysicalData::Origin::Table);
     setPhysicalEstimate(estimate);
     const bool placed = place && place->latitude && place->longitude;
     QString message;

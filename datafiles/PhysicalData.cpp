@@ -52,14 +52,18 @@ const Turbine *PhysicalData::turbine(QStringView name)
     return findTurbine(turbines(), name);
 }
 
-std::optional<PhysicalEstimate::Place> PhysicalData::placeOf(const Location &location,
-                                                             std::optional<double> pointAltitudeM)
+std::optional<PhysicalEstimate::Place>
+PhysicalData::placeOf(const Location &location, std::optional<double> pointAltitudeM, Origin origin)
 {
     if (!location.latitude || !location.longitude)
         return std::nullopt;
     PhysicalEstimate::Place place;
     place.latitude = *location.latitude;
     place.longitude = *location.longitude;
+    if (origin != Origin::Table) {
+        place.altitudeM = pointAltitudeM;
+        return place;
+    }
     const QHash<QString, PlaceClimateReference> &references = placeReferences();
     if (const auto it = references.constFind(location.label); it != references.constEnd())
         place.altitudeM = it->altitudeM;
@@ -68,9 +72,11 @@ std::optional<PhysicalEstimate::Place> PhysicalData::placeOf(const Location &loc
     return place;
 }
 
-bool PhysicalData::isAtSea(const Location &location)
+bool PhysicalData::isAtSea(const Location &location, Origin origin)
 {
-    if (!location.latitude || !location.longitude || placeReferences().contains(location.label))
+    if (!location.latitude || !location.longitude)
+        return false;
+    if (origin == Origin::Table && placeReferences().contains(location.label))
         return false;
     const LandOutline &outline = land();
     return !outline.empty() &&
@@ -79,10 +85,10 @@ bool PhysicalData::isAtSea(const Location &location)
 
 std::optional<PhysicalEstimate::Estimate>
 PhysicalData::estimate(const Location &location, const PhysicalEstimate::Options &options,
-                       std::optional<double> pointAltitudeM)
+                       std::optional<double> pointAltitudeM, Origin origin)
 {
-    const std::optional<PhysicalEstimate::Place> place = placeOf(location, pointAltitudeM);
-    if (!place || isAtSea(location))
+    const std::optional<PhysicalEstimate::Place> place = placeOf(location, pointAltitudeM, origin);
+    if (!place || isAtSea(location, origin))
         return std::nullopt;
     return PhysicalEstimate::estimate(stations(), *place, options);
 }

@@ -52,22 +52,27 @@ public:
     // The library's turbine of that name, or null.
     const Turbine *turbine(QStringView name);
 
+    // Where a record comes from: only a place of the table has a row of the table, so only
+    // its estimate reads the table's references.
+    enum class Origin { Table, Elsewhere };
+
     // The record's position with, for a table place, its row's altitude; any other place takes
     // `pointAltitudeM` when given (else its station's elevation counts). Nothing without a
     // position.
     std::optional<PhysicalEstimate::Place>
-    placeOf(const Location &location, std::optional<double> pointAltitudeM = std::nullopt);
+    placeOf(const Location &location, std::optional<double> pointAltitudeM = std::nullopt,
+            Origin origin = Origin::Table);
 
     // Whether the location is a point (not a table place) farther than maxLandDistanceKm from
     // the land outlines (PhysicalEstimate::notOnLandMessage()). Without readable outlines no
     // point counts as at sea.
-    bool isAtSea(const Location &location);
+    bool isAtSea(const Location &location, Origin origin = Origin::Table);
 
     // Nothing when the place has no position, lies at sea or no station lies within 300 km
     // (PhysicalEstimate::noStationMessage()).
     std::optional<PhysicalEstimate::Estimate>
     estimate(const Location &location, const PhysicalEstimate::Options &options,
-             std::optional<double> pointAltitudeM = std::nullopt);
+             std::optional<double> pointAltitudeM = std::nullopt, Origin origin = Origin::Table);
 
 private:
     LazyResource<ClimateStations> m_stations;

@@ -855,6 +855,43 @@ private Q_SLOTS:
         QVERIFY(outcome.err.isEmpty());
     }
 
+    // The climate files beside a table that cannot be read: a run that reads the table or its
+    // references logs the failure.
+    void pointReadsNoTable_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("readsTheTable");
+        QTest::newRow("a point") << QStringList{u"--point"_qs, u"52.52"_qs, u"13.40"_qs} << false;
+        QTest::newRow("a place of the table, the fixture's check")
+            << QStringList{u"--place"_qs, u"Roma (RM)"_qs} << true;
+    }
+
+    void pointReadsNoTable()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, readsTheTable);
+        QTemporaryDir directory;
+        for (const QString &name : {u"climate_stations.bin"_qs, u"sam_wind_turbines.csv"_qs})
+            QVERIFY(QFile::copy(shippedResources + u'/' + name, directory.filePath(name)));
+        QVERIFY(QDir(directory.path()).mkdir(u"comuni_italia.csv"_qs));
+
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+                logged.append(text);
+            });
+        const Outcome outcome =
+            runCommand(QStringList{u"--resources"_qs, directory.path()} + arguments);
+        qInstallMessageHandler(previous);
+        const bool tableRead = std::any_of(logged.cbegin(), logged.cend(), [](const QString &line) {
+            return line.contains(u"comuni_italia.csv"_qs);
+        });
+        QCOMPARE(tableRead, readsTheTable);
+        if (!readsTheTable)
+            QCOMPARE(outcome.code, int(EstimateCommand::Success));
+    }
+
     void listsTheTurbines()
     {
         const Outcome outcome =
