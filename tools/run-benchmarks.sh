@@ -69,7 +69,7 @@ else
 fi
 
 echo
-echo "Machine: $(nproc) logical CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+echo "Machine: $(nproc) logical CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 [ $smoke -eq 1 ] && echo "(smoke run: the figures below are not measurements)"
 echo
 
@@ -124,36 +124,47 @@ rows = [
     ("start of the application to the first painted main window", "≤ 1.5× floor", "ms",
      ("app_bench", "startup/manual_time", "app_ms"), ("app_bench", "startup/manual_time", "text_ms"),
      lambda m, f: m <= 1.5 * f),
-    ("choosing \"Italia\" (place list, both outline files, wind map, calculation)", "≤ 3× floor", "ms",
+    ("choosing \"Italia\" (place list, both outline files, wind map, calculation)", "≤ 2.5× floor", "ms",
      ("mainwindow_bench", "chooseItalia/manual_time", "path_ms"),
-     ("mainwindow_bench", "chooseItalia/manual_time", "floor_ms"), lambda m, f: m <= 3 * f),
+     ("mainwindow_bench", "chooseItalia/manual_time", "floor_ms"), lambda m, f: m <= 2.5 * f),
     ("choosing \"Italia\" in the shown window, repainted", "—", "ms",
-     ("mainwindow_bench", "chooseItaliaInWindow/real_time"), None, lambda m, f: True),
+     ("mainwindow_bench", "chooseItaliaInWindow/manual_time", "path_ms"),
+     ("mainwindow_bench", "chooseItaliaInWindow/manual_time", "floor_ms"), lambda m, f: True),
     ("choosing an offline place until texts and chart data are written", "≤ 50 ms", "ms",
      ("mainwindow_bench", "choosePlace"), None, lambda m, f: m <= 50),
     ("choosing an offline place in the shown window, repainted", "≤ 50 ms", "ms",
-     ("mainwindow_bench", "choosePlaceInWindow/real_time"), None, lambda m, f: m <= 50),
+     ("mainwindow_bench", "choosePlaceInWindow/manual_time", "path_ms"),
+     ("mainwindow_bench", "choosePlaceInWindow/manual_time", "floor_ms"), lambda m, f: m <= 50),
     ("one keystroke in the search field on the full table", "≤ 5 ms", "ms",
      ("mainwindow_bench", "keystroke/manual_time", "path_ms"),
      ("mainwindow_bench", "keystroke/manual_time", "floor_ms"), lambda m, f: m <= 5),
-    ("one keystroke in the shown window, picker refilled and repainted", "≤ 2 ms", "ms",
-     ("mainwindow_bench", "keystrokeInWindow/real_time"),
-     ("mainwindow_bench", "keystroke/manual_time", "floor_ms"), lambda m, f: m <= 2),
+    ("one keystroke in the shown window, picker refilled and repainted", "≤ 2 ms and ≤ 1.5× floor", "ms",
+     ("mainwindow_bench", "keystrokeInWindow/manual_time", "path_ms"),
+     ("mainwindow_bench", "keystrokeInWindow/manual_time", "floor_ms"),
+     lambda m, f: m <= 2 and m <= 1.5 * f),
     ("one globe frame, 800 × 600", "≤ 2 ms", "ms",
      ("globe_maps_bench", "globeFrame"), None, lambda m, f: m <= 2),
     ("one wind-map frame of the provinces, 1280 × 800", "≤ 8 ms and ≤ 1.3× floor", "ms",
-     ("globe_maps_bench", "windMapFrame"), ("globe_maps_bench", "windMapPrebuiltPaths"),
+     ("globe_maps_bench", "windMapFrame/manual_time", "path_ms"),
+     ("globe_maps_bench", "windMapFrame/manual_time", "floor_ms"),
      lambda m, f: m <= 8 and m <= 1.3 * f),
     ("resident memory after choosing \"Italia\" and opening every tab", "≤ 1.6× floor", "MB",
      ("app_bench", "residentMemory/manual_time", "app_bytes"),
-     ("app_bench", "residentMemory/manual_time", "text_bytes"), lambda m, f: m <= 1.6 * f),
-    ("CPU of the idle window with the globe turning, 1280 × 860", "≤ 3 % of one core", "%",
-     ("app_bench", "idleCpu/1x/manual_time", "cpu_percent"), None, lambda m, f: m <= 3),
-    ("the same at two device pixels per point", "≤ 6 % of one core", "%",
-     ("app_bench", "idleCpu/2x/manual_time", "cpu_percent"), None, lambda m, f: m <= 6),
+     ("app_bench", "residentMemory/manual_time", "text_bytes"), lambda m, f: m <= 1.45 * f),
+    ("CPU of the idle window with the globe turning, 1280 × 860", "≤ 2.5 % of one core", "%",
+     ("app_bench", "idleCpu/1x/manual_time", "cpu_percent"), None, lambda m, f: m <= 2.5),
+    ("the same at two device pixels per point", "≤ 5 % of one core", "%",
+     ("app_bench", "idleCpu/2x/manual_time", "cpu_percent"), None, lambda m, f: m <= 5),
+    ("CPU of the idle window with the globe turning, 1280 × 860, X server", "≤ 2.5 % of one core", "%",
+     ("app_bench", "idleCpuOnX/1x/manual_time", "cpu_percent"), None, lambda m, f: m <= 2.5),
+    ("the same at two device pixels per point, X server", "≤ 5 % of one core", "%",
+     ("app_bench", "idleCpuOnX/2x/manual_time", "cpu_percent"), None, lambda m, f: m <= 5),
     ("the headless estimator for one place, start to exit", "≤ 3× floor", "ms",
      ("app_bench", "estimator/manual_time", "estimate_ms"),
      ("app_bench", "estimator/manual_time", "core_ms"), lambda m, f: m <= 3 * f),
+    ("the headless estimator for a point, start to exit", "≤ 2.5× floor", "ms",
+     ("app_bench", "pointEstimator/manual_time", "estimate_ms"),
+     ("app_bench", "pointEstimator/manual_time", "core_ms"), lambda m, f: m <= 2.5 * f),
     ("one physical estimate with its range (wind by the drag law, six more years for the "
      "range, and PV with the optimal tilt search)", "≤ 2 ms", "ms",
      ("physical_bench", "physicalEstimate/manual_time", "path_ms"),
@@ -202,15 +213,32 @@ rows = [
      ("physical_bench", "climateLoad/manual_time", "floor_heap_MB"), lambda m, f: True),
 ]
 
-print("| Path | Goal | Measured | Floor | Ratio |")
-print("|---|---|---|---|---|")
+# Where each figure is measured: windows on the offscreen platform with a 1920 × 1080 screen
+# (unless QT_QPA_PLATFORM says otherwise) or on the X server of VENTORIA_BENCH_DISPLAY; painters
+# into an image, with no window; the estimator and the controller with no display at all.
+given = os.environ.get("QT_QPA_PLATFORM", "")
+window_platform = "offscreen" if not given or given.startswith("offscreen") else given.split(":")[0]
+def platform(program, name):
+    if name.startswith("idleCpuOnX"):
+        return "X server"
+    if program == "app_bench":
+        return "none" if "stimator" in name else window_platform
+    if program == "mainwindow_bench":
+        return window_platform if ("InWindow" in name or name == "openWindow") else "none"
+    if program in ("globe_maps_bench", "charts_bench", "report_bench"):
+        return "image" if program != "report_bench" else "PDF file"
+    return "none"
+
+print("| Path | Platform | Goal | Measured | Floor | Ratio |")
+print("|---|---|---|---|---|---|")
 for label, goal, unit, measured, floor, met in rows:
     m = value(*measured)
     f = value(*floor) if floor else None
     ratio = f"{m / f:.2f}×" if m is not None and f else "—"
     missed = m is not None and not (floor and f is None) and not met(m, f)
     shown = fmt(m, unit) + (" (missed)" if missed else "")
-    print(f"| {label} | {goal} | {shown} | {fmt(f, unit) if floor else '—'} | {ratio} |")
+    where = platform(measured[0], measured[1])
+    print(f"| {label} | {where} | {goal} | {shown} | {fmt(f, unit) if floor else '—'} | {ratio} |")
 
 others = [
     ("start-up of an empty main window (the other floor)", ("app_bench", "startup/manual_time", "empty_ms"), "ms"),
@@ -229,13 +257,13 @@ others = [
     ("resident memory after a batch of 10,000 points", ("gazetteer_bench", "batch/points/10000/manual_time", "resident_MB"), "MB"),
 ]
 print()
-print("| Also measured | Figure |")
-print("|---|---|")
+print("| Also measured | Platform | Figure |")
+print("|---|---|---|")
 for label, key, unit in others:
-    print(f"| {label} | {fmt(value(*key), unit)} |")
+    print(f"| {label} | {platform(key[0], key[1])} | {fmt(value(*key), unit)} |")
 fps = value("app_bench", "idleCpu/1x/manual_time", "globe_fps")
 if fps is not None:
-    print(f"| globe frames painted per second while idle | {fps:.1f} |")
+    print(f"| globe frames painted per second while idle | {window_platform} | {fps:.1f} |")
 EOF
 
 exit $status
