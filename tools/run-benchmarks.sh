@@ -148,7 +148,7 @@ rows = [
      ("globe_maps_bench", "windMapFrame/manual_time", "path_ms"),
      ("globe_maps_bench", "windMapFrame/manual_time", "floor_ms"),
      lambda m, f: m <= 8 and m <= 1.3 * f),
-    ("resident memory after choosing \"Italia\" and opening every tab", "≤ 1.6× floor", "MB",
+    ("resident memory after choosing \"Italia\" and opening every tab", "≤ 1.45× floor", "MB",
      ("app_bench", "residentMemory/manual_time", "app_bytes"),
      ("app_bench", "residentMemory/manual_time", "text_bytes"), lambda m, f: m <= 1.45 * f),
     ("CPU of the idle window with the globe turning, 1280 × 860", "≤ 2.5 % of one core", "%",
