@@ -319,6 +319,19 @@ BENCHMARK(choosePlaceInWindow)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // ---- One keystroke in the search field with "Italia" chosen ----
 
+// The least a filter must do: one pass over the labels' precomputed search forms, keeping the
+// labels that hold the typed text.
+void leastFilter(const QStringList &labels, const QStringList &forms, const QString &typed)
+{
+    const QString needle = TextOrder::searchForm(typed);
+    QStringList kept;
+    for (qsizetype i = 0; i < forms.size(); ++i) {
+        if (forms[i].contains(needle))
+            kept.append(labels[i]);
+    }
+    benchmark::DoNotOptimize(kept.constData());
+}
+
 // One keystroke per iteration; each one filters the whole table and calculates the first
 // match. The floor, timed in turn, is the least a filter must do: one pass over Italy's
 // precomputed search forms, keeping the labels that hold the typed text.
@@ -337,13 +350,7 @@ void keystroke(benchmark::State &state)
             benchmark::DoNotOptimize(controller->filteredLocationNames().constData());
         },
         [&] {
-            const QString needle = TextOrder::searchForm(keystrokeTexts[next]);
-            QStringList kept;
-            for (qsizetype i = 0; i < forms.size(); ++i) {
-                if (forms[i].contains(needle))
-                    kept.append(labels[i]);
-            }
-            benchmark::DoNotOptimize(kept.constData());
+            leastFilter(labels, forms, keystrokeTexts[next]);
             next = 1 - next;
         });
     state.counters["labels"] = double(labels.size());
@@ -388,13 +395,7 @@ void keystrokeInWindow(benchmark::State &state)
             settleFully();
         },
         [&] {
-            const QString needle = TextOrder::searchForm(keystrokeTexts[next]);
-            QStringList kept;
-            for (qsizetype i = 0; i < forms.size(); ++i) {
-                if (forms[i].contains(needle))
-                    kept.append(labels[i]);
-            }
-            benchmark::DoNotOptimize(kept.constData());
+            leastFilter(labels, forms, keystrokeTexts[next]);
             next = 1 - next;
         });
     if (window->controller()->searchText() != keystrokeTexts[1 - next])
