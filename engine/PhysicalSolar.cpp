@@ -3,7 +3,9 @@
 #include "engine/RuleEstimate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <numeric>
 
@@ -50,28 +52,19 @@ constexpr std::array<double, 6> huldCoefficients{-0.017237, -0.040465, -0.004702
 // The year's mean relative sunshine that Rietveld's coefficients are read at.
 constexpr double minYearSunshineFraction = 0.1;
 
-// What a plane needs per tilt and azimuth, computed once for the twelve months.
+// What a plane needs per tilt, computed once for the twelve months.
 struct Plane
 {
-    double latitudeDeg = 0.0;
-    double tiltDeg = 0.0;
-    double azimuthDeg = 0.0;
+    SolarGeometry::SineCosine tilt;
     double skyView = 0.0;    // (1 + cos tilt) / 2
     double groundView = 0.0; // (1 - cos tilt) / 2
-    double sinTilt = 0.0;
     DiffuseAngularFactors angular;
 };
 
-Plane planeOf(double latitudeDeg, double tiltDeg, double azimuthDeg)
+Plane planeOf(double tiltDeg)
 {
-    const double cosTilt = std::cos(radians(tiltDeg));
-    return {latitudeDeg,
-            tiltDeg,
-            azimuthDeg,
-            (1.0 + cosTilt) / 2.0,
-            (1.0 - cosTilt) / 2.0,
-            std::sin(radians(tiltDeg)),
-            diffuseAngularFactors(tiltDeg)};
+    const SolarGeometry::SineCosine tilt = SolarGeometry::sineCosineOfDegrees(tiltDeg);
+    return {tilt, (1.0 + tilt.cos) / 2.0, (1.0 - tilt.cos) / 2.0, diffuseAngularFactors(tiltDeg)};
 }
 
 struct PlaneHour
@@ -82,12 +75,11 @@ struct PlaneHour
     double meanCosIncidence = 0.0;
 };
 
-PlaneHour planeHour(const SolarHour &hour, const SolarGeometry::Incidence &incidence,
-                    const Plane &plane)
+// `incident` is the integral of the sun's cos(incidence) on the plane over the hour.
+PlaneHour planeHour(const SolarHour &hour, double incident, const Plane &plane)
 {
     PlaneHour result;
     const double span = hour.to - hour.from;
-    const double incident = hourIncidenceIntegral(incidence, hour);
     const double zenith = hour.meanCosZenith * span;
     result.meanCosIncidence = incident / span;
     result.beam = zenith > 0.0 ? hour.beamKWhM2 * incident / zenith : 0.0;
@@ -96,43 +88,76 @@ PlaneHour planeHour(const SolarHour &hour, const SolarGeometry::Incidence &incid
     const PerezBrightening &f = hour.brightening;
     result.sky = std::max(0.0, hour.diffuseKWhM2 *
                                    ((1.0 - f.circumsolar) * plane.skyView +
-                                    f.circumsolar * circumsolar + f.horizon * plane.sinTilt));
+                                    f.circumsolar * circumsolar + f.horizon * plane.tilt.sin));
     result.ground = hour.globalKWhM2 * groundAlbedo * plane.groundView;
     return result;
 }
 
-// kWh per kWp on the month's mean day, before the system loss.
-double dayEnergy(const SolarMonth &month, const Plane &plane)
+// kWh per kWp in the hour, before the system loss.
+double hourEnergy(const SolarMonth &month, const SolarHour &hour, double incident,
+                  const Plane &plane)
+{
+    const PlaneHour on = planeHour(hour, incident, plane);
+    const double toWm2 = 1000.0 / hour.sunUpHours;
+    const double planeWm2 = (on.beam + on.sky + on.ground) * toWm2;
+    const double effectiveWm2 = (on.beam * beamAngularFactor(on.meanCosIncidence) +
+                                 on.sky * plane.angular.sky + on.ground * plane.angular.ground) *
+                                toWm2;
+    return modulePowerKWPerKWp(effectiveWm2,
+                               moduleTemperatureC(month.temperatureC, planeWm2, month.windMs)) *
+           hour.sunUpHours;
+}
+
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// Whether two hours have the same sun: all that an hour's energy on a plane depends on besides
+// its incidence.
+bool sameSun(const SolarHour &a, const SolarHour &b)
+{
+    return sameBits(a.to - a.from, b.to - b.from) && sameBits(a.sunUpHours, b.sunUpHours) &&
+           sameBits(a.globalKWhM2, b.globalKWhM2) && sameBits(a.diffuseKWhM2, b.diffuseKWhM2) &&
+           sameBits(a.beamKWhM2, b.beamKWhM2) && sameBits(a.meanCosZenith, b.meanCosZenith) &&
+           sameBits(a.brightening.circumsolar, b.brightening.circumsolar) &&
+           sameBits(a.brightening.horizon, b.brightening.horizon);
+}
+
+enum class SameSun { Recompute, Reuse };
+
+// kWh per kWp on the month's mean day, before the system loss. With SameSun::Reuse an hour
+// whose sun and incidence are bit for bit those of an earlier hour (the afternoon mirroring the
+// morning on a plane facing the equator) takes that hour's energy instead of working it out
+// again; the sum runs in the same order, so the day's energy is the same to the last bit.
+double dayEnergy(const SolarMonth &month, const Plane &plane,
+                 const SolarGeometry::Incidence &incidence, SameSun sameSun)
 {
     if (month.hourCount == 0)
         return 0.0;
-    const SolarGeometry::Incidence incidence = SolarGeometry::incidenceOnPlane(
-        plane.latitudeDeg, month.declinationDeg, plane.tiltDeg, plane.azimuthDeg);
+    const double extremum = std::hypot(incidence.b, incidence.c);
+    std::array<double, 24> incidents{};
+    std::array<double, 24> energies{};
     double energy = 0.0;
     for (int h = 0; h < month.hourCount; ++h) {
-        const SolarHour &hour = month.hours[std::size_t(h)];
-        const PlaneHour on = planeHour(hour, incidence, plane);
-        const double toWm2 = 1000.0 / hour.sunUpHours;
-        const double planeWm2 = (on.beam + on.sky + on.ground) * toWm2;
-        const double effectiveWm2 =
-            (on.beam * beamAngularFactor(on.meanCosIncidence) + on.sky * plane.angular.sky +
-             on.ground * plane.angular.ground) *
-            toWm2;
-        energy += modulePowerKWPerKWp(effectiveWm2, moduleTemperatureC(month.temperatureC, planeWm2,
-                                                                       month.windMs)) *
-                  hour.sunUpHours;
+        const auto i = std::size_t(h);
+        const SolarHour &hour = month.hours[i];
+        incidents[i] = hourIncidenceIntegral(incidence, hour, extremum);
+        const int back = month.sameSunHoursBack[i];
+        if (sameSun == SameSun::Reuse && back > 0 &&
+            sameBits(incidents[i - std::size_t(back)], incidents[i]))
+            energies[i] = energies[i - std::size_t(back)];
+        else
+            energies[i] = hourEnergy(month, hour, incidents[i], plane);
+        energy += energies[i];
     }
     return energy;
 }
 
-MonthlyValues energyOf(const SolarYear &year, double kWp, const Plane &plane)
+double monthEnergy(std::size_t month, double kWp, double dayEnergyKWh)
 {
     const QList<int> &days = RuleEstimate::daysInMonth();
-    MonthlyValues energy{};
-    for (std::size_t m = 0; m < year.months.size(); ++m)
-        energy[m] =
-            kWp * days[qsizetype(m)] * (1.0 - systemLoss) * dayEnergy(year.months[m], plane);
-    return energy;
+    return kWp * days[qsizetype(month)] * (1.0 - systemLoss) * dayEnergyKWh;
 }
 
 double yearSunshinePercent(const ClimateStation &station)
@@ -145,6 +170,12 @@ double yearSunshinePercent(const ClimateStation &station)
 
 double hourIncidenceIntegral(const SolarGeometry::Incidence &incidence, const SolarHour &hour)
 {
+    return hourIncidenceIntegral(incidence, hour, std::hypot(incidence.b, incidence.c));
+}
+
+double hourIncidenceIntegral(const SolarGeometry::Incidence &incidence, const SolarHour &hour,
+                             double extremum)
+{
     const auto [a, b, c] = incidence;
     const double atFrom = a + b * hour.cosFrom + c * hour.sinFrom;
     const double atTo = a + b * hour.cosTo + c * hour.sinTo;
@@ -153,7 +184,6 @@ double hourIncidenceIntegral(const SolarGeometry::Incidence &incidence, const So
     // inside it shows in the slopes at its ends.
     const double slopeFrom = -b * hour.sinFrom + c * hour.cosFrom;
     const double slopeTo = -b * hour.sinTo + c * hour.cosTo;
-    const double extremum = std::hypot(b, c);
     if (atFrom >= 0.0 && atTo >= 0.0 && !(slopeFrom < 0.0 && slopeTo > 0.0 && a - extremum < 0.0))
         return a * (hour.to - hour.from) + b * (hour.sinTo - hour.sinFrom) -
                c * (hour.cosTo - hour.cosFrom);
@@ -330,6 +360,14 @@ SolarMonth solarMonth(double latitudeDeg, int month, double sunshinePercent,
                 degrees(std::acos(std::min(1.0, hour.meanCosZenith))), extraterrestrialNormalWm2);
         }
     }
+    for (int h = 1; h < result.hourCount; ++h) {
+        for (int earlier = 0; earlier < h; ++earlier) {
+            if (sameSun(result.hours[std::size_t(earlier)], result.hours[std::size_t(h)])) {
+                result.sameSunHoursBack[std::size_t(h)] = std::int8_t(h - earlier);
+                break;
+            }
+        }
+    }
     return result;
 }
 
@@ -347,12 +385,13 @@ SolarYear solarYear(const ClimateStation &station, double latitudeDeg)
 double planeOfArrayKWhM2(const SolarMonth &month, double latitudeDeg, double tiltDeg,
                          double azimuthDeg)
 {
-    const Plane plane = planeOf(latitudeDeg, tiltDeg, azimuthDeg);
+    const Plane plane = planeOf(tiltDeg);
     const SolarGeometry::Incidence incidence =
         SolarGeometry::incidenceOnPlane(latitudeDeg, month.declinationDeg, tiltDeg, azimuthDeg);
     double total = 0.0;
     for (int h = 0; h < month.hourCount; ++h) {
-        const PlaneHour on = planeHour(month.hours[std::size_t(h)], incidence, plane);
+        const SolarHour &hour = month.hours[std::size_t(h)];
+        const PlaneHour on = planeHour(hour, hourIncidenceIntegral(incidence, hour), plane);
         total += on.beam + on.sky + on.ground;
     }
     return total;
@@ -365,7 +404,15 @@ double defaultAzimuthDeg(double latitudeDeg)
 
 MonthlyValues monthlyEnergyKWh(const SolarYear &year, double kWp, double tiltDeg, double azimuthDeg)
 {
-    return energyOf(year, kWp, planeOf(year.latitudeDeg, tiltDeg, azimuthDeg));
+    const Plane plane = planeOf(tiltDeg);
+    MonthlyValues energy{};
+    for (std::size_t m = 0; m < year.months.size(); ++m) {
+        const SolarMonth &month = year.months[m];
+        const SolarGeometry::Incidence incidence = SolarGeometry::incidenceOnPlane(
+            year.latitudeDeg, month.declinationDeg, tiltDeg, azimuthDeg);
+        energy[m] = monthEnergy(m, kWp, dayEnergy(month, plane, incidence, SameSun::Recompute));
+    }
+    return energy;
 }
 
 MonthlyValues monthlyEnergyKWh(const ClimateStation &station, double latitudeDeg, double kWp,
@@ -374,16 +421,40 @@ MonthlyValues monthlyEnergyKWh(const ClimateStation &station, double latitudeDeg
     return monthlyEnergyKWh(solarYear(station, latitudeDeg), kWp, tiltDeg, azimuthDeg);
 }
 
+TiltYields yearYieldsKWhPerKWp(const SolarYear &year, double azimuthDeg)
+{
+    // The sines of the place, the months' declinations and the azimuth are the same for every
+    // tilt: worked out once here, they give the very incidences that each plane would.
+    const SolarGeometry::SineCosine latitude = SolarGeometry::sineCosineOfDegrees(year.latitudeDeg);
+    const SolarGeometry::SineCosine azimuth = SolarGeometry::sineCosineOfDegrees(azimuthDeg);
+    std::array<SolarGeometry::SineCosine, 12> declinations{};
+    for (std::size_t m = 0; m < year.months.size(); ++m)
+        declinations[m] = SolarGeometry::sineCosineOfDegrees(year.months[m].declinationDeg);
+    TiltYields yields{};
+    for (std::size_t t = 0; t < yields.size(); ++t) {
+        const double tiltDeg = minTiltDeg + double(t);
+        const Plane plane = planeOf(tiltDeg);
+        MonthlyValues energy{};
+        for (std::size_t m = 0; m < year.months.size(); ++m) {
+            const SolarGeometry::Incidence incidence =
+                SolarGeometry::incidenceOnPlane(latitude, declinations[m], plane.tilt, azimuth);
+            energy[m] =
+                monthEnergy(m, 1.0, dayEnergy(year.months[m], plane, incidence, SameSun::Reuse));
+        }
+        yields[t] = yearTotal(energy);
+    }
+    return yields;
+}
+
 int optimalTiltDeg(const SolarYear &year, double azimuthDeg)
 {
+    const TiltYields yields = yearYieldsKWhPerKWp(year, azimuthDeg);
     int best = 0;
     double bestYield = -1.0;
-    for (int tilt = int(minTiltDeg); tilt <= int(maxTiltDeg); ++tilt) {
-        const double yield =
-            yearTotal(energyOf(year, 1.0, planeOf(year.latitudeDeg, tilt, azimuthDeg)));
-        if (yield > bestYield) {
-            bestYield = yield;
-            best = tilt;
+    for (std::size_t t = 0; t < yields.size(); ++t) {
+        if (yields[t] > bestYield) {
+            bestYield = yields[t];
+            best = int(minTiltDeg) + int(t);
         }
     }
     return best;

@@ -4,6 +4,7 @@
 #include "engine/SolarGeometry.h"
 
 #include <array>
+#include <cstdint>
 
 // The photovoltaic half of the physically based estimate, hour by hour on the mean day of each
 // month (Klein's days): global irradiation from the sunshine fraction (Angstrom-Prescott with
@@ -100,6 +101,9 @@ struct SolarHour
 // positiveIncidenceIntegral over the hour's sunlit part, from the hour's stored sines and
 // cosines: the tilt search's inner loop.
 double hourIncidenceIntegral(const SolarGeometry::Incidence &incidence, const SolarHour &hour);
+// The same with hypot(b, c) of the incidence given, for callers that reuse it over a day.
+double hourIncidenceIntegral(const SolarGeometry::Incidence &incidence, const SolarHour &hour,
+                             double extremum);
 
 // What a month contributes before the plane's orientation enters.
 struct SolarMonth
@@ -114,6 +118,8 @@ struct SolarMonth
     double windMs = 0.0;
     std::array<SolarHour, 24> hours{};
     int hourCount = 0;
+    // For each hour, how many hours earlier the same sun was (bit for bit), 0 for none.
+    std::array<std::int8_t, 24> sameSunHoursBack{};
 };
 
 // Month 0 is January.
@@ -141,6 +147,11 @@ MonthlyValues monthlyEnergyKWh(const SolarYear &year, double kWp, double tiltDeg
                                double azimuthDeg);
 MonthlyValues monthlyEnergyKWh(const ClimateStation &station, double latitudeDeg, double kWp,
                                double tiltDeg, double azimuthDeg);
+
+// The yearly yield in kWh per kWp of each whole tilt from 0 to 90 degrees, bit for bit
+// yearTotal(monthlyEnergyKWh(year, 1, tilt, azimuthDeg)) but made at a fraction of the cost.
+using TiltYields = std::array<double, std::size_t(maxTiltDeg - minTiltDeg) + 1>;
+TiltYields yearYieldsKWhPerKWp(const SolarYear &year, double azimuthDeg);
 
 // The whole tilt from 0 to 90 degrees of the highest yearly yield; of equal ones the smaller.
 int optimalTiltDeg(const SolarYear &year, double azimuthDeg);

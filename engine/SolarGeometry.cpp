@@ -32,18 +32,25 @@ double sunsetHourAngle(double latitude, double declination)
 
 } // namespace
 
+SineCosine sineCosineOfDegrees(double degrees)
+{
+    const double angle = radians(degrees);
+    return {std::sin(angle), std::cos(angle)};
+}
+
+Incidence incidenceOnPlane(SineCosine latitude, SineCosine declination, SineCosine tilt,
+                           SineCosine azimuth)
+{
+    return {declination.sin * (latitude.sin * tilt.cos - latitude.cos * tilt.sin * azimuth.cos),
+            declination.cos * (latitude.cos * tilt.cos + latitude.sin * tilt.sin * azimuth.cos),
+            declination.cos * tilt.sin * azimuth.sin};
+}
+
 Incidence incidenceOnPlane(double latitudeDeg, double declinationDeg, double tiltDeg,
                            double azimuthDeg)
 {
-    const double lat = radians(latitudeDeg);
-    const double decl = radians(declinationDeg);
-    const double tilt = radians(tiltDeg);
-    const double azimuth = radians(azimuthDeg);
-    return {std::sin(decl) * (std::sin(lat) * std::cos(tilt) -
-                              std::cos(lat) * std::sin(tilt) * std::cos(azimuth)),
-            std::cos(decl) * (std::cos(lat) * std::cos(tilt) +
-                              std::sin(lat) * std::sin(tilt) * std::cos(azimuth)),
-            std::cos(decl) * std::sin(tilt) * std::sin(azimuth)};
+    return incidenceOnPlane(sineCosineOfDegrees(latitudeDeg), sineCosineOfDegrees(declinationDeg),
+                            sineCosineOfDegrees(tiltDeg), sineCosineOfDegrees(azimuthDeg));
 }
 
 double positiveIncidenceIntegral(const Incidence &incidence, double from, double to)

@@ -37,6 +37,16 @@ struct Incidence
 Incidence incidenceOnPlane(double latitudeDeg, double declinationDeg, double tiltDeg,
                            double azimuthDeg);
 
+// An angle's sine and cosine, for callers that form many planes from the same angles.
+struct SineCosine
+{
+    double sin = 0.0;
+    double cos = 0.0;
+};
+SineCosine sineCosineOfDegrees(double degrees);
+Incidence incidenceOnPlane(SineCosine latitude, SineCosine declination, SineCosine tilt,
+                           SineCosine azimuth);
+
 // The integral of max(0, a + b cos w + c sin w) over w from `from` to `to` (radians, from <= to,
 // at most a day apart).
 double positiveIncidenceIntegral(const Incidence &incidence, double from, double to);

@@ -5,7 +5,9 @@
 
 #include <QTest>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 using namespace SolarGeometry;
@@ -444,6 +446,54 @@ private Q_SLOTS:
         }
         if (azimuth == 180.0 && latitude > 0.0)
             QCOMPARE(best, 0);
+    }
+
+    // The sweep over the tilts that the optimal tilt is chosen from gives, for every whole
+    // tilt from flat to vertical, the very year of that single plane: same bits, in both
+    // hemispheres, inside the polar circles and for planes facing east, west or the pole.
+    void tiltSweepIsEachPlaneBitForBit_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("azimuth");
+        QTest::newRow("Roma, south") << 41.885662 << 0.0;
+        QTest::newRow("Palermo, south-west") << 38.1157 << 35.0;
+        QTest::newRow("Sydney, north") << -33.9 << 180.0;
+        QTest::newRow("Sydney, south") << -33.9 << 0.0;
+        QTest::newRow("Cape Town, north-east") << -33.92 << -135.0;
+        QTest::newRow("Tromso, polar night and day") << 69.6 << 0.0;
+        QTest::newRow("Longyearbyen") << 78.22 << 0.0;
+        QTest::newRow("McMurdo") << -77.85 << 180.0;
+        QTest::newRow("equator") << 0.0 << 0.0;
+        QTest::newRow("tropic, east") << 23.4 << -90.0;
+        QTest::newRow("Milano, west") << 45.46 << 90.0;
+        QTest::newRow("facing the pole") << 45.0 << 180.0;
+        QTest::newRow("facing the pole, west side") << 45.0 << -180.0;
+    }
+    void tiltSweepIsEachPlaneBitForBit()
+    {
+        QFETCH(double, latitude);
+        QFETCH(double, azimuth);
+        ClimateStation station;
+        for (std::size_t m = 0; m < 12; ++m) {
+            station.sunshinePercent[m] = float(25.0 + 5.0 * double(m % 7));
+            station.temperatureC[m] = float(-8.0 + 2.5 * double(m));
+            station.windMs[m] = float(1.0 + 0.5 * double(m % 5));
+        }
+        const PhysicalSolar::SolarYear year = PhysicalSolar::solarYear(station, latitude);
+        const PhysicalSolar::TiltYields sweep = PhysicalSolar::yearYieldsKWhPerKWp(year, azimuth);
+        int best = 0;
+        for (int tilt = 0; tilt <= 90; ++tilt) {
+            const double plane =
+                yearTotal(PhysicalSolar::monthlyEnergyKWh(year, 1.0, tilt, azimuth));
+            QVERIFY2(std::bit_cast<std::uint64_t>(sweep[std::size_t(tilt)]) ==
+                         std::bit_cast<std::uint64_t>(plane),
+                     qPrintable(u"tilt %1: %2 against %3"_qs.arg(tilt)
+                                    .arg(sweep[std::size_t(tilt)], 0, 'g', 17)
+                                    .arg(plane, 0, 'g', 17)));
+            if (plane > yearTotal(PhysicalSolar::monthlyEnergyKWh(year, 1.0, best, azimuth)))
+                best = tilt;
+        }
+        QCOMPARE(PhysicalSolar::optimalTiltDeg(year, azimuth), best);
     }
 
     // The energy scales with the size; per kWh/m2 on the plane a mild month converts 70-90 %
