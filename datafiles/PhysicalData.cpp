@@ -1,13 +1,15 @@
 #include "datafiles/PhysicalData.h"
 
 #include "datafiles/ClimateStationTable.h"
+#include "datafiles/EconomicsDefaults.h"
 #include "datafiles/TurbineLibrary.h"
 
 PhysicalData::PhysicalData(const ResourceRoot &root)
     : m_stations([root] { return ClimateStationTable::load(root); }),
       m_turbines([root] { return TurbineLibrary::load(root); }),
       m_placeReferences([root] { return PlaceClimateTable::load(root); }),
-      m_land([root] { return LandOutline::load(root); })
+      m_land([root] { return LandOutline::load(root); }),
+      m_economicsDefaults([root] { return EconomicsDefaults::load(root); })
 {
 }
 
@@ -35,6 +37,11 @@ const QHash<QString, PlaceClimateReference> &PhysicalData::placeReferences()
 const LandOutline &PhysicalData::land()
 {
     return m_land.get();
+}
+
+const std::optional<Economics::Defaults> &PhysicalData::economicsDefaults()
+{
+    return m_economicsDefaults.get();
 }
 
 void PhysicalData::providePlaceReferences(QHash<QString, PlaceClimateReference> references)

@@ -5,6 +5,7 @@
 #include "datafiles/ResourceFile.h"
 #include "datafiles/ResourceRoot.h"
 #include "engine/ClimateStation.h"
+#include "engine/Economics.h"
 #include "engine/Location.h"
 #include "engine/PhysicalEstimate.h"
 #include "engine/PowerCurve.h"
@@ -17,9 +18,10 @@
 #include <vector>
 
 // The shipped data of the physically based estimate: the station climatology, the turbine
-// library, the table places' altitudes and the land outlines. Each file is read from `root` on
-// first use, by whichever thread asks first, and kept. The application wires in the shared
-// instance, of the embedded files; the estimator and tests make their own.
+// library, the table places' altitudes, the land outlines and the money figures' defaults. Each
+// file is read from `root` on first use, by whichever thread asks first, and kept. The
+// application wires in the shared instance, of the embedded files; the estimator and tests make
+// their own.
 class PhysicalData
 {
 public:
@@ -36,6 +38,8 @@ public:
     const std::vector<Turbine> &turbines();
     const QHash<QString, PlaceClimateReference> &placeReferences();
     const LandOutline &land();
+    // Nothing when the file cannot be read (a diagnostic says why).
+    const std::optional<Economics::Defaults> &economicsDefaults();
     // Hands over the table's references when they were read with the table, so the file is not
     // read a second time; ignored once they are loaded.
     void providePlaceReferences(QHash<QString, PlaceClimateReference> references);
@@ -79,4 +83,5 @@ private:
     LazyResource<std::vector<Turbine>> m_turbines;
     LazyResource<QHash<QString, PlaceClimateReference>> m_placeReferences;
     LazyResource<LandOutline> m_land;
+    LazyResource<std::optional<Economics::Defaults>> m_economicsDefaults;
 };

@@ -7,8 +7,9 @@
 
 // The largest data files read, far above the shipped ones (the municipality table is 0.9 MB,
 // the largest outline file 0.7 MB, the full-resolution outlines of the raw data up to 3.6 MB,
-// the station climatology 2.2 MB, the turbine library 16 KB). Every data file has its own;
-// a new one adds its limit here and reads through ResourceFile or SafeFileRead.
+// the station climatology 2.2 MB, the turbine library 16 KB, the money figures' defaults 3 KB).
+// Every data file has its own; a new one adds its limit here and reads through ResourceFile or
+// SafeFileRead.
 namespace DataFileLimits {
 constexpr qint64 table = qint64{16} * 1024 * 1024;
 constexpr qint64 geoJson = qint64{32} * 1024 * 1024;
@@ -17,6 +18,7 @@ constexpr qint64 climateStations = qint64{32} * 1024 * 1024;
 constexpr qint64 turbineLibrary = qint64{1024} * 1024;
 // The land outlines (land_50m.bin, 0.47 MB).
 constexpr qint64 landOutline = qint64{8} * 1024 * 1024;
+constexpr qint64 economicsDefaults = qint64{256} * 1024;
 // The world gazetteer (gazetteer.bin, some 7.5 MB).
 constexpr qint64 gazetteer = qint64{64} * 1024 * 1024;
 } // namespace DataFileLimits

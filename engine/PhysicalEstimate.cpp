@@ -61,22 +61,19 @@ std::vector<Warning> warningsOf(const Estimate &estimate, bool altitudeKnown)
 
 } // namespace
 
-std::optional<Estimate> estimate(const ClimateStations &stations, const Place &place,
-                                 const Options &options)
+namespace {
+
+// The place's altitude, else the station's, else none (sea level, and a warning).
+std::optional<double> altitudeOf(const Place &place, const ClimateStation &station)
 {
-    const std::optional<StationMatch> match = chooseStation(stations, place);
-    if (!match)
-        return std::nullopt;
-    const ClimateStation station = stations.station(match->index);
-    // The place's altitude, else the station's, else sea level (and a warning).
-    const std::optional<double> altitude =
-        place.altitudeM ? place.altitudeM : knownElevation(station.elevationM);
+    return place.altitudeM ? place.altitudeM : knownElevation(station.elevationM);
+}
 
-    Estimate result;
-    result.station = {station.id,        station.name,       station.latitude,
-                      station.longitude, station.elevationM, match->distanceKm};
+} // namespace
 
-    Wind &wind = result.wind;
+Wind windEstimate(const ClimateStation &station, const Place &place, const Options &options)
+{
+    Wind wind;
     wind.turbine = options.turbine.name;
     wind.ratedKW = options.turbine.ratedKW;
     wind.rotorM = options.turbine.rotorM;
@@ -86,8 +83,9 @@ std::optional<Estimate> estimate(const ClimateStations &stations, const Place &p
     wind.roughnessM = PhysicalWind::roughnessLengthM(options.site);
     wind.weibullK = options.weibullK;
     wind.lossFactor = PhysicalWind::lossFactor;
-    const PhysicalWind::MonthlyWind monthly = PhysicalWind::monthlyWind(
-        station, altitude.value_or(0.0), place.latitude, options.hubHeightM, options.site);
+    const PhysicalWind::MonthlyWind monthly =
+        PhysicalWind::monthlyWind(station, altitudeOf(place, station).value_or(0.0), place.latitude,
+                                  options.hubHeightM, options.site);
     const PhysicalWind::CurveQuadrature curve(options.turbine.curve);
     wind.monthlyKWh =
         PhysicalWind::monthlyEnergyKWh(monthly, curve, options.weibullK, options.quantity);
@@ -97,6 +95,21 @@ std::optional<Estimate> estimate(const ClimateStations &stations, const Place &p
     wind.rangeKWh = PhysicalWind::yearRangeKWh(monthly, curve, options.weibullK, options.quantity);
     wind.referencePowerKW = PhysicalWind::referencePowerKW(options.turbine.curve);
     wind.referenceAnnualKWh = PhysicalWind::referenceAnnualKWh(options.turbine.curve);
+    return wind;
+}
+
+std::optional<Estimate> estimate(const ClimateStations &stations, const Place &place,
+                                 const Options &options)
+{
+    const std::optional<StationMatch> match = chooseStation(stations, place);
+    if (!match)
+        return std::nullopt;
+    const ClimateStation station = stations.station(match->index);
+
+    Estimate result;
+    result.station = {station.id,        station.name,       station.latitude,
+                      station.longitude, station.elevationM, match->distanceKm};
+    result.wind = windEstimate(station, place, options);
 
     Pv &pv = result.pv;
     pv.kWp = options.kWp;
@@ -111,7 +124,7 @@ std::optional<Estimate> estimate(const ClimateStations &stations, const Place &p
     pv.specificYield = pv.annualKWh / options.kWp;
     pv.rangeKWh = pvRangeKWh(pv.annualKWh);
 
-    result.warnings = warningsOf(result, altitude.has_value());
+    result.warnings = warningsOf(result, altitudeOf(place, station).has_value());
     return result;
 }
 

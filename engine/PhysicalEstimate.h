@@ -134,6 +134,10 @@ std::optional<double> knownElevation(const std::optional<double> &elevationM);
 // that lies more than maxStationDistanceKm away or the position is not finite.
 std::optional<StationMatch> chooseStation(const ClimateStations &stations, const Place &place);
 
+// The wind half alone at `place` with its station already chosen: what comparing turbines at
+// one place needs.
+Wind windEstimate(const ClimateStation &station, const Place &place, const Options &options);
+
 // The estimate for valid options; nothing when no station lies near enough.
 std::optional<Estimate> estimate(const ClimateStations &stations, const Place &place,
                                  const Options &options);

@@ -38,6 +38,8 @@ What comes from where (the README's "Dati" section credits every source):
   divisions), with their first-order division's name and the country's Italian and English
   name, a word index of their Latin-script names and a grid of one-degree cells, in the
   binary form described at GAZETTEER_FORMAT.
+- economics_it.json: the hand-written defaults of the money figures in resources/src, copied
+  as they are once every input is checked to have a value, a source and a date.
 """
 
 import csv
@@ -1241,6 +1243,37 @@ def gazetteer_bytes(places, country_names, admin_names):
     return b"".join(pad4(bytes(part)) for part in sections)
 
 
+ECONOMICS_INPUTS = ("priceEURPerKWh", "selfUseShare", "discountRate")
+ECONOMICS_TECHNOLOGIES = {
+    "wind": ("costEURPerKW", "omShare", "feedInEURPerKWh", "deductionShare", "years"),
+    "pv": ("costEURPerKWp", "omShare", "feedInEURPerKWh", "deductionShare", "years"),
+}
+
+
+def check_economics_input(node, what):
+    if not isinstance(node, dict) or set(node) != {"value", "source", "date"}:
+        raise BuildError("economics_it.json: %s needs exactly value, source and date" % what)
+    if not isinstance(node["value"], (int, float)) or node["value"] < 0:
+        raise BuildError("economics_it.json: %s is not a number of at least 0" % what)
+    if not node["source"].strip() or not re.fullmatch(r"\d{4}(-\d{2}-\d{2})?", node["date"]):
+        raise BuildError("economics_it.json: %s has no source or no date" % what)
+
+
+def build_economics(out):
+    with open(os.path.join(LOGO_SOURCES, "economics_it.json"), "rb") as f:
+        raw = f.read()
+    document = json.loads(raw.decode("utf-8"))
+    if not re.fullmatch(r"\d{4}-\d{2}-\d{2}", document.get("sourcesDate", "")):
+        raise BuildError("economics_it.json: sourcesDate is not a date")
+    for name in ECONOMICS_INPUTS:
+        check_economics_input(document.get(name), name)
+    for technology, names in ECONOMICS_TECHNOLOGIES.items():
+        for name in names:
+            check_economics_input(document.get(technology, {}).get(name), technology + "." + name)
+    with open(os.path.join(out, "economics_it.json"), "wb") as f:
+        f.write(raw)
+
+
 def render_svg(svg, png, width=None, height=None):
     command = ["rsvg-convert", "--format=png", "--output", png]
     if width is not None:
@@ -1293,6 +1326,7 @@ def main(argv):
     print("land_50m.bin: %d rings, %d points" % (land_rings, land_points))
     places, gazetteer = build_gazetteer(data, out)
     print("gazetteer.bin: %d places, %d bytes" % (places, len(gazetteer)))
+    build_economics(out)
     print("climate_stations.bin: %d stations; sam_wind_turbines.csv: %d turbines" % (stations, turbines))
     print("comuni_italia.csv: %d rows (%d positions away from the centroid)" % (rows, fallbacks))
     print("built into %s in %.1f s" % (out, time.monotonic() - started))
