@@ -1,6 +1,7 @@
 #include "cli/EstimateCommand.h"
 
 #include "cli/BatchFile.h"
+#include "cli/EconomicsJson.h"
 #include "cli/PhysicalJson.h"
 #include "controller/ConsoleLog.h"
 #include "controller/EstimateController.h"
@@ -71,6 +72,8 @@ struct Options
     QString resourceDirectory;
     PhysicalSettings physical;
     bool physicalGiven = false;
+    EconomicsJson::Overrides economics;
+    bool compare = false;
     QString pdfPath;
     QString csvPath;
     bool help = false;
@@ -156,6 +159,15 @@ Problem readFileName(Options &options, const QString &value, QString Options::*f
         return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand", "manca il valore di %1"),
                             QString::fromUtf16(option)};
     options.*field = value;
+    return std::nullopt;
+}
+
+// Reads one of the money's inputs into the options, or refuses it.
+Problem readEconomics(Options &options, const char16_t *option, const QString &value)
+{
+    const QString name = QString::fromUtf16(option);
+    if (const char *problem = EconomicsJson::apply(name, value, options.economics))
+        return UsageProblem{problem, QByteArrayView(problem).contains("%1") ? name : QString()};
     return std::nullopt;
 }
 
@@ -355,6 +367,28 @@ const OptionSpec optionTable[] = {
              {QT_TRANSLATE_NOOP("EstimateCommand",
                                 "--azimuth vuole un orientamento da -180 a 180 gradi")});
      }},
+    // The money's inputs (EconomicsJson reads and checks each) and the turbine comparison.
+    {u"--price", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) { return readEconomics(o, u"--price", v.at(0)); }},
+    {u"--self-use", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) { return readEconomics(o, u"--self-use", v.at(0)); }},
+    {u"--cost-wind", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) { return readEconomics(o, u"--cost-wind", v.at(0)); }},
+    {u"--cost-pv", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) { return readEconomics(o, u"--cost-pv", v.at(0)); }},
+    {u"--deduction-wind", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) {
+         return readEconomics(o, u"--deduction-wind", v.at(0));
+     }},
+    {u"--deduction-pv", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) { return readEconomics(o, u"--deduction-pv", v.at(0)); }},
+    {u"--discount", 1, Need::Nothing,
+     [](Options &o, const QStringList &v) { return readEconomics(o, u"--discount", v.at(0)); }},
+    {u"--compare", 0, Need::Nothing,
+     [](Options &o, const QStringList &) -> Problem {
+         o.compare = true;
+         return std::nullopt;
+     }},
 };
 
 // What the options read, taken together, allow; the first reason they do not.
@@ -393,7 +427,8 @@ Problem checkCombination(const Options &options)
             QT_TRANSLATE_NOOP("EstimateCommand", "--pick vale solo con --search e --find")};
     if (options.mode != Mode::Place && options.online)
         return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand", "--online vale solo con --place")};
-    if (listing && (options.kw != 2 || options.quantity != u"1" || options.physicalGiven))
+    if (listing && (options.kw != 2 || options.quantity != u"1" || options.physicalGiven ||
+                    !options.economics.isEmpty() || options.compare))
         return UsageProblem{
             QT_TRANSLATE_NOOP("EstimateCommand", "le opzioni della stima non valgono con %1"),
             options.mode == Mode::List ? u"--list"_qs : u"--list-turbines"_qs};
@@ -529,6 +564,10 @@ QJsonObject estimateObject(const EstimateController &view, const Location &place
         {u"solar"_qs, solar},
         {u"place"_qs, placeObject(place)},
         {u"physical"_qs, physicalJson(view.physicalEstimate())},
+        {u"economics"_qs, EconomicsJson::economicsJson(view.economics(), view.economicsInputs(),
+                                                       view.economicsDefaults()
+                                                           ? view.economicsDefaults()->sourcesDate
+                                                           : QString())},
     };
 }
 
@@ -591,6 +630,8 @@ int reportEstimate(const EstimateController &view, const Options &options, QText
     if (const int written = writeReportFiles(view, options, err); written != Success)
         return written;
     QJsonObject estimate = estimateObject(view, *place);
+    if (options.compare)
+        estimate.insert(u"comparison"_qs, EconomicsJson::comparisonJson(view.turbineComparison()));
     for (auto it = extra.begin(); it != extra.end(); ++it)
         estimate.insert(it.key(), it.value());
     out << QString::fromUtf8(QJsonDocument(estimate).toJson(QJsonDocument::Compact)) << '\n';
@@ -600,6 +641,9 @@ int reportEstimate(const EstimateController &view, const Options &options, QText
 void applySizing(EstimateController &view, const Options &options)
 {
     view.setPhysicalSettings(options.physical);
+    if (!options.economics.isEmpty())
+        view.setEconomicsInputs(options.economics.appliedTo(view.economicsInputs()));
+    view.setComparesTurbines(options.compare);
     view.setSelectedTurbineKW(options.kw);
     view.setQuantityString(options.quantity);
 }
@@ -1026,6 +1070,14 @@ QString helpText()
         "  --tilt GRADI        inclinazione dei moduli, da 0 a 90 (predefinita: l'ottimale)\n"
         "  --azimuth GRADI     orientamento, da -180 a 180, 0 sud, -90 est, 90 ovest\n"
         "                      (predefinito: verso l'equatore)\n"
+        "  --price EUR         prezzo dell'energia acquistata, €/kWh (predefinito 0,30)\n"
+        "  --self-use PCT      quota autoconsumata, % (predefinita 30)\n"
+        "  --cost-wind EUR     costo installato dell'eolico, €/kW (predefinito 6000)\n"
+        "  --cost-pv EUR       costo installato del fotovoltaico, €/kWp (predefinito 1800)\n"
+        "  --deduction-wind PCT, --deduction-pv PCT\n"
+        "                      detrazione fiscale in 10 rate annuali, % (predefinite 0 e 50)\n"
+        "  --discount PCT      tasso di sconto reale, % (predefinito 3)\n"
+        "  --compare           aggiunge \"comparison\": ogni turbina della libreria nel posto\n"
         "  --pdf FILE          scrive anche il rapporto in PDF (A4) in FILE\n"
         "  --csv FILE          scrive anche i dati mensili in CSV (UTF-8, \";\") in FILE\n"
         "  --resources DIR     legge i file di dati da DIR invece di quelli incorporati\n"

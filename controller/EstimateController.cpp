@@ -145,9 +145,14 @@ QString EstimateController::copyText() const
     if (!m_detailsText.isEmpty())
         parts.append(m_detailsText);
     parts.append(m_resultText);
-    // A refused estimate's reason is said once, by the result.
-    if (!m_physicalResultText.isEmpty() && m_estimateStatus == EstimateStatus::Estimated)
-        parts.append(PhysicalResultText::title() + u'\n' + m_physicalResultText);
+    // A refused estimate's reason is said once, by the result; the money follows the physical
+    // lines.
+    if (!m_physicalResultText.isEmpty() && m_estimateStatus == EstimateStatus::Estimated) {
+        QString physical = PhysicalResultText::title() + u'\n' + m_physicalResultText;
+        if (!m_economicsResultText.isEmpty())
+            physical += u'\n' + m_economicsResultText;
+        parts.append(physical);
+    }
     return parts.join(u"\n\n"_qs);
 }
 
@@ -198,6 +203,7 @@ void EstimateController::refuseEstimate(EstimateStatus status, const QString &te
         clearEstimate();
     setResultText(text);
     setEstimateStatus(status);
+    setRuleNoteText(QString());
 }
 
 void EstimateController::clearEstimate()
@@ -293,6 +299,7 @@ void EstimateController::updatePhysicalEstimate(const std::optional<Location> &p
                 stations.station(*index), options->hubHeightM, options->site, *place->latitude);
     }
     setPhysicalTurbineSite(site);
+    updateEconomics(place, options);
 }
 
 // A place off the table stands at the terrain elevation of the nearest gazetteer place within
@@ -328,6 +335,7 @@ void EstimateController::showEstimate(const Location &place, qint64 quantity, bo
     setResultText(texts.result);
     setClimateMeasured(measured);
     setEstimateStatus(EstimateStatus::Estimated);
+    setRuleNoteText(ruleNoteFor(place, measured));
 }
 
 // ---- Start-up and change of country ----

@@ -4,6 +4,8 @@
 #include "controller/PhysicalSettings.h"
 #include "controller/PlaceIndex.h"
 #include "datafiles/OfflineDataStore.h"
+#include "engine/Economics.h"
+#include "engine/EstimateEconomics.h"
 #include "engine/Location.h"
 #include "engine/PhysicalEstimate.h"
 #include "engine/SolarData.h"
@@ -37,6 +39,8 @@ using OptionalDegrees = std::optional<double>;
 using OptionalGeoMap = std::optional<GeoMapData>;
 using OptionalPhysicalEstimate = std::optional<PhysicalEstimate::Estimate>;
 using OptionalTurbineSite = std::optional<PhysicalWind::TurbineSite>;
+using OptionalEconomics = std::optional<EstimateEconomics::Results>;
+using TurbineComparison = std::vector<EstimateEconomics::Row>;
 
 // What the controller is given to reach data and services. Any online service may be absent
 // (a build or a test without network): its flows then end as a failed exchange would. Without
@@ -81,6 +85,10 @@ class EstimateController : public QObject
                    selectedProvinceChanged)
     Q_PROPERTY(PhysicalSettings physicalSettings READ physicalSettings WRITE setPhysicalSettings
                    NOTIFY physicalSettingsChanged)
+    Q_PROPERTY(Economics::Inputs economicsInputs READ economicsInputs WRITE setEconomicsInputs
+                   NOTIFY economicsInputsChanged)
+    Q_PROPERTY(bool comparesTurbines READ comparesTurbines WRITE setComparesTurbines NOTIFY
+                   comparesTurbinesChanged)
 
     // ---- Outputs ----
     Q_PROPERTY(LocationMap allLocations READ allLocations NOTIFY allLocationsChanged)
@@ -113,6 +121,12 @@ class EstimateController : public QObject
                    physicalTurbineSiteChanged)
     Q_PROPERTY(
         QString offlineSearchNotice READ offlineSearchNotice NOTIFY offlineSearchNoticeChanged)
+    Q_PROPERTY(OptionalEconomics economics READ economics NOTIFY economicsChanged)
+    Q_PROPERTY(
+        QString economicsResultText READ economicsResultText NOTIFY economicsResultTextChanged)
+    Q_PROPERTY(
+        TurbineComparison turbineComparison READ turbineComparison NOTIFY turbineComparisonChanged)
+    Q_PROPERTY(QString ruleNoteText READ ruleNoteText NOTIFY ruleNoteTextChanged)
 
 public:
     // Whether the result texts describe an estimate, or say why there is none.
@@ -144,6 +158,14 @@ public:
     // Settings that cannot be used are refused: the old ones stay and physicalSettingsProblem
     // says why. Usable ones clear it and redo the physical estimate at once.
     void setPhysicalSettings(const PhysicalSettings &value);
+    // The money figures' inputs: the shipped defaults until set. Inputs that cannot be used
+    // (Economics::invalidField) are refused and the old ones stay.
+    Economics::Inputs economicsInputs() const;
+    void setEconomicsInputs(const Economics::Inputs &value);
+    // Whether every turbine of the library is estimated at the place too (turbineComparison);
+    // off by default, as it is some fifty estimates.
+    bool comparesTurbines() const { return m_comparesTurbines; }
+    void setComparesTurbines(bool value);
 
     // ---- Outputs ----
     const LocationMap &allLocations() const { return m_allLocations; }
@@ -190,6 +212,24 @@ public:
     // its reason, or found nothing), or why a failed search left the list as it was; empty
     // while the list holds the online service's hits.
     QString offlineSearchNotice() const { return m_offlineSearchNotice; }
+    // The money of the physical estimate with economicsInputs, when there is one.
+    const OptionalEconomics &economics() const { return m_economics; }
+    // The card's lines on the money (EconomicsText::compose), or an empty text.
+    QString economicsResultText() const { return m_economicsResultText; }
+    // Every turbine of the library at the place, largest yearly energy first, while
+    // comparesTurbines; else empty.
+    const TurbineComparison &turbineComparison() const { return m_turbineComparison; }
+    // The same made now when comparesTurbines is off (for a report).
+    TurbineComparison turbineComparisonNow() const;
+    // The line under the rule-based result: what its figure is and which figure sizes an
+    // installation (EconomicsText::ruleNote); empty without an estimate.
+    QString ruleNoteText() const { return m_ruleNoteText; }
+    // Whether the rule-based estimate of the selected place rests on the default yields, not
+    // on figures of the place ("valori predefiniti, nessun dato locale").
+    bool ruleUsesDefaultYields() const;
+    // The shipped defaults and their sources; nothing without physical data or when the file
+    // cannot be read.
+    const std::optional<Economics::Defaults> &economicsDefaults() const;
     // The library's turbines, which the settings may name; none without physical data.
     const std::vector<Turbine> &physicalTurbines() const;
 
@@ -275,6 +315,12 @@ Q_SIGNALS:
     void physicalResultTextChanged();
     void physicalTurbineSiteChanged();
     void offlineSearchNoticeChanged();
+    void economicsInputsChanged();
+    void comparesTurbinesChanged();
+    void economicsChanged();
+    void economicsResultTextChanged();
+    void turbineComparisonChanged();
+    void ruleNoteTextChanged();
     // An online task (search, climate download or globe tap) has ended, applied or not.
     void taskFinished();
 
@@ -393,6 +439,20 @@ private:
     // Lists the gazetteer's hits of `query` in place of the online ones, under `notice`; false,
     // changing nothing, when it has none.
     bool showOfflineHits(const QString &query, const QString &notice);
+    // The money and the comparison of the physical estimate just made for `place`.
+    void updateEconomics(const std::optional<Location> &place,
+                         const std::optional<PhysicalEstimate::Options> &options);
+    // The money again for new inputs, on the energies already estimated.
+    void reevaluateEconomics();
+    // The money of the estimate and `comparison` with its paybacks, as the window shows them.
+    void applyEconomics(TurbineComparison comparison);
+    void setEconomics(const OptionalEconomics &value);
+    void setEconomicsResultText(const QString &value);
+    void setTurbineComparison(const TurbineComparison &value);
+    void setRuleNoteText(const QString &value);
+    // The line under the rule's result for `place`, its climate downloaded or synthesised.
+    QString ruleNoteFor(const Location &place, bool measured) const;
+    bool usesDefaultYields(const Location &place, bool measured) const;
 
     const Country &country() const { return CountryCatalogue::country(m_selectedCountry); }
     void computeOffline(const Location &place, double perKWYield);
@@ -466,6 +526,12 @@ private:
     // point, or the gazetteer's hits of a search.
     QSet<QString> m_offlineLabels;
     QString m_offlineSearchNotice;
+    std::optional<Economics::Inputs> m_economicsInputs;
+    bool m_comparesTurbines = false;
+    OptionalEconomics m_economics;
+    QString m_economicsResultText;
+    TurbineComparison m_turbineComparison;
+    QString m_ruleNoteText;
 
     QLocale m_numberLocale{QLocale::Italian, QLocale::Italy};
     // Why the online list holds no place, after a search that found nothing.

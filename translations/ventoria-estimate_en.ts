@@ -200,6 +200,34 @@
         <translation>%1 rows estimated</translation>
     </message>
     <message>
+        <source>--price vuole un prezzo da 0 a 5 €/kWh</source>
+        <translation>--price needs a price from 0 to 5 €/kWh</translation>
+    </message>
+    <message>
+        <source>--self-use vuole una quota da 0 a 100 %</source>
+        <translation>--self-use needs a share from 0 to 100 %</translation>
+    </message>
+    <message>
+        <source>--cost-wind vuole un costo da 0 a 100000 €/kW</source>
+        <translation>--cost-wind needs a cost from 0 to 100000 €/kW</translation>
+    </message>
+    <message>
+        <source>--cost-pv vuole un costo da 0 a 100000 €/kWp</source>
+        <translation>--cost-pv needs a cost from 0 to 100000 €/kWp</translation>
+    </message>
+    <message>
+        <source>--deduction-wind vuole una quota da 0 a 100 %</source>
+        <translation>--deduction-wind needs a share from 0 to 100 %</translation>
+    </message>
+    <message>
+        <source>--deduction-pv vuole una quota da 0 a 100 %</source>
+        <translation>--deduction-pv needs a share from 0 to 100 %</translation>
+    </message>
+    <message>
+        <source>--discount vuole un tasso da 0 a 50 %</source>
+        <translation>--discount needs a rate from 0 to 50 %</translation>
+    </message>
+    <message>
         <source>Uso: ventoria-estimate MODO [OPZIONI]
 
 Stima la produzione annua di piccole turbine eoliche e di un impianto fotovoltaico
@@ -239,6 +267,14 @@ Opzioni:
   --tilt GRADI        inclinazione dei moduli, da 0 a 90 (predefinita: l&apos;ottimale)
   --azimuth GRADI     orientamento, da -180 a 180, 0 sud, -90 est, 90 ovest
                       (predefinito: verso l&apos;equatore)
+  --price EUR         prezzo dell&apos;energia acquistata, €/kWh (predefinito 0,30)
+  --self-use PCT      quota autoconsumata, % (predefinita 30)
+  --cost-wind EUR     costo installato dell&apos;eolico, €/kW (predefinito 6000)
+  --cost-pv EUR       costo installato del fotovoltaico, €/kWp (predefinito 1800)
+  --deduction-wind PCT, --deduction-pv PCT
+                      detrazione fiscale in 10 rate annuali, % (predefinite 0 e 50)
+  --discount PCT      tasso di sconto reale, % (predefinito 3)
+  --compare           aggiunge &quot;comparison&quot;: ogni turbina della libreria nel posto
   --pdf FILE          scrive anche il rapporto in PDF (A4) in FILE
   --csv FILE          scrive anche i dati mensili in CSV (UTF-8, &quot;;&quot;) in FILE
   --resources DIR     legge i file di dati da DIR invece di quelli incorporati
@@ -296,6 +332,14 @@ Options:
   --tilt DEGREES      tilt of the modules, from 0 to 90 (default: the optimum)
   --azimuth DEGREES   orientation, from -180 to 180, 0 south, -90 east, 90 west
                       (default: facing the equator)
+  --price EUR         price of the energy bought, €/kWh (default 0.30)
+  --self-use PCT      self-used share, % (default 30)
+  --cost-wind EUR     installed cost of the wind turbines, €/kW (default 6000)
+  --cost-pv EUR       installed cost of the photovoltaic plant, €/kWp (default 1800)
+  --deduction-wind PCT, --deduction-pv PCT
+                      tax deduction in 10 yearly instalments, % (defaults 0 and 50)
+  --discount PCT      real discount rate, % (default 3)
+  --compare           adds &quot;comparison&quot;: every turbine of the library at the place
   --pdf FILE          also writes the report as a PDF (A4) to FILE
   --csv FILE          also writes the monthly data as CSV (UTF-8, &quot;;&quot;) to FILE
   --resources DIR     reads the data files from DIR instead of the embedded ones

@@ -166,6 +166,73 @@
     </message>
 </context>
 <context>
+    <name>EconomicsText</name>
+    <message>
+        <source>Convenienza</source>
+        <translation>Value for Money</translation>
+    </message>
+    <message>
+        <source>Rientro: non si ripaga in %1 anni</source>
+        <translation>Payback: does not pay back in %1 years</translation>
+    </message>
+    <message>
+        <source>Rientro: %1 anni (tra %2 e oltre %3)</source>
+        <translation>Payback: %1 years (between %2 and over %3)</translation>
+    </message>
+    <message>
+        <source>Rientro: %1 anni</source>
+        <translation>Payback: %1 years</translation>
+    </message>
+    <message>
+        <source>Rientro: %1 anni (tra %2 e %3)</source>
+        <translation>Payback: %1 years (between %2 and %3)</translation>
+    </message>
+    <message>
+        <source>Risparmio: %1 €/anno</source>
+        <translation>Saving: %1 €/year</translation>
+    </message>
+    <message>
+        <source>Eolico — %1, %2</source>
+        <translation>Wind — %1, %2</translation>
+    </message>
+    <message>
+        <source>Fotovoltaico — %1, %2</source>
+        <translation>Photovoltaic — %1, %2</translation>
+    </message>
+    <message>
+        <source>valori predefiniti, nessun dato locale</source>
+        <translation>default values, no local data</translation>
+    </message>
+    <message>
+        <source>La cifra qui sopra usa %1: non dice nulla del vento del posto.</source>
+        <translation>The figure above uses %1: it says nothing of the place&apos;s wind.</translation>
+    </message>
+    <message>
+        <source>La cifra qui sopra ordina le località secondo il loro vento: non è la produzione di una turbina reale.</source>
+        <translation>The figure above ranks places by their wind: it is not the output of a real turbine.</translation>
+    </message>
+    <message>
+        <source>Per dimensionare un impianto vale la Stima Fisica, con il suo intervallo e la convenienza.</source>
+        <translation>To size an installation, use the Physical Estimate, with its range and the money.</translation>
+    </message>
+    <message>
+        <source>Perché due stime?</source>
+        <translation>Why two estimates?</translation>
+    </message>
+    <message>
+        <source>La stima a regole dà a ogni località una resa dalla tabella dei comuni: serve a confrontare i luoghi tra loro secondo il vento, non a sapere quanto produrrà una turbina. La Stima Fisica fa passare il clima della stazione più vicina per la curva di potenza di una turbina reale e per i moduli fotovoltaici, e dice tra quali valori è plausibile: è questa la cifra con cui dimensionare un impianto e calcolarne il rientro, il risparmio, il valore attuale netto e il costo dell&apos;energia.</source>
+        <translation>The rule-based estimate gives each place a yield from the municipality table: it serves to compare places with each other by their wind, not to know how much a turbine will make. The Physical Estimate passes the nearest station&apos;s climate through the power curve of a real turbine and through the PV modules, and says between which values it is plausible: this is the figure to size an installation with and to work out its payback, saving, net present value and cost of energy.</translation>
+    </message>
+    <message>
+        <source>Fonti dei valori predefiniti (aggiornate al %1):</source>
+        <translation>Sources of the default values (as of %1):</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
     <name>GlobePainter</name>
     <message>
         <source>Trascina per ruotare • Tappa per selezionare</source>

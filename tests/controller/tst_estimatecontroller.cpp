@@ -701,8 +701,10 @@ private Q_SLOTS:
                  u"orientamento 0°\n"
                  u"Clima: ROME, 1,4 km (CRU CL 2.0, 1961–1990)\n"
                  u"Attenzione: vento scarso: fattore di capacità sotto il 2 %"_qs);
+        // The money follows the physical lines.
         QCOMPARE(view.copyText(), view.detailsText() + u"\n\n"_qs + view.resultText() +
-                                      u"\n\nStima Fisica\n"_qs + view.physicalResultText());
+                                      u"\n\nStima Fisica\n"_qs + view.physicalResultText() + u'\n' +
+                                      view.economicsResultText());
         QCOMPARE(view.physicalTurbineSite()->turbine.name, u"Hummer 3.1m 1kW"_qs);
         QVERIFY(view.physicalTurbineSite()->hubWindMs);
 

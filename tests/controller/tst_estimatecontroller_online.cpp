@@ -607,7 +607,10 @@ private Q_SLOTS:
             QCOMPARE(view->physicalResultText(),
                      PhysicalResultText::compose(view->physicalEstimate(), QString()));
         }
-        QVERIFY(view->copyText().endsWith(u"Stima Fisica\n"_qs + view->physicalResultText()));
+        // The money, when there is an estimate, follows the physical lines.
+        const QString money = view->economicsResultText();
+        QVERIFY(view->copyText().endsWith(u"Stima Fisica\n"_qs + view->physicalResultText() +
+                                          (money.isEmpty() ? QString() : u'\n' + money)));
 
         // The next place found online is no longer the point: its result has no such line.
         serveBothPlaces();

@@ -217,7 +217,8 @@ private Q_SLOTS:
         QVERIFY(card->textBox()->text().startsWith(u"Eolico: "_qs));
         window.findChild<QPushButton *>(u"copyButton"_qs)->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), controller->copyText());
-        QVERIFY(controller->copyText().endsWith(controller->physicalResultText()));
+        QVERIFY(controller->copyText().endsWith(controller->physicalResultText() + u'\n' +
+                                                controller->economicsResultText()));
 
         click(window.detailsPicker(), 2);
         QCOMPARE(window.viewState()->detailsTab(), WindowViewState::DetailsTab::Physical);
