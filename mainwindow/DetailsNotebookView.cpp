@@ -161,6 +161,13 @@ void DetailsNotebookView::setPhysicalSettingsFactory(std::function<QWidget *()> 
         rebuild();
 }
 
+void DetailsNotebookView::setPhysicalBelowFactory(std::function<QWidget *()> factory)
+{
+    m_physicalBelowFactory = std::move(factory);
+    if (m_physicalView)
+        rebuild();
+}
+
 void DetailsNotebookView::setCurrentDistribution(WindDistribution currentDistribution)
 {
     if (currentDistribution == m_currentDistribution)
@@ -373,7 +380,9 @@ QWidget *DetailsNotebookView::buildSolarTab()
 QWidget *DetailsNotebookView::buildPhysicalTab()
 {
     QWidget *settings = m_physicalSettingsFactory ? m_physicalSettingsFactory() : nullptr;
-    m_physicalView = new PhysicalDetailsView(m_arrangement == Arrangement::Compact, settings);
+    QWidget *below = m_physicalBelowFactory ? m_physicalBelowFactory() : nullptr;
+    m_physicalView =
+        new PhysicalDetailsView(m_arrangement == Arrangement::Compact, settings, below);
     m_physicalView->setDetails(m_physicalDetails);
     return m_physicalView;
 }

@@ -62,6 +62,8 @@ public:
     void setPhysicalDetails(PhysicalDetails physicalDetails);
     // Makes the physical tab's settings each time the tab is built; they belong to the window.
     void setPhysicalSettingsFactory(std::function<QWidget *()> factory);
+    // The same for what the tab shows below its charts.
+    void setPhysicalBelowFactory(std::function<QWidget *()> factory);
 
     // 0 shows the wind tab, physicalTab the physical estimate's, any other value the solar tab.
     bool showsWindTab() const { return m_activeDetailsTab == 0; }
@@ -91,6 +93,7 @@ private:
     QIcon m_copyIcon;
     PhysicalDetails m_physicalDetails;
     std::function<QWidget *()> m_physicalSettingsFactory;
+    std::function<QWidget *()> m_physicalBelowFactory;
 
     Arrangement m_arrangement = Arrangement::SideBySide;
     int m_builtKind = 0;

@@ -1,19 +1,24 @@
 #include "mainwindow/MainWindow.h"
 
+#include "controller/EconomicsText.h"
 #include "controller/EstimateController.h"
 #include "controller/PhysicalResultText.h"
 #include "mainwindow/DetailsNotebookView.h"
+#include "mainwindow/EconomicsPanel.h"
 #include "mainwindow/FocusRing.h"
 #include "mainwindow/MapAreaView.h"
 #include "mainwindow/PhysicalSettingsPanel.h"
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
 #include "mainwindow/Symbols.h"
+#include "mainwindow/TurbineComparisonView.h"
 #include "mainwindow/WindowViewState.h"
 #include "style/Theme.h"
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
@@ -138,6 +143,7 @@ QWidget *MainWindow::buildDetailColumn()
         Symbols::icon(Symbols::Symbol::DocOnDoc, Theme::color(Theme::ColorName::AccentText)));
     m_notebook->setPhysicalSettingsFactory(
         [this] { return new PhysicalSettingsPanel(m_controller); });
+    m_notebook->setPhysicalBelowFactory([this] { return buildDecisionRow(); });
     layout->addWidget(m_notebook, 0);
 
     connect(m_viewState, &WindowViewState::detailsTabChanged, this, &MainWindow::showDetails);
@@ -154,6 +160,34 @@ QWidget *MainWindow::buildDetailColumn()
     showDetails();
     showPhysicalDetails();
     return column;
+}
+
+QWidget *MainWindow::buildDecisionRow()
+{
+    auto *row = new QWidget;
+    row->setObjectName(u"decisionRow"_qs);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    const auto titled = [row](const QString &title, QWidget *content) {
+        auto *column = new QWidget(row);
+        auto *columnLayout = new QVBoxLayout(column);
+        columnLayout->setContentsMargins(0, 0, 0, 0);
+        columnLayout->setSpacing(6);
+        auto *heading = new QLabel(title, column);
+        heading->setTextFormat(Qt::PlainText);
+        heading->setFont(Theme::boldFont(Theme::TextStyle::Caption));
+        columnLayout->addWidget(heading);
+        content->setParent(column);
+        columnLayout->addWidget(content, 1);
+        return column;
+    };
+    layout->addWidget(titled(EconomicsText::title(), new EconomicsPanel(m_controller)), 2,
+                      Qt::AlignTop);
+    auto *comparison = new TurbineComparisonView(m_controller);
+    comparison->setMinimumHeight(220);
+    layout->addWidget(titled(tr("Confronta turbine"), comparison), 3);
+    return row;
 }
 
 void MainWindow::showDetails()

@@ -43,6 +43,8 @@ protected:
 
 private:
     QWidget *buildDetailColumn();
+    // The physical tab's money inputs beside the turbine comparison.
+    QWidget *buildDecisionRow();
     void showDetails();
     void showPhysicalDetails();
 

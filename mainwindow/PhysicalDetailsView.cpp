@@ -44,7 +44,8 @@ QWidget *titled(const QString &title, bool compact, QWidget *content, QWidget *p
 
 } // namespace
 
-PhysicalDetailsView::PhysicalDetailsView(bool compact, QWidget *settings, QWidget *parent)
+PhysicalDetailsView::PhysicalDetailsView(bool compact, QWidget *settings, QWidget *below,
+                                         QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(u"physicalDetails"_qs);
@@ -74,6 +75,8 @@ PhysicalDetailsView::PhysicalDetailsView(bool compact, QWidget *settings, QWidge
                                                   "Curva di Potenza e Vento al Mozzo"),
                       compact, m_curveChart, this);
 
+    if (below)
+        below->setParent(this);
     auto *layout = new QVBoxLayout(this);
     const int margin = compact ? compactPadding : padding;
     layout->setContentsMargins(margin, margin, margin, margin);
@@ -81,6 +84,8 @@ PhysicalDetailsView::PhysicalDetailsView(bool compact, QWidget *settings, QWidge
         layout->setSpacing(compactSpacing);
         for (QWidget *column : columns)
             layout->addWidget(column);
+        if (below)
+            layout->addWidget(below);
         layout->addWidget(m_method);
         layout->addStretch(1);
     } else {
@@ -90,6 +95,8 @@ PhysicalDetailsView::PhysicalDetailsView(bool compact, QWidget *settings, QWidge
         for (QWidget *column : columns)
             row->addWidget(column, 1, Qt::AlignTop);
         layout->addLayout(row);
+        if (below)
+            layout->addWidget(below);
         layout->addWidget(m_method);
     }
 }

@@ -22,16 +22,18 @@ struct PhysicalDetails
 };
 
 // The physical estimate's tab: the settings (a widget the window makes, as only it knows the
-// controller), the monthly energy of wind and PV, the turbine's power curve over the hub's wind
-// and the method's lines. Side by side the settings and the two charts share a row with the
+// controller), the monthly energy of wind and PV, the turbine's power curve over the hub's wind,
+// what the window adds below them (the money and the turbine comparison) and the method's
+// lines. Side by side the settings and the two charts share a row, the added widget and the
 // method below; compact, everything is stacked. New details update the views in place.
 class PhysicalDetailsView : public QWidget
 {
     Q_OBJECT
 
 public:
-    // Takes `settings` (may be null) as its child.
-    PhysicalDetailsView(bool compact, QWidget *settings, QWidget *parent = nullptr);
+    // Takes `settings` and `below` (either may be null) as its children.
+    PhysicalDetailsView(bool compact, QWidget *settings, QWidget *below = nullptr,
+                        QWidget *parent = nullptr);
 
     void setDetails(const PhysicalDetails &details);
 

@@ -35,14 +35,19 @@ PhysicalResultCard::PhysicalResultCard(EstimateController *controller, QWidget *
 
     connect(controller, &EstimateController::physicalResultTextChanged, this,
             &PhysicalResultCard::showText);
+    connect(controller, &EstimateController::economicsResultTextChanged, this,
+            &PhysicalResultCard::showText);
     applyColors();
     showText();
 }
 
 void PhysicalResultCard::showText()
 {
-    m_box->setText(withUnitsKept(m_controller->physicalResultText()));
-    m_box->setAccessibleDescription(m_controller->physicalResultText());
+    const QString money = m_controller->economicsResultText();
+    const QString text = money.isEmpty() ? m_controller->physicalResultText()
+                                         : m_controller->physicalResultText() + u'\n' + money;
+    m_box->setText(withUnitsKept(text));
+    m_box->setAccessibleDescription(text);
 }
 
 void PhysicalResultCard::applyColors()

@@ -140,6 +140,7 @@ SidebarView::SidebarView(EstimateController *controller, QWidget *parent)
     connect(controller, &EstimateController::resultTextChanged, this, &SidebarView::showResults);
     connect(controller, &EstimateController::detailsTextChanged, this, &SidebarView::showResults);
     connect(controller, &EstimateController::pvResultTextChanged, this, &SidebarView::showResults);
+    connect(controller, &EstimateController::ruleNoteTextChanged, this, &SidebarView::showResults);
     connect(controller, &EstimateController::isFetchingOnlineChanged, this,
             &SidebarView::showFetching);
     connect(controller, &EstimateController::offlineSearchNoticeChanged, this,
@@ -448,6 +449,13 @@ QWidget *SidebarView::buildResultSection()
     m_resultBox->setAccessibleName(tr("Risultato eolico"));
     m_resultBox->setFont(Theme::boldFont(TextStyle::Body));
     results->addWidget(m_resultBox);
+    m_ruleNote = new WrappingLabel(m_resultColumn);
+    m_ruleNote->setObjectName(u"ruleNote"_qs);
+    m_ruleNote->setFont(Theme::font(TextStyle::Caption2));
+    m_ruleNote->setTextFormat(Qt::PlainText);
+    m_ruleNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    bindTextColor(m_ruleNote, ColorName::SecondaryText);
+    results->addWidget(m_ruleNote);
 
     results->addWidget(divider(m_resultColumn));
     auto *solarCaption = captionLabel(tr("Stima Solare FTV"), m_resultColumn);
@@ -470,6 +478,8 @@ QWidget *SidebarView::buildResultSection()
     m_detailsLabel->setMinimumHeight(lines(m_detailsLabel->font(), 2));
     m_resultBox->setMinimumHeight(lines(m_resultBox->font(), 3) + 16);
     m_pvResultBox->setMinimumHeight(lines(m_pvResultBox->font(), 3) + 16);
+    // The line on which figure to trust keeps its room when a refusal leaves it empty.
+    m_ruleNote->setMinimumHeight(lines(m_ruleNote->font(), 4));
     auto *stack = new QStackedWidget(section);
     stack->setObjectName(u"resultStack"_qs);
     stack->addWidget(m_resultColumn);
@@ -584,6 +594,7 @@ void SidebarView::showResults()
     // The boxes are named for what they hold; a screen reader reads the figures from here.
     m_resultBox->setAccessibleDescription(m_controller->resultText());
     m_pvResultBox->setAccessibleDescription(m_controller->pvResultText());
+    m_ruleNote->setText(m_controller->ruleNoteText());
 }
 
 void SidebarView::showOfflineNotice()

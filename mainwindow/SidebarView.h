@@ -95,6 +95,7 @@ private:
     QWidget *m_resultColumn = nullptr;
     QLabel *m_detailsLabel = nullptr;
     QLabel *m_resultBox = nullptr;
+    QLabel *m_ruleNote = nullptr; // what the rule's figure is, and which one sizes an installation
     QLabel *m_pvResultBox = nullptr;
     QLabel *m_footer = nullptr;
 

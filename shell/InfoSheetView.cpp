@@ -1,5 +1,6 @@
 #include "shell/InfoSheetView.h"
 
+#include "controller/EconomicsText.h"
 #include "mainwindow/ButtonStyle.h"
 #include "shell/BuildSettings.h"
 #include "shell/WebsiteLink.h"
@@ -75,6 +76,9 @@ InfoSheetView::InfoSheetView(QWidget *parent) : QDialog(parent)
            "statistiche provinciali offline, sia le statistiche climatiche pluriennali fornite "
            "online da Meteoblue."),
         TextStyle::Subheadline, body));
+    bodyLayout->addWidget(
+        bodyText(EconomicsText::whyTwoEstimatesTitle(), TextStyle::Headline, body));
+    bodyLayout->addWidget(bodyText(EconomicsText::whyTwoEstimates(), TextStyle::Subheadline, body));
     bodyLayout->addWidget(bodyText(tr("Informativa sulla Privacy"), TextStyle::Headline, body));
     bodyLayout->addWidget(bodyText(
         tr("Lumeria Srl garantisce che nessun dato inserito nell'applicativo viene raccolto, "

@@ -166,6 +166,77 @@
     </message>
 </context>
 <context>
+    <name>EconomicsPanel</name>
+    <message>
+        <source> %</source>
+        <translation> %</translation>
+    </message>
+    <message>
+        <source> €/kWh</source>
+        <translation> €/kWh</translation>
+    </message>
+    <message>
+        <source>Prezzo dell&apos;energia</source>
+        <translation>Energy price</translation>
+    </message>
+    <message>
+        <source>Quota autoconsumata</source>
+        <translation>Self-used share</translation>
+    </message>
+    <message>
+        <source>Tasso di sconto reale</source>
+        <translation>Real discount rate</translation>
+    </message>
+    <message>
+        <source>Eolico</source>
+        <translation>Wind</translation>
+    </message>
+    <message>
+        <source>Fotovoltaico</source>
+        <translation>Photovoltaic</translation>
+    </message>
+    <message>
+        <source>Costo installato</source>
+        <translation>Installed cost</translation>
+    </message>
+    <message>
+        <source> €/kW</source>
+        <translation> €/kW</translation>
+    </message>
+    <message>
+        <source>Manutenzione annua</source>
+        <translation>Yearly upkeep</translation>
+    </message>
+    <message>
+        <source>Energia ceduta</source>
+        <translation>Fed-in energy</translation>
+    </message>
+    <message>
+        <source>Detrazione in 10 anni</source>
+        <translation>Deduction over 10 years</translation>
+    </message>
+    <message>
+        <source> €/kWp</source>
+        <translation> €/kWp</translation>
+    </message>
+    <message>
+        <source>Vita dell&apos;impianto</source>
+        <translation>Installation life</translation>
+    </message>
+    <message>
+        <source> anni</source>
+        <translation> years</translation>
+    </message>
+    <message>
+        <source>Valori predefiniti</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
     <name>EconomicsText</name>
     <message>
         <source>Convenienza</source>
@@ -310,6 +381,10 @@
     <message>
         <source>Analisi Impianto Solare FV</source>
         <translation>Solar PV Plant Analysis</translation>
+    </message>
+    <message>
+        <source>Confronta turbine</source>
+        <translation>Compare turbines</translation>
     </message>
 </context>
 <context>
@@ -1225,6 +1300,64 @@ Expected Production: %3 kWh/year</translation>
     <message>
         <source>Condizioni meteo solari</source>
         <translation>Solar weather conditions</translation>
+    </message>
+</context>
+<context>
+    <name>TurbineComparisonModel</name>
+    <message>
+        <source>%1–%2</source>
+        <translation>%1–%2</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>mai</source>
+        <translation>never</translation>
+    </message>
+    <message>
+        <source>Turbina</source>
+        <translation>Turbine</translation>
+    </message>
+    <message>
+        <source>kW</source>
+        <translation>kW</translation>
+    </message>
+    <message>
+        <source>Rotore (m)</source>
+        <translation>Rotor (m)</translation>
+    </message>
+    <message>
+        <source>kWh/anno</source>
+        <translation>kWh/year</translation>
+    </message>
+    <message>
+        <source>Intervallo</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>Fatt. cap.</source>
+        <translation>Cap. factor</translation>
+    </message>
+    <message>
+        <source>kWh/m²</source>
+        <translation>kWh/m²</translation>
+    </message>
+    <message>
+        <source>Rientro (anni)</source>
+        <translation>Payback (years)</translation>
+    </message>
+</context>
+<context>
+    <name>TurbineComparisonView</name>
+    <message>
+        <source>Confronta turbine</source>
+        <translation>Compare turbines</translation>
+    </message>
+    <message>
+        <source>Scegli una riga per farne la turbina della stima</source>
+        <translation>Choose a row to make it the estimate&apos;s turbine</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,6 @@
 // Builds the real main window, chooses a country and a place the way a user does, and saves
-// screenshots of the globe, the wind, the solar and the physical estimate's tab, the sidebar's
-// physical estimate card and the information sheet:
+// screenshots of the globe, the wind, the solar and the physical estimate's tab, the tab's money
+// inputs and turbine comparison, the sidebar's physical estimate card and the information sheet:
 //   orvane-ventoria-screenshots [--dark] [--lang en] OUTDIR [COUNTRY] [PLACE]
 // Run it on the offscreen platform; QT_SCALE_FACTOR=2 gives the 200 % pictures, --dark draws
 // them with a dark palette (file names ending in "-dark"), --lang en in English (file names
@@ -134,6 +134,10 @@ int main(int argc, char *argv[])
     clickSegment(window->mapArea()->picker(), 0);
     clickSegment(window->detailsPicker(), 2);
     ok = save(window, outDir + u"/physical"_qs + suffix + u".png"_qs) && ok;
+    if (QWidget *decision = window->findChild<QWidget *>(u"decisionRow"_qs))
+        ok = save(decision, outDir + u"/economics"_qs + suffix + u".png"_qs) && ok;
+    else
+        ok = false;
     if (QWidget *card = window->findChild<QWidget *>(u"physicalResultCard"_qs))
         ok = save(card, outDir + u"/physical-card"_qs + suffix + u".png"_qs) && ok;
     else

@@ -213,7 +213,9 @@ private Q_SLOTS:
         auto *card = window.findChild<PhysicalResultCard *>();
         QVERIFY(card && window.sidebar()->isAncestorOf(card));
         QCOMPARE(card->title()->text(), u"Stima Fisica"_qs);
-        QCOMPARE(card->textBox()->text(), withUnitsKept(controller->physicalResultText()));
+        QCOMPARE(card->textBox()->text(),
+                 withUnitsKept(controller->physicalResultText() + u'\n' +
+                               controller->economicsResultText()));
         QVERIFY(card->textBox()->text().startsWith(u"Eolico: "_qs));
         window.findChild<QPushButton *>(u"copyButton"_qs)->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), controller->copyText());
