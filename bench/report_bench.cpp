@@ -1,5 +1,5 @@
 // The estimate's report: one PDF of Roma's estimate written to a file, against the floor of an
-// empty two-page A4 PDF written the same way, in interleaved pairs (thread CPU time).
+// empty A4 PDF of as many pages written the same way, in interleaved pairs (thread CPU time).
 #include "controller/EstimateController.h"
 #include "datafiles/OfflineDataStore.h"
 #include "datafiles/PhysicalData.h"
@@ -39,7 +39,8 @@ bool writeEmptyPdf(const QString &path)
         writer.setResolution(ReportPainter::resolution);
         writer.setPageLayout(ReportPainter::pageLayout());
         QPainter painter(&writer);
-        writer.newPage();
+        for (int page = 1; page < ReportPainter::pageCount; ++page)
+            writer.newPage();
         return painter.end();
     });
 }

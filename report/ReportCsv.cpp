@@ -19,6 +19,24 @@ QString days(const QList<double> &series, int month)
     return ReportFormat::plain(series.value(month, 0.0), 1);
 }
 
+QStringList economicsCells(const Economics::Result &r)
+{
+    const auto number = [](double value, int decimals) {
+        return ReportFormat::decimal(value, decimals);
+    };
+    const auto optional = [&](const std::optional<double> &value, int decimals) {
+        return value ? number(*value, decimals) : QString();
+    };
+    return {number(r.investmentEUR, 2),
+            number(r.yearlyValueEUR, 2),
+            number(r.yearlyOmEUR, 2),
+            optional(r.paybackYears, 2),
+            optional(r.paybackFastYears, 2),
+            optional(r.paybackSlowYears, 2),
+            number(r.npvEUR, 2),
+            optional(r.lcoeEURPerKWh, 4)};
+}
+
 } // namespace
 
 QStringList ReportCsv::header()
@@ -57,7 +75,23 @@ QString ReportCsv::text(const ReportModel &model)
         }
         lines.append(cells.join(u';'));
     }
+    if (model.economics) {
+        lines << QString() << tr("Convenienza;Eolico;Fotovoltaico");
+        const QStringList labels = economicsLabels();
+        const QStringList wind = economicsCells(model.economics->wind);
+        const QStringList pv = economicsCells(model.economics->pv);
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            lines.append(QStringList{cell(labels.at(i)), wind.at(i), pv.at(i)}.join(u';'));
+    }
     return lines.join(u"\r\n"_qs) + u"\r\n"_qs;
+}
+
+QStringList ReportCsv::economicsLabels()
+{
+    return {tr("Investimento (€)"),          tr("Valore annuo dell'energia (€)"),
+            tr("Manutenzione annua (€)"),    tr("Rientro (anni)"),
+            tr("Rientro più rapido (anni)"), tr("Rientro più lento (anni)"),
+            tr("Valore attuale netto (€)"),  tr("Costo livellato dell'energia (€/kWh)")};
 }
 
 QByteArray ReportCsv::bytes(const ReportModel &model)

@@ -55,6 +55,12 @@ std::optional<ReportModel> ReportModel::from(const EstimateController &controlle
     model.physicalSettings = controller.physicalSettings();
     model.physical = controller.physicalEstimate();
     model.physicalMessage = controller.physicalMessage();
+    model.economics = controller.economics();
+    model.economicsInputs = controller.economicsInputs();
+    model.economicsDefaults = controller.economicsDefaults();
+    model.comparison = controller.turbineComparisonNow();
+    model.ruleNote = controller.ruleNoteText();
+    model.defaultYields = controller.ruleUsesDefaultYields();
 
     // The province map shows the place most closely; a country without one shows its regions.
     const OptionalGeoMap &provinces = controller.provinceMapData();

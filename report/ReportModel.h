@@ -2,6 +2,8 @@
 
 #include "controller/CountryCatalogue.h"
 #include "controller/PhysicalSettings.h"
+#include "engine/Economics.h"
+#include "engine/EstimateEconomics.h"
 #include "engine/Location.h"
 #include "engine/PhysicalEstimate.h"
 #include "engine/SolarData.h"
@@ -56,6 +58,17 @@ struct ReportModel
     std::optional<PhysicalEstimate::Estimate> physical;
     // Why there is no physical estimate, when there is none.
     QString physicalMessage;
+
+    // The money of the physical estimate, the inputs it used and their shipped defaults'
+    // sources; every turbine of the library at the place, largest yearly energy first.
+    std::optional<EstimateEconomics::Results> economics;
+    Economics::Inputs economicsInputs;
+    std::optional<Economics::Defaults> economicsDefaults;
+    std::vector<EstimateEconomics::Row> comparison;
+    // The line under the rule-based result: which figure sizes an installation.
+    QString ruleNote;
+    // Whether the rule-based estimate rests on the default yields, not on the place's own.
+    bool defaultYields = false;
 
     // A place of a country with outlines shows its map with the marker; any other the globe.
     bool showsGlobe = false;

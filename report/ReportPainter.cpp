@@ -6,6 +6,7 @@
 #include "charts/WindChart.h"
 #include "charts/WindRoseChart.h"
 #include "charts/WindTable.h"
+#include "controller/EconomicsText.h"
 #include "engine/RuleEstimate.h"
 #include "engine/WindRange.h"
 #include "style/Theme.h"
@@ -207,8 +208,10 @@ void ReportPainter::paintPage(QPainter &painter, const QSizeF &size, int page)
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (page == 0)
         paintFirstPage(painter, size);
-    else
+    else if (page == 1)
         paintSecondPage(painter, size);
+    else
+        paintEconomicsPage(painter, size);
     paintFooter(painter, size, page);
     painter.restore();
 }
@@ -251,14 +254,21 @@ qreal ReportPainter::paintHeader(QPainter &painter, qreal width)
     return y;
 }
 
+QString ReportPainter::climateSource() const
+{
+    if (m_model.climateMeasured)
+        return tr("online (misurati dal servizio meteo)");
+    return m_model.defaultYields ? tr("offline (%1)").arg(EconomicsText::fallbackYieldNote())
+                                 : tr("offline (stimati dalla tabella)");
+}
+
 qreal ReportPainter::paintInputs(QPainter &painter, qreal top, qreal width)
 {
     qreal y = top + heading(painter, 0, top, width, tr("Dati inseriti"));
     Rows rows{
         {tr("Turbine eoliche"), tr("%1 kW × %2").arg(m_model.turbineKW).arg(m_model.quantity)},
         {tr("Fotovoltaico"), tr("%1 kWp").arg(m_model.turbineKW)},
-        {tr("Dati climatici"), m_model.climateMeasured ? tr("online (misurati dal servizio meteo)")
-                                                       : tr("offline (stimati dalla tabella)")},
+        {tr("Dati climatici"), climateSource()},
     };
     const Location &p = m_model.place;
     if (p.kwh1kw || p.kwh2kw || p.kwh3kw) {
@@ -295,7 +305,11 @@ qreal ReportPainter::paintResults(QPainter &painter, qreal top, qreal width)
     const qreal solar = column(half + columnGap, tr("Fotovoltaico"),
                                Theme::paperColor(Theme::ColorName::OrangeText),
                                m_model.pvResultText, m_model.pvDetailsText);
-    return y + std::max(wind, solar) - top;
+    y += std::max(wind, solar);
+    if (!m_model.ruleNote.isEmpty())
+        y += 4.0 + paragraph(painter, 0, y + 4.0, width, m_model.ruleNote, font(smallSize),
+                             secondaryInk());
+    return y - top;
 }
 
 qreal ReportPainter::paintPhysical(QPainter &painter, qreal top, qreal width)
@@ -551,4 +565,134 @@ void ReportPainter::paintSecondPage(QPainter &painter, const QSizeF &size)
     y += paintMonthlyTable(painter, y, width) + sectionGap;
     y += paintRoseTable(painter, y, width) + sectionGap;
     paintSources(painter, y, width);
+}
+
+qreal ReportPainter::paintEconomicsInputs(QPainter &painter, qreal top, qreal width)
+{
+    qreal y = top + heading(painter, 0, top, width, tr("Valori usati"));
+    const Economics::Inputs &in = m_model.economicsInputs;
+    const auto technology = [](const Economics::Technology &t, const QString &unit) {
+        return tr("costo %1 %2, manutenzione %3 % all'anno, energia ceduta %4 €/kWh, "
+                  "detrazione %5 % in 10 rate annuali, vita %6 anni")
+            .arg(EconomicsText::euros(t.costEURPerKW), unit, EconomicsText::percent(t.omShare),
+                 ReportFormat::plain(t.feedInEURPerKWh, 4),
+                 EconomicsText::percent(t.deductionShare))
+            .arg(t.years);
+    };
+    const Rows rows{
+        {tr("Prezzo dell'energia"),
+         tr("%1 €/kWh").arg(EconomicsText::eurosPerKWh(in.priceEURPerKWh))},
+        {tr("Quota autoconsumata"), tr("%1 %").arg(EconomicsText::percent(in.selfUseShare))},
+        {tr("Tasso di sconto reale"), tr("%1 %").arg(EconomicsText::percent(in.discountRate))},
+        {tr("Eolico"), technology(in.wind, tr("€/kW"))},
+        {tr("Fotovoltaico"), technology(in.pv, tr("€/kWp"))},
+    };
+    y += labelledRows(painter, 0, y, width, rows);
+    return y - top;
+}
+
+qreal ReportPainter::paintEconomicsResults(QPainter &painter, qreal top, qreal width)
+{
+    qreal y = top + heading(painter, 0, top, width, tr("Risultati"));
+    const EstimateEconomics::Results &results = *m_model.economics;
+    const PhysicalEstimate::Estimate &physical = *m_model.physical;
+    const auto optionalYears = [](const std::optional<double> &years) {
+        return years ? EconomicsText::years(*years) : tr("mai");
+    };
+    const auto range = [&](const Economics::Result &r) {
+        return tr("%1–%2").arg(optionalYears(r.paybackFastYears),
+                               optionalYears(r.paybackSlowYears));
+    };
+    const auto lcoe = [](const Economics::Result &r) {
+        return r.lcoeEURPerKWh ? EconomicsText::eurosPerKWh(*r.lcoeEURPerKWh) : u"–"_qs;
+    };
+    const Economics::Result &w = results.wind;
+    const Economics::Result &p = results.pv;
+    const Economics::Inputs &in = m_model.economicsInputs;
+    const QList<QStringList> rows{
+        {QString(), tr("Eolico"), tr("Fotovoltaico")},
+        {tr("Impianto"),
+         tr("%1 × %2 kW")
+             .arg(physical.wind.quantity)
+             .arg(ReportFormat::plain(physical.wind.ratedKW)),
+         tr("%1 kWp").arg(ReportFormat::plain(physical.pv.kWp))},
+        {tr("Energia annua (kWh)"), ReportFormat::kWh(physical.wind.annualKWh),
+         ReportFormat::kWh(physical.pv.annualKWh)},
+        {tr("Investimento (€)"), EconomicsText::euros(w.investmentEUR),
+         EconomicsText::euros(p.investmentEUR)},
+        {tr("Valore annuo dell'energia (€)"), EconomicsText::euros(w.yearlyValueEUR),
+         EconomicsText::euros(p.yearlyValueEUR)},
+        {tr("Manutenzione annua (€)"), EconomicsText::euros(w.yearlyOmEUR),
+         EconomicsText::euros(p.yearlyOmEUR)},
+        {tr("Risparmio netto annuo (€)"), EconomicsText::euros(w.yearlyValueEUR - w.yearlyOmEUR),
+         EconomicsText::euros(p.yearlyValueEUR - p.yearlyOmEUR)},
+        {tr("Rientro (anni)"),
+         w.paybackYears ? EconomicsText::years(*w.paybackYears)
+                        : tr("non in %1 anni").arg(in.wind.years),
+         p.paybackYears ? EconomicsText::years(*p.paybackYears)
+                        : tr("non in %1 anni").arg(in.pv.years)},
+        {tr("Rientro tra (anni)"), range(w), range(p)},
+        {tr("Valore attuale netto (€)"), EconomicsText::euros(w.npvEUR),
+         EconomicsText::euros(p.npvEUR)},
+        {tr("Costo livellato dell'energia (€/kWh)"), lcoe(w), lcoe(p)},
+    };
+    y += table(painter, 0, y, {width * 0.4, width * 0.3, width * 0.3}, rows);
+    return y - top;
+}
+
+qreal ReportPainter::paintComparison(QPainter &painter, qreal top, qreal width)
+{
+    constexpr std::size_t shown = 10;
+    qreal y = top + heading(painter, 0, top, width, tr("Confronto delle turbine: le prime dieci"));
+    QList<QStringList> rows{{tr("Turbina"), tr("kW"), tr("Rotore (m)"), tr("kWh/anno"),
+                             tr("Intervallo (kWh)"), tr("Fattore di capacità"), tr("kWh/m²"),
+                             tr("Rientro (anni)")}};
+    for (std::size_t i = 0; i < std::min(shown, m_model.comparison.size()); ++i) {
+        const EstimateEconomics::Row &row = m_model.comparison[i];
+        rows.append({row.turbine, ReportFormat::plain(row.ratedKW), ReportFormat::plain(row.rotorM),
+                     ReportFormat::kWh(row.annualKWh),
+                     tr("%1–%2").arg(ReportFormat::kWh(row.lowKWh), ReportFormat::kWh(row.highKWh)),
+                     ReportFormat::percent(row.capacityFactor),
+                     ReportFormat::decimal(row.kWhPerM2, 0),
+                     row.paybackYears ? EconomicsText::years(*row.paybackYears) : tr("mai")});
+    }
+    const qreal unit = width / (3.2 + 0.6 + 0.9 + 0.9 + 1.3 + 1.0 + 0.8 + 0.9);
+    y += table(painter, 0, y,
+               {unit * 3.2, unit * 0.6, unit * 0.9, unit * 0.9, unit * 1.3, unit * 1.0, unit * 0.8,
+                unit * 0.9},
+               rows);
+    return y - top;
+}
+
+void ReportPainter::paintEconomicsPage(QPainter &painter, const QSizeF &size)
+{
+    const qreal width = size.width();
+    qreal y = heading(painter, 0, 0, width, EconomicsText::title());
+    const QFont body = font(bodySize);
+    y +=
+        paragraph(painter, 0, y, width, EconomicsText::whyTwoEstimates(), body, ink()) + sectionGap;
+    if (!m_model.economics || !m_model.physical) {
+        const QString why = m_model.physicalMessage.isEmpty() ? tr("Stima fisica non disponibile")
+                                                              : m_model.physicalMessage;
+        paragraph(painter, 0, y, width, why, body, secondaryInk());
+        return;
+    }
+    y += paintEconomicsInputs(painter, y, width) + sectionGap;
+    y += paintEconomicsResults(painter, y, width) + sectionGap;
+    if (!m_model.comparison.empty())
+        y += paintComparison(painter, y, width) + sectionGap;
+    y += heading(painter, 0, y, width, tr("Metodo e fonti"));
+    const QFont small = font(smallSize);
+    y += paragraph(painter, 0, y, width,
+                   tr("Rientro semplice: il primo anno in cui i flussi cumulati (valore "
+                      "dell'energia meno manutenzione, più le rate della detrazione) raggiungono "
+                      "l'investimento, lineare nell'anno; l'intervallo viene dall'intervallo "
+                      "dell'energia. Valore attuale netto e costo livellato dell'energia (LCOE) "
+                      "secondo IEA/NEA e NREL, in termini reali. Le cifre sono stime: costi, "
+                      "prezzi e detrazioni vanno verificati per il proprio caso."),
+                   small, ink()) +
+         4.0;
+    if (m_model.economicsDefaults)
+        paragraph(painter, 0, y, width, EconomicsText::sources(*m_model.economicsDefaults), small,
+                  secondaryInk());
 }

@@ -12,7 +12,7 @@ class QIODevice;
 class QPagedPaintDevice;
 class QPainter;
 
-// Lays a report's two A4 pages out on any paged device (PDF writer, printer) or, page by page,
+// Lays a report's three A4 pages out on any paged device (PDF writer, printer) or, page by page,
 // on any painter. Everything is drawn as vectors and text, through the window's own chart, map
 // and globe painters.
 //
@@ -25,7 +25,7 @@ class ReportPainter
     Q_DECLARE_TR_FUNCTIONS(ReportPainter)
 
 public:
-    static constexpr int pageCount = 2;
+    static constexpr int pageCount = 3;
     static constexpr int resolution = 96;
     // A4 portrait with 12 mm margins on every side.
     static QPageLayout pageLayout();
@@ -37,7 +37,7 @@ public:
     // Paints every page through `painter`, already begun on `device`, starting a new page
     // between pages. False when the device refuses a new page.
     bool paint(QPainter &painter, QPagedPaintDevice &device);
-    // Page `page` (0 or 1) in layout units on an area of `size` from the painter's origin.
+    // Page `page` (0 to 2) in layout units on an area of `size` from the painter's origin.
     void paintPage(QPainter &painter, const QSizeF &size, int page);
 
     // Writes the whole report as a PDF into `device` (open for writing). False on a failure.
@@ -46,7 +46,14 @@ public:
 private:
     void paintFirstPage(QPainter &painter, const QSizeF &size);
     void paintSecondPage(QPainter &painter, const QSizeF &size);
+    // "Convenienza": the money's inputs, results and sources, and the turbine comparison.
+    void paintEconomicsPage(QPainter &painter, const QSizeF &size);
+    qreal paintEconomicsInputs(QPainter &painter, qreal top, qreal width);
+    qreal paintEconomicsResults(QPainter &painter, qreal top, qreal width);
+    qreal paintComparison(QPainter &painter, qreal top, qreal width);
     void paintFooter(QPainter &painter, const QSizeF &size, int page);
+    // Where the rule-based climate comes from: the service, the table or the default yields.
+    QString climateSource() const;
     qreal paintHeader(QPainter &painter, qreal width);
     qreal paintInputs(QPainter &painter, qreal top, qreal width);
     qreal paintResults(QPainter &painter, qreal top, qreal width);

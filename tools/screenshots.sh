@@ -19,7 +19,7 @@ for scale in 1 2; do
     "$build/shell/orvane-ventoria-screenshots" --lang en "$out"
 done
 
-# The report's two pages (Roma), as a PDF reader shows them.
+# The report's three pages (Roma), as a PDF reader shows them.
 cmake --build "$build" --target ventoria-estimate
 pdf=$(mktemp -d)
 trap 'rm -rf "$pdf"' EXIT
@@ -27,7 +27,7 @@ for lang in it en; do
   "$build/cli/ventoria-estimate" --lang $lang --place "Roma (RM)" --pdf "$pdf/report.pdf" >/dev/null
   pdftoppm -r 80 -png "$pdf/report.pdf" "$pdf/report"
   suffix=$([ $lang = en ] && printf '%s' -en || true)
-  for page in 1 2; do
+  for page in 1 2 3; do
     mv "$pdf/report-$page.png" "$out/report$suffix-$page.png"
   done
 done

@@ -3,6 +3,7 @@
 #include "report/ReportCsv.h"
 #include "report/ReportFiles.h"
 #include "report/ReportModel.h"
+#include "support/EstimatorRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,24 +33,12 @@ const QString shippedResources = QStringLiteral(VENTORIA_SOURCE_DIR "/resources"
 // A municipality table and nothing else: no outlines, no climate stations, no turbines.
 const QString tableOnly = QStringLiteral(VENTORIA_SOURCE_DIR "/tests/cli/data");
 
-struct Run
-{
-    int code = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = EstimatorRun;
 
 // Runs the estimator; `setUp` runs in the child before it starts (limits, streams).
 Run estimate(const QStringList &arguments, const std::function<void()> &setUp = {})
 {
-    QProcess process;
-    if (setUp)
-        process.setChildProcessModifier(setUp);
-    process.start(estimator, arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(),
-            QString::fromUtf8(process.readAllStandardError())};
+    return EstimatorRun::of(estimator, arguments, setUp);
 }
 
 // The output of one of poppler's tools, or a null array when it is not installed.
@@ -182,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(filesIn(folder.path()), (QStringList{u"dati.csv"_qs, u"rapporto.pdf"_qs}));
 
         const QString info = QString::fromUtf8(poppler(u"pdfinfo"_qs, {pdf}));
-        QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+2\\n"_qs)), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+3\\n"_qs)), qPrintable(info));
         QVERIFY2(info.contains(u"595 x 842 pts (A4)"_qs), qPrintable(info));
 
         // Running text read in reading order, tables in their layout.
@@ -247,6 +236,29 @@ private Q_SLOTS:
                      qPrintable(WindRange::labels().at(k)));
         }
 
+        // The rule's climate: the table's yields, or the default ones of a place without them.
+        QVERIFY(shows(place.value(u"label"_qs).toString() == u"Località Globale"_qs
+                          ? u"offline (valori predefiniti, nessun dato locale)"_qs
+                          : u"offline (stimati dalla tabella)"_qs));
+
+        // The money: the results of both halves, the turbines making the most, the sources.
+        QVERIFY(shows(u"Convenienza"_qs));
+        QVERIFY(
+            shows(u"La stima a regole dà a ogni località una resa dalla tabella dei comuni"_qs));
+        const QJsonValue economics = json.value(u"economics"_qs);
+        QCOMPARE(economics.isNull(), physical.isNull());
+        if (!economics.isNull()) {
+            for (const char *half : {"wind", "pv"}) {
+                const QJsonObject result = economics[QLatin1String(half)].toObject();
+                for (const char *key : {"investmentEUR", "npvEUR"})
+                    QVERIFY(shows(
+                        RuleEstimate::formatKWh(result.value(QLatin1String(key)).toDouble())));
+            }
+            QVERIFY(shows(u"aggiornate al "_qs +
+                          economics[u"inputs"_qs][u"sourcesDate"_qs].toString()));
+            QVERIFY(shows(u"Confronto delle turbine: le prime dieci"_qs));
+        }
+
         if (physical.isNull()) {
             QVERIFY(shows(u"Nessuna stazione climatica entro 300 km"_qs));
         } else {
@@ -300,7 +312,7 @@ private Q_SLOTS:
         const QByteArray bytes = file.readAll();
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         QStringList rows = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_qs);
-        QCOMPARE(rows.size(), 14);
+        QCOMPARE(rows.size(), economics.isNull() ? 14 : 24);
         QCOMPARE(rows.takeLast(), QString());
         QCOMPARE(rows.takeFirst().split(u';'), ReportCsv::header());
         for (int m = 0; m < months.size(); ++m) {
@@ -322,6 +334,37 @@ private Q_SLOTS:
                 QVERIFY2(cell.contains(u',') && !cell.contains(u'.'), qPrintable(cell));
                 const double kWh = physical[QLatin1String(half)][u"monthlyKWh"_qs][m].toDouble();
                 QCOMPARE(cell, QLocale(QLocale::Italian).toString(kWh, 'f', 1).remove(u'.'));
+            }
+        }
+        // Then the money, one row per figure, a figure never reached left empty.
+        if (economics.isNull())
+            return;
+        QCOMPARE(rows.at(12), QString());
+        QCOMPARE(rows.at(13), u"Convenienza;Eolico;Fotovoltaico"_qs);
+        const QStringList labels = ReportCsv::economicsLabels();
+        const std::pair<const char *, int> figures[] = {{"investmentEUR", 2},
+                                                        {"yearlyValueEUR", 2},
+                                                        {"yearlyOmEUR", 2},
+                                                        {"paybackYears", 2},
+                                                        {"", 2},
+                                                        {"", 2},
+                                                        {"npvEUR", 2},
+                                                        {"lcoeEURPerKWh", 4}};
+        for (int i = 0; i < labels.size(); ++i) {
+            const QStringList cells = rows.at(14 + i).split(u';');
+            QCOMPARE(cells.size(), 3);
+            QCOMPARE(cells.at(0), labels.at(i));
+            for (int half = 0; half < 2; ++half) {
+                const QJsonObject result = economics[half == 0 ? u"wind"_qs : u"pv"_qs].toObject();
+                const auto &[key, decimals] = figures[i];
+                // The rows after the payback: its range, fast then slow.
+                const QJsonValue value = *key ? result.value(QLatin1String(key))
+                                              : result.value(u"paybackRangeYears"_qs)[i - 4];
+                QCOMPARE(cells.at(1 + half), value.isNull()
+                                                 ? QString()
+                                                 : QLocale(QLocale::Italian)
+                                                       .toString(value.toDouble(), 'f', decimals)
+                                                       .remove(u'.'));
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowViewState.h"
 #include "report/ReportModel.h"
+#include "report/ReportPainter.h"
 #include "shell/Application.h"
 #include "shell/BuildSettings.h"
 #include "shell/InfoSheetView.h"
@@ -278,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(window.statusBar()->currentMessage(),
                  u"Esportato: "_qs + QDir::toNativeSeparators(folder.filePath(u"rapporto.csv"_qs)));
 
-        // Printing lays out the same two pages on the printer.
+        // Printing lays out the same three pages on the printer.
         const std::optional<ReportModel> model =
             ReportModel::from(*controller, QDate::currentDate());
         QVERIFY(model);
@@ -290,7 +291,7 @@ private Q_SLOTS:
         QVERIFY(printed.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromLatin1(printed.readAll())
                      .count(QRegularExpression(u"/Type\\s*/Page[^s]"_qs)),
-                 2);
+                 ReportPainter::pageCount);
     }
 
     // The report shortcuts work while a text field has the focus, which would otherwise take
