@@ -99,7 +99,7 @@ QString EconomicsText::sources(const Economics::Defaults &defaults)
         tr("Fonti dei valori predefiniti (aggiornate al %1):").arg(defaults.sourcesDate)};
     QStringList seen;
     for (const Economics::Source &source : defaults.sources) {
-        const QString line = tr("%1 (%2)").arg(source.text, source.date);
+        const QString line = QStringLiteral("%1 (%2)").arg(source.text, source.date);
         if (!seen.contains(line)) {
             seen.append(line);
             lines.append(u"• "_qs + line);

@@ -79,7 +79,7 @@ EconomicsPanel::EconomicsPanel(EstimateController *controller, QWidget *parent)
     };
 
     const QString percent = tr(" %");
-    const QString eurosPerKWh = tr(" €/kWh");
+    const QString eurosPerKWh = u" €/kWh"_qs;
     int row = 0;
     const std::tuple<const char *, FieldSpec, double Inputs::*> common[] = {
         {"priceEURPerKWh",
@@ -113,7 +113,7 @@ EconomicsPanel::EconomicsPanel(EstimateController *controller, QWidget *parent)
     ++row;
     const std::tuple<const char *, FieldSpec, double Technology::*> perTechnology[] = {
         {"cost",
-         {QT_TRANSLATE_NOOP("EconomicsPanel", "Costo installato"), tr(" €/kW"), 0, 100.0, 100000.0,
+         {QT_TRANSLATE_NOOP("EconomicsPanel", "Costo installato"), u" €/kW"_qs, 0, 100.0, 100000.0,
           1.0},
          &Technology::costEURPerKW},
         {"omShare",
@@ -140,7 +140,7 @@ EconomicsPanel::EconomicsPanel(EstimateController *controller, QWidget *parent)
             key = technologyKey + u'.' + key;
             QDoubleSpinBox *box = makeBox(key, spec);
             if (key == u"pv.costEURPerKWp")
-                box->setSuffix(tr(" €/kWp"));
+                box->setSuffix(u" €/kWp"_qs);
             grid->addWidget(box, row, column++);
             Technology Inputs::*const half = technology;
             double Technology::*const field = member;
@@ -191,7 +191,8 @@ EconomicsPanel::EconomicsPanel(EstimateController *controller, QWidget *parent)
         for (const Binding &binding : std::as_const(m_bindings)) {
             for (const Economics::Source &source : defaults->sources) {
                 if (source.key == binding.key)
-                    binding.box->setToolTip(tr("%1 (%2)").arg(source.text, source.date));
+                    binding.box->setToolTip(
+                        QStringLiteral("%1 (%2)").arg(source.text, source.date));
             }
         }
     }

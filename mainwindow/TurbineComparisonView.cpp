@@ -38,7 +38,9 @@ QVariant TurbineComparisonModel::data(const QModelIndex &index, int role) const
         return {};
     const EstimateEconomics::Row &row = m_rows[std::size_t(index.row())];
     using RuleEstimate::formatKWh;
-    const auto decimal = &PhysicalResultText::decimal;
+    const auto decimal = [](double value, int decimals, bool trimmed) {
+        return PhysicalResultText::decimal(value, decimals, trimmed);
+    };
     if (role == Qt::FontRole && row.turbine == m_chosen)
         return Theme::boldFont(Theme::TextStyle::Caption);
     if (role == Qt::FontRole)
@@ -80,7 +82,7 @@ QVariant TurbineComparisonModel::data(const QModelIndex &index, int role) const
     case Energy:
         return formatKWh(row.annualKWh);
     case Range:
-        return tr("%1–%2").arg(formatKWh(row.lowKWh), formatKWh(row.highKWh));
+        return QStringLiteral("%1–%2").arg(formatKWh(row.lowKWh), formatKWh(row.highKWh));
     case CapacityFactor:
         return tr("%1 %").arg(decimal(row.capacityFactor * 100.0, 1, false));
     case PerArea:
@@ -112,7 +114,7 @@ QVariant TurbineComparisonModel::headerData(int section, Qt::Orientation orienta
     case CapacityFactor:
         return tr("Fatt. cap.");
     case PerArea:
-        return tr("kWh/m²");
+        return u"kWh/m²"_qs;
     case Payback:
         return tr("Rientro (anni)");
     case Count:

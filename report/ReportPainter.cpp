@@ -306,8 +306,10 @@ qreal ReportPainter::paintResults(QPainter &painter, qreal top, qreal width)
                                Theme::paperColor(Theme::ColorName::OrangeText),
                                m_model.pvResultText, m_model.pvDetailsText);
     y += std::max(wind, solar);
+    // In the report's own language, as the rest of the page.
     if (!m_model.ruleNote.isEmpty())
-        y += 4.0 + paragraph(painter, 0, y + 4.0, width, m_model.ruleNote, font(smallSize),
+        y += 4.0 + paragraph(painter, 0, y + 4.0, width,
+                             EconomicsText::ruleNote(m_model.defaultYields), font(smallSize),
                              secondaryInk());
     return y - top;
 }
@@ -581,11 +583,11 @@ qreal ReportPainter::paintEconomicsInputs(QPainter &painter, qreal top, qreal wi
     };
     const Rows rows{
         {tr("Prezzo dell'energia"),
-         tr("%1 €/kWh").arg(EconomicsText::eurosPerKWh(in.priceEURPerKWh))},
+         QStringLiteral("%1 €/kWh").arg(EconomicsText::eurosPerKWh(in.priceEURPerKWh))},
         {tr("Quota autoconsumata"), tr("%1 %").arg(EconomicsText::percent(in.selfUseShare))},
         {tr("Tasso di sconto reale"), tr("%1 %").arg(EconomicsText::percent(in.discountRate))},
-        {tr("Eolico"), technology(in.wind, tr("€/kW"))},
-        {tr("Fotovoltaico"), technology(in.pv, tr("€/kWp"))},
+        {tr("Eolico"), technology(in.wind, u"€/kW"_qs)},
+        {tr("Fotovoltaico"), technology(in.pv, u"€/kWp"_qs)},
     };
     y += labelledRows(painter, 0, y, width, rows);
     return y - top;
@@ -600,8 +602,8 @@ qreal ReportPainter::paintEconomicsResults(QPainter &painter, qreal top, qreal w
         return years ? EconomicsText::years(*years) : tr("mai");
     };
     const auto range = [&](const Economics::Result &r) {
-        return tr("%1–%2").arg(optionalYears(r.paybackFastYears),
-                               optionalYears(r.paybackSlowYears));
+        return QStringLiteral("%1–%2").arg(optionalYears(r.paybackFastYears),
+                                           optionalYears(r.paybackSlowYears));
     };
     const auto lcoe = [](const Economics::Result &r) {
         return r.lcoeEURPerKWh ? EconomicsText::eurosPerKWh(*r.lcoeEURPerKWh) : u"–"_qs;
@@ -612,7 +614,7 @@ qreal ReportPainter::paintEconomicsResults(QPainter &painter, qreal top, qreal w
     const QList<QStringList> rows{
         {QString(), tr("Eolico"), tr("Fotovoltaico")},
         {tr("Impianto"),
-         tr("%1 × %2 kW")
+         QStringLiteral("%1 × %2 kW")
              .arg(physical.wind.quantity)
              .arg(ReportFormat::plain(physical.wind.ratedKW)),
          tr("%1 kWp").arg(ReportFormat::plain(physical.pv.kWp))},
@@ -645,13 +647,14 @@ qreal ReportPainter::paintComparison(QPainter &painter, qreal top, qreal width)
     constexpr std::size_t shown = 10;
     qreal y = top + heading(painter, 0, top, width, tr("Confronto delle turbine: le prime dieci"));
     QList<QStringList> rows{{tr("Turbina"), tr("kW"), tr("Rotore (m)"), tr("kWh/anno"),
-                             tr("Intervallo (kWh)"), tr("Fattore di capacità"), tr("kWh/m²"),
+                             tr("Intervallo (kWh)"), tr("Fattore di capacità"), u"kWh/m²"_qs,
                              tr("Rientro (anni)")}};
     for (std::size_t i = 0; i < std::min(shown, m_model.comparison.size()); ++i) {
         const EstimateEconomics::Row &row = m_model.comparison[i];
         rows.append({row.turbine, ReportFormat::plain(row.ratedKW), ReportFormat::plain(row.rotorM),
                      ReportFormat::kWh(row.annualKWh),
-                     tr("%1–%2").arg(ReportFormat::kWh(row.lowKWh), ReportFormat::kWh(row.highKWh)),
+                     QStringLiteral("%1–%2").arg(ReportFormat::kWh(row.lowKWh),
+                                                 ReportFormat::kWh(row.highKWh)),
                      ReportFormat::percent(row.capacityFactor),
                      ReportFormat::decimal(row.kWhPerM2, 0),
                      row.paybackYears ? EconomicsText::years(*row.paybackYears) : tr("mai")});

@@ -172,10 +172,6 @@
         <translation> %</translation>
     </message>
     <message>
-        <source> €/kWh</source>
-        <translation> €/kWh</translation>
-    </message>
-    <message>
         <source>Prezzo dell&apos;energia</source>
         <translation>Energy price</translation>
     </message>
@@ -200,10 +196,6 @@
         <translation>Installed cost</translation>
     </message>
     <message>
-        <source> €/kW</source>
-        <translation> €/kW</translation>
-    </message>
-    <message>
         <source>Manutenzione annua</source>
         <translation>Yearly upkeep</translation>
     </message>
@@ -216,10 +208,6 @@
         <translation>Deduction over 10 years</translation>
     </message>
     <message>
-        <source> €/kWp</source>
-        <translation> €/kWp</translation>
-    </message>
-    <message>
         <source>Vita dell&apos;impianto</source>
         <translation>Installation life</translation>
     </message>
@@ -230,10 +218,6 @@
     <message>
         <source>Valori predefiniti</source>
         <translation>Defaults</translation>
-    </message>
-    <message>
-        <source>%1 (%2)</source>
-        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -297,10 +281,6 @@
     <message>
         <source>Fonti dei valori predefiniti (aggiornate al %1):</source>
         <translation>Sources of the default values (as of %1):</translation>
-    </message>
-    <message>
-        <source>%1 (%2)</source>
-        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -706,6 +686,42 @@
         <source>Fotovoltaico stima fisica (kWh)</source>
         <translation>Photovoltaic physical estimate (kWh)</translation>
     </message>
+    <message>
+        <source>Convenienza;Eolico;Fotovoltaico</source>
+        <translation>Value for money;Wind;Photovoltaic</translation>
+    </message>
+    <message>
+        <source>Investimento (€)</source>
+        <translation>Investment (€)</translation>
+    </message>
+    <message>
+        <source>Valore annuo dell&apos;energia (€)</source>
+        <translation>Yearly value of the energy (€)</translation>
+    </message>
+    <message>
+        <source>Manutenzione annua (€)</source>
+        <translation>Yearly upkeep (€)</translation>
+    </message>
+    <message>
+        <source>Rientro (anni)</source>
+        <translation>Payback (years)</translation>
+    </message>
+    <message>
+        <source>Rientro più rapido (anni)</source>
+        <translation>Fastest payback (years)</translation>
+    </message>
+    <message>
+        <source>Rientro più lento (anni)</source>
+        <translation>Slowest payback (years)</translation>
+    </message>
+    <message>
+        <source>Valore attuale netto (€)</source>
+        <translation>Net present value (€)</translation>
+    </message>
+    <message>
+        <source>Costo livellato dell&apos;energia (€/kWh)</source>
+        <translation>Levelised cost of energy (€/kWh)</translation>
+    </message>
 </context>
 <context>
     <name>ReportExport</name>
@@ -1103,6 +1119,118 @@
         <source>Stima fisica: vento a 10 m della stazione climatica, su terreno aperto, portato alla rugosità del sito dalla legge di resistenza geostrofica (Troen e Petersen, European Wind Atlas 1989) e al mozzo dal profilo logaritmico, distribuzione di Weibull della forma scelta, curva di potenza della turbina, densità dell&apos;aria dalla quota e dalla temperatura del mese, perdite 15 %; l&apos;intervallo tiene conto di ±10 % sul vento e ±0,4 sulla forma. Fotovoltaico, ora per ora sul giorno medio del mese: irraggiamento dalla soleggiatura (coefficienti di Rietveld), frazione diffusa di Iqbal, ore di Collares-Pereira e Rabl, piano dei moduli a cielo di Perez, riflessione di Martin e Ruiz, temperatura di Faiman, modulo al silicio cristallino di Huld, perdite di sistema 14 %; intervallo dai percentili 10 e 90 del confronto con PVGIS. Climatologia 1961–1990: l&apos;esposizione locale, ombre e ostacoli non sono considerati.</source>
         <translation>Physical estimate: the climate station&apos;s 10 m wind, over open ground, carried to the site&apos;s roughness by the geostrophic drag law (Troen and Petersen, European Wind Atlas 1989) and to the hub by the logarithmic profile, Weibull distribution of the chosen shape, the turbine&apos;s power curve, air density from the elevation and the month&apos;s temperature, losses 15 %; the range allows for ±10 % on the wind and ±0.4 on the shape. Photovoltaic, hour by hour over the month&apos;s mean day: irradiation from the sunshine (Rietveld&apos;s coefficients), diffuse fraction of Iqbal, hours of Collares-Pereira and Rabl, module plane under Perez&apos;s sky, reflection of Martin and Ruiz, temperature of Faiman, crystalline-silicon module of Huld, system losses 14 %; range from the 10th and 90th percentiles of the comparison with PVGIS. Climatology 1961–1990: local exposure, shading and obstacles are not considered.</translation>
     </message>
+    <message>
+        <source>offline (%1)</source>
+        <translation>offline (%1)</translation>
+    </message>
+    <message>
+        <source>Valori usati</source>
+        <translation>Values used</translation>
+    </message>
+    <message>
+        <source>costo %1 %2, manutenzione %3 % all&apos;anno, energia ceduta %4 €/kWh, detrazione %5 % in 10 rate annuali, vita %6 anni</source>
+        <translation>cost %1 %2, upkeep %3 % a year, fed-in energy %4 €/kWh, deduction %5 % in 10 yearly instalments, life %6 years</translation>
+    </message>
+    <message>
+        <source>Prezzo dell&apos;energia</source>
+        <translation>Energy price</translation>
+    </message>
+    <message>
+        <source>Quota autoconsumata</source>
+        <translation>Self-used share</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Tasso di sconto reale</source>
+        <translation>Real discount rate</translation>
+    </message>
+    <message>
+        <source>Risultati</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>mai</source>
+        <translation>never</translation>
+    </message>
+    <message>
+        <source>Impianto</source>
+        <translation>Installation</translation>
+    </message>
+    <message>
+        <source>Energia annua (kWh)</source>
+        <translation>Yearly energy (kWh)</translation>
+    </message>
+    <message>
+        <source>Investimento (€)</source>
+        <translation>Investment (€)</translation>
+    </message>
+    <message>
+        <source>Valore annuo dell&apos;energia (€)</source>
+        <translation>Yearly value of the energy (€)</translation>
+    </message>
+    <message>
+        <source>Manutenzione annua (€)</source>
+        <translation>Yearly upkeep (€)</translation>
+    </message>
+    <message>
+        <source>Risparmio netto annuo (€)</source>
+        <translation>Net yearly saving (€)</translation>
+    </message>
+    <message>
+        <source>Rientro (anni)</source>
+        <translation>Payback (years)</translation>
+    </message>
+    <message>
+        <source>non in %1 anni</source>
+        <translation>not in %1 years</translation>
+    </message>
+    <message>
+        <source>Rientro tra (anni)</source>
+        <translation>Payback between (years)</translation>
+    </message>
+    <message>
+        <source>Valore attuale netto (€)</source>
+        <translation>Net present value (€)</translation>
+    </message>
+    <message>
+        <source>Costo livellato dell&apos;energia (€/kWh)</source>
+        <translation>Levelised cost of energy (€/kWh)</translation>
+    </message>
+    <message>
+        <source>Confronto delle turbine: le prime dieci</source>
+        <translation>Turbine comparison: the top ten</translation>
+    </message>
+    <message>
+        <source>kW</source>
+        <translation>kW</translation>
+    </message>
+    <message>
+        <source>Rotore (m)</source>
+        <translation>Rotor (m)</translation>
+    </message>
+    <message>
+        <source>kWh/anno</source>
+        <translation>kWh/year</translation>
+    </message>
+    <message>
+        <source>Intervallo (kWh)</source>
+        <translation>Range (kWh)</translation>
+    </message>
+    <message>
+        <source>Fattore di capacità</source>
+        <translation>Capacity factor</translation>
+    </message>
+    <message>
+        <source>Metodo e fonti</source>
+        <translation>Method and sources</translation>
+    </message>
+    <message>
+        <source>Rientro semplice: il primo anno in cui i flussi cumulati (valore dell&apos;energia meno manutenzione, più le rate della detrazione) raggiungono l&apos;investimento, lineare nell&apos;anno; l&apos;intervallo viene dall&apos;intervallo dell&apos;energia. Valore attuale netto e costo livellato dell&apos;energia (LCOE) secondo IEA/NEA e NREL, in termini reali. Le cifre sono stime: costi, prezzi e detrazioni vanno verificati per il proprio caso.</source>
+        <translation>Simple payback: the first year in which the cumulative cash flows (value of the energy less upkeep, plus the deduction&apos;s instalments) reach the investment, linear within the year; its range comes from the energy&apos;s range. Net present value and levelised cost of energy (LCOE) as IEA/NEA and NREL define them, in real terms. The figures are estimates: costs, prices and deductions are to be checked for one&apos;s own case.</translation>
+    </message>
 </context>
 <context>
     <name>ResultTexts</name>
@@ -1305,10 +1433,6 @@ Expected Production: %3 kWh/year</translation>
 <context>
     <name>TurbineComparisonModel</name>
     <message>
-        <source>%1–%2</source>
-        <translation>%1–%2</translation>
-    </message>
-    <message>
         <source>%1 %</source>
         <translation>%1 %</translation>
     </message>
@@ -1339,10 +1463,6 @@ Expected Production: %3 kWh/year</translation>
     <message>
         <source>Fatt. cap.</source>
         <translation>Cap. factor</translation>
-    </message>
-    <message>
-        <source>kWh/m²</source>
-        <translation>kWh/m²</translation>
     </message>
     <message>
         <source>Rientro (anni)</source>

@@ -13,6 +13,7 @@
 #include "mainwindow/SegmentedControl.h"
 #include "mainwindow/SidebarView.h"
 #include "mainwindow/TurbineComparisonView.h"
+#include "mainwindow/WrappingLabel.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -79,8 +80,8 @@ private Q_SLOTS:
     {
         auto *card = m_window->findChild<PhysicalResultCard *>();
         QVERIFY(card);
-        QCOMPARE(card->textBox()->text(),
-                 m_controller->physicalResultText() + u'\n' + m_controller->economicsResultText());
+        QCOMPARE(card->textBox()->text(), withUnitsKept(m_controller->physicalResultText() + u'\n' +
+                                                        m_controller->economicsResultText()));
         QVERIFY(card->textBox()->text().contains(u"Fotovoltaico — Rientro: "_qs));
         QVERIFY(card->textBox()->text().contains(u"Risparmio: "_qs));
         auto *note = m_window->sidebar()->findChild<QLabel *>(u"ruleNote"_qs);
@@ -177,8 +178,8 @@ private Q_SLOTS:
         QTest::keyClick(pvCost, Qt::Key_Down);
         QCOMPARE(m_controller->economicsInputs().pv.costEURPerKW, 1700.0);
         QVERIFY(card->textBox()->text() != before);
-        QCOMPARE(card->textBox()->text(),
-                 m_controller->physicalResultText() + u'\n' + m_controller->economicsResultText());
+        QCOMPARE(card->textBox()->text(), withUnitsKept(m_controller->physicalResultText() + u'\n' +
+                                                        m_controller->economicsResultText()));
 
         // Set from elsewhere (the estimator's way), the fields follow.
         Economics::Inputs inputs = m_controller->economicsInputs();

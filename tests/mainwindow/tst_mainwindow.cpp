@@ -213,9 +213,8 @@ private Q_SLOTS:
         auto *card = window.findChild<PhysicalResultCard *>();
         QVERIFY(card && window.sidebar()->isAncestorOf(card));
         QCOMPARE(card->title()->text(), u"Stima Fisica"_qs);
-        QCOMPARE(card->textBox()->text(),
-                 withUnitsKept(controller->physicalResultText() + u'\n' +
-                               controller->economicsResultText()));
+        QCOMPARE(card->textBox()->text(), withUnitsKept(controller->physicalResultText() + u'\n' +
+                                                        controller->economicsResultText()));
         QVERIFY(card->textBox()->text().startsWith(u"Eolico: "_qs));
         window.findChild<QPushButton *>(u"copyButton"_qs)->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), controller->copyText());
@@ -247,7 +246,8 @@ private Q_SLOTS:
         QCOMPARE(controller->physicalSettings().hubHeightM, 16.0);
         QCOMPARE(controller->physicalEstimate()->wind.hubHeightM, 16.0);
         QVERIFY(controller->physicalResultText().contains(u"mozzo a 16 m"_qs));
-        QCOMPARE(card->textBox()->text(), withUnitsKept(controller->physicalResultText()));
+        QCOMPARE(card->textBox()->text(), withUnitsKept(controller->physicalResultText() + u'\n' +
+                                                        controller->economicsResultText()));
         QCOMPARE(details->curveChart()->data()->hubHeightM, 16.0);
         QCOMPARE(notebook->physicalDetails().monthlyEnergy->windKWh,
                  controller->physicalEstimate()->wind.monthlyKWh);

@@ -389,7 +389,7 @@ private Q_SLOTS:
                                                 u"capacity factor 1.0 %"_qs,
                                                 u"41.8857° N, 12.4609° E"_qs,
                                                 u"Jan"_qs,
-                                                u"Page 1 of 2"_qs}
+                                                u"Page 1 of 3"_qs}
                                  << italianWords;
         QTest::newRow("English, point on the globe")
             << u"en"_qs << QStringList{u"--point"_qs, u"-33.87"_qs, u"151.21"_qs}
@@ -422,8 +422,11 @@ private Q_SLOTS:
             QString::fromUtf8(poppler(u"pdftotext"_qs, {pdf, u"-"_qs})).simplified();
         for (const QString &expected : shown)
             QVERIFY2(text.contains(expected), qPrintable(expected + u" | "_qs + text));
+        // The money's sources are quoted as the defaults file writes them, in Italian.
+        const QString translated = text.left(text.indexOf(u"Sources of the default values"_qs));
         for (const QString &unexpected : absent)
-            QVERIFY2(!text.contains(unexpected), qPrintable(unexpected + u" | "_qs + text));
+            QVERIFY2(!translated.contains(unexpected),
+                     qPrintable(unexpected + u" | "_qs + translated));
     }
 
     void unwritablePathFailsCleanly_data()
