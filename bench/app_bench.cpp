@@ -207,7 +207,7 @@ BENCHMARK(pointEstimator)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // CPU time of the idle window while the globe turns, over three seconds of wall time, at one
 // and two device pixels per point.
-void measureIdleCpu(benchmark::State &state, Run run)
+void measureIdleCpu(benchmark::State &state, const Run &run)
 {
     double cpu = 0.0;
     double wall = 0.0;
@@ -235,7 +235,7 @@ void idleCpu(benchmark::State &state, const char *screen)
     const char *given = std::getenv("QT_QPA_PLATFORM");
     if (!given || std::strcmp(given, VENTORIA_BENCH_PLATFORM_1X) == 0)
         run.platform = screen;
-    measureIdleCpu(state, std::move(run));
+    measureIdleCpu(state, run);
 }
 BENCHMARK_CAPTURE(idleCpu, 1x, VENTORIA_BENCH_PLATFORM_1X)
     ->Unit(benchmark::kMillisecond)
@@ -257,7 +257,7 @@ void idleCpuOnX(benchmark::State &state, const char *scale)
     Run run = probe("ventoria_probe", {"idle-cpu", "3000"});
     run.platform = "xcb";
     run.environment = {std::string("DISPLAY=") + display, std::string("QT_SCALE_FACTOR=") + scale};
-    measureIdleCpu(state, std::move(run));
+    measureIdleCpu(state, run);
 }
 BENCHMARK_CAPTURE(idleCpuOnX, 1x, "1")->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(idleCpuOnX, 2x, "2")->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -116,7 +116,9 @@ public:
     {
         m_recording = false;
         m_own.clear();
-        for (const auto &[widget, region] : m_painted) {
+        for (const auto &painted : m_painted) {
+            const auto &widget = painted.first;
+            const auto &region = painted.second;
             const bool holdsAnother =
                 std::any_of(m_painted.cbegin(), m_painted.cend(), [&](const auto &other) {
                     return other.first && other.first != widget &&

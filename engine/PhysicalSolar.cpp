@@ -363,7 +363,7 @@ SolarMonth solarMonth(double latitudeDeg, int month, double sunshinePercent,
     for (int h = 1; h < result.hourCount; ++h) {
         for (int earlier = 0; earlier < h; ++earlier) {
             if (sameSun(result.hours[std::size_t(earlier)], result.hours[std::size_t(h)])) {
-                result.sameSunHoursBack[std::size_t(h)] = std::int8_t(h - earlier);
+                result.sameSunHoursBack[std::size_t(h)] = std::uint8_t(h - earlier);
                 break;
             }
         }

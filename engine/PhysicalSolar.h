@@ -119,7 +119,7 @@ struct SolarMonth
     std::array<SolarHour, 24> hours{};
     int hourCount = 0;
     // For each hour, how many hours earlier the same sun was (bit for bit), 0 for none.
-    std::array<std::int8_t, 24> sameSunHoursBack{};
+    std::array<std::uint8_t, 24> sameSunHoursBack{};
 };
 
 // Month 0 is January.

@@ -76,8 +76,8 @@ QPolygonF thinned(const QPolygonF &points, double tolerance)
         if (at < 0 || farthest <= limit)
             continue;
         keep[std::size_t(at)] = true;
-        runs.push_back({first, at});
-        runs.push_back({at, last});
+        runs.emplace_back(first, at);
+        runs.emplace_back(at, last);
     }
     QPolygonF kept;
     kept.reserve(count);
