@@ -463,22 +463,22 @@ std::variant<Options, UsageProblem> parseArguments(const QStringList &arguments,
     Requirements needed;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        const auto spec = std::find_if(std::begin(optionTable), std::end(optionTable),
-                                       [&](const OptionSpec &o) { return o.name == argument; });
-        if (spec == std::end(optionTable))
+        const auto entry = std::find_if(std::begin(optionTable), std::end(optionTable),
+                                        [&](const OptionSpec &o) { return o.name == argument; });
+        if (entry == std::end(optionTable))
             return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand", "opzione sconosciuta: %1"),
                                 argument};
-        if (i + spec->valueCount >= arguments.size())
+        if (i + entry->valueCount >= arguments.size())
             return UsageProblem{QT_TRANSLATE_NOOP("EstimateCommand", "manca il valore di %1"),
                                 argument};
-        const QStringList values = arguments.mid(i + 1, spec->valueCount);
-        i += spec->valueCount;
-        if (Problem problem = spec->read(options, values))
+        const QStringList values = arguments.mid(i + 1, entry->valueCount);
+        i += entry->valueCount;
+        if (Problem problem = entry->read(options, values))
             return *problem;
-        needed.network = needed.network || spec->need == Need::Network;
+        needed.network = needed.network || entry->need == Need::Network;
         needed.reportFiles =
-            needed.reportFiles || spec->need == Need::ReportFile || spec->need == Need::PdfFile;
-        needed.guiApplication = needed.guiApplication || spec->need == Need::PdfFile;
+            needed.reportFiles || entry->need == Need::ReportFile || entry->need == Need::PdfFile;
+        needed.guiApplication = needed.guiApplication || entry->need == Need::PdfFile;
     }
     if (Problem problem = checkCombination(options))
         return *problem;
