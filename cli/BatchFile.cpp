@@ -138,13 +138,14 @@ std::variant<QStringList, RowProblem> rowArguments(const QStringList &header,
 QString summaryHeader()
 {
     return u"row,place,lat,lon,station,distance_km,wind_kwh,wind_range_kwh,capacity_factor,"
-           "pv_kwh,pv_range_kwh,payback_years,error"_qs;
+           "pv_kwh,pv_range_kwh,wind_payback_years,pv_payback_years,error"_qs;
 }
 
 // Numbers unrounded with a decimal point and never an exponent, so a range, "low-high", reads
 // back at its one hyphen.
 QString summaryLine(qint64 row, const Location &place,
-                    const std::optional<PhysicalEstimate::Estimate> &estimate)
+                    const std::optional<PhysicalEstimate::Estimate> &estimate,
+                    const std::optional<EstimateEconomics::Results> &economics)
 {
     QStringList cells{QString::number(row), field(place.label), number(place.latitude),
                       number(place.longitude)};
@@ -158,14 +159,21 @@ QString summaryLine(qint64 row, const Location &place,
         for (int i = 0; i < 7; ++i)
             cells << QString();
     }
-    // The payback is not in the estimate yet.
-    cells << QString() << QString();
+    // Empty where there is no money figure or the installation does not pay back in its life.
+    const auto payback = [](const std::optional<double> &years) {
+        return years ? number(*years) : QString();
+    };
+    if (economics)
+        cells << payback(economics->wind.paybackYears) << payback(economics->pv.paybackYears);
+    else
+        cells << QString() << QString();
+    cells << QString();
     return cells.join(u',');
 }
 
 QString failureLine(qint64 row, const QString &message)
 {
-    return QString::number(row) + u",,,,,,,,,,,,"_qs + field(message);
+    return QString::number(row) + u",,,,,,,,,,,,,"_qs + field(message);
 }
 
 } // namespace BatchFile

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EstimateEconomics.h"
 #include "engine/Location.h"
 #include "engine/PhysicalEstimate.h"
 
@@ -56,7 +57,8 @@ std::variant<QStringList, RowProblem> rowArguments(const QStringList &header,
 // The summary table: its header, a row's line for the estimate of `place`, a bad row's line.
 QString summaryHeader();
 QString summaryLine(qint64 row, const Location &place,
-                    const std::optional<PhysicalEstimate::Estimate> &estimate);
+                    const std::optional<PhysicalEstimate::Estimate> &estimate,
+                    const std::optional<EstimateEconomics::Results> &economics);
 QString failureLine(qint64 row, const QString &message);
 
 } // namespace BatchFile

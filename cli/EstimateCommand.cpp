@@ -1005,7 +1005,8 @@ int runBatch(EstimateController &view, PhysicalData &physicalData, const QString
                                .toJson(QJsonDocument::Compact))
                     << '\n';
         } else if (csv) {
-            out << BatchFile::summaryLine(row, *view.selectedPlace(), view.physicalEstimate())
+            out << BatchFile::summaryLine(row, *view.selectedPlace(), view.physicalEstimate(),
+                                          view.economics())
                 << '\n';
         } else {
             QJsonObject &estimate = std::get<QJsonObject>(result);

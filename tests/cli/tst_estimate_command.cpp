@@ -590,14 +590,28 @@ private Q_SLOTS:
             QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines.at(0), u"row,place,lat,lon,station,distance_km,wind_kwh,wind_range_kwh,"
-                              "capacity_factor,pv_kwh,pv_range_kwh,payback_years,error"_qs);
+                              "capacity_factor,pv_kwh,pv_range_kwh,wind_payback_years,"
+                              "pv_payback_years,error"_qs);
         const QStringList milano = lines.at(1).split(u',');
         const QJsonObject physical =
             runCommand(shipped + QStringList{u"--place"_qs, u"Milano (MI)"_qs})
                 .json()
                 .value(u"physical"_qs)
                 .toObject();
-        QCOMPARE(milano.size(), 13);
+        const QJsonObject economics =
+            runCommand(shipped + QStringList{u"--place"_qs, u"Milano (MI)"_qs})
+                .json()
+                .value(u"economics"_qs)
+                .toObject();
+        QCOMPARE(milano.size(), 14);
+        // A payback that is never reached is null in the JSON and an empty cell here.
+        for (const auto &[column, half] : {std::pair{11, u"wind"_qs}, std::pair{12, u"pv"_qs}}) {
+            const QJsonValue years = economics.value(half).toObject().value(u"paybackYears"_qs);
+            if (years.isNull())
+                QVERIFY(milano.at(column).isEmpty());
+            else
+                QVERIFY(qFuzzyCompare(milano.at(column).toDouble(), years.toDouble()));
+        }
         QCOMPARE(milano.at(1), u"Milano (MI)"_qs);
         QCOMPARE(milano.at(4),
                  physical.value(u"station"_qs).toObject().value(u"name"_qs).toString());
@@ -619,11 +633,11 @@ private Q_SLOTS:
             qFuzzyCompare(milano.at(10).section(u'-', 0, 0).toDouble(), pvRange.at(0).toDouble()));
         QVERIFY(
             qFuzzyCompare(milano.at(10).section(u'-', 1, 1).toDouble(), pvRange.at(1).toDouble()));
-        QCOMPARE(lines.at(2), u"2,,,,,,,,,,,,Il punto non è sulla terraferma"_qs);
+        QCOMPARE(lines.at(2), u"2,,,,,,,,,,,,,Il punto non è sulla terraferma"_qs);
         // Each row on one line, and nothing from the file reaches a terminal as a control.
-        QCOMPARE(lines.at(3), u"3,,,,,,,,,,,,Più località si chiamano Calliano:; Calliano (AT); "
+        QCOMPARE(lines.at(3), u"3,,,,,,,,,,,,,Più località si chiamano Calliano:; Calliano (AT); "
                               "Calliano (TN)"_qs);
-        QCOMPARE(lines.at(4), u"4,,,,,,,,,,,,Seleziona una località valida. Atlan\\x1btide"_qs);
+        QCOMPARE(lines.at(4), u"4,,,,,,,,,,,,,Seleziona una località valida. Atlan\\x1btide"_qs);
     }
 
     // Progress goes to standard error only when a person watches it there: a terminal (a
