@@ -1,6 +1,7 @@
 #include "controller/EconomicsText.h"
 
-#include "engine/RuleEstimate.h"
+#include "controller/PhysicalResultText.h"
+#include "controller/ResultTexts.h"
 
 #include <QStringList>
 
@@ -9,55 +10,58 @@ QString EconomicsText::title()
     return tr("Convenienza");
 }
 
-QString EconomicsText::years(double value)
+QString EconomicsText::years(double value, const QLocale &numbers)
 {
-    return RuleEstimate::formatDecimal(value, 1);
+    return PhysicalResultText::decimal(value, 1, false, numbers);
 }
 
-QString EconomicsText::euros(double value)
+QString EconomicsText::euros(double value, const QLocale &numbers)
 {
-    return RuleEstimate::formatKWh(value);
+    return ResultTexts::formatKWh(value, numbers);
 }
 
-QString EconomicsText::percent(double share)
+QString EconomicsText::percent(double share, const QLocale &numbers)
 {
-    return RuleEstimate::formatDecimal(share * 100.0, 1, true);
+    return PhysicalResultText::decimal(share * 100.0, 1, true, numbers);
 }
 
-QString EconomicsText::eurosPerKWh(double value)
+QString EconomicsText::eurosPerKWh(double value, const QLocale &numbers)
 {
-    return RuleEstimate::formatDecimal(value, 3);
+    return PhysicalResultText::decimal(value, 3, false, numbers);
 }
 
-QString EconomicsText::payback(const Economics::Result &result, int life)
+QString EconomicsText::payback(const Economics::Result &result, int life, const QLocale &numbers)
 {
     if (!result.paybackYears)
         return tr("Rientro: non si ripaga in %1 anni").arg(life);
-    const QString central = years(*result.paybackYears);
-    const QString fast = result.paybackFastYears ? years(*result.paybackFastYears) : central;
+    const QString central = years(*result.paybackYears, numbers);
+    const QString fast =
+        result.paybackFastYears ? years(*result.paybackFastYears, numbers) : central;
     if (!result.paybackSlowYears)
         return tr("Rientro: %1 anni (tra %2 e oltre %3)").arg(central, fast).arg(life);
-    const QString slow = years(*result.paybackSlowYears);
+    const QString slow = years(*result.paybackSlowYears, numbers);
     if (fast == slow)
         return tr("Rientro: %1 anni").arg(central);
     return tr("Rientro: %1 anni (tra %2 e %3)").arg(central, fast, slow);
 }
 
-QString EconomicsText::saving(const Economics::Result &result)
+QString EconomicsText::saving(const Economics::Result &result, const QLocale &numbers)
 {
-    return tr("Risparmio: %1 €/anno").arg(euros(result.yearlyValueEUR - result.yearlyOmEUR));
+    return tr("Risparmio: %1 €/anno")
+        .arg(euros(result.yearlyValueEUR - result.yearlyOmEUR, numbers));
 }
 
 QString EconomicsText::compose(const std::optional<EstimateEconomics::Results> &results,
-                               const Economics::Inputs &inputs)
+                               const Economics::Inputs &inputs, const QLocale &numbers)
 {
     if (!results)
         return QString();
     return tr("Eolico — %1, %2")
-               .arg(payback(results->wind, inputs.wind.years), saving(results->wind)) +
+               .arg(payback(results->wind, inputs.wind.years, numbers),
+                    saving(results->wind, numbers)) +
            u'\n' +
            tr("Fotovoltaico — %1, %2")
-               .arg(payback(results->pv, inputs.pv.years), saving(results->pv));
+               .arg(payback(results->pv, inputs.pv.years, numbers), saving(results->pv, numbers));
 }
 
 QString EconomicsText::fallbackYieldNote()

@@ -120,7 +120,8 @@ void EstimateController::applyEconomics(TurbineComparison comparison)
         EstimateEconomics::setPaybacks(comparison, inputs, m_physicalEstimate->wind.quantity);
     }
     setEconomics(results);
-    setEconomicsResultText(inputs ? EconomicsText::compose(m_economics, *inputs) : QString());
+    setEconomicsResultText(inputs ? EconomicsText::compose(m_economics, *inputs, m_numberLocale)
+                                  : QString());
     setTurbineComparison(comparison);
 }
 

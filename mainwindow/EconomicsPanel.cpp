@@ -2,6 +2,7 @@
 
 #include "controller/EconomicsText.h"
 #include "controller/EstimateController.h"
+#include "mainwindow/InputFields.h"
 #include "style/Theme.h"
 
 #include <QDoubleSpinBox>
@@ -48,20 +49,22 @@ EconomicsPanel::EconomicsPanel(EstimateController *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller)
 {
     setObjectName(u"economicsSettings"_qs);
-    // Numbers as the rest of the window writes them: 0,30 €/kWh.
-    setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    // Numbers as the rest of the window writes them, in the interface's language: "0,300 €/kWh"
+    // in Italian, "0.300 €/kWh" in English.
+    setLocale(QLocale());
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
 
     const auto makeBox = [this](const QString &key, const FieldSpec &spec) {
-        auto *box = new QDoubleSpinBox(this);
+        auto *box = new DecimalSpinBox(this);
         box->setObjectName(u"economics_"_qs + QString(key).replace(u'.', u'_'));
         box->setDecimals(spec.decimals);
         box->setSingleStep(spec.step);
         box->setRange(0.0, spec.maximum);
         box->setSuffix(spec.suffix);
+        box->setGroupSeparatorShown(true);
         box->setAccessibleName(text(spec.label));
         return box;
     };

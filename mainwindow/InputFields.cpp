@@ -7,8 +7,9 @@ DecimalSpinBox::DecimalSpinBox(QWidget *parent) : QDoubleSpinBox(parent) {}
 
 QString DecimalSpinBox::withLocaleDecimalPoint(QString text) const
 {
+    // Without decimals "." and "," can only be the group separator ("6,000", "6.000").
     const QString point = locale().decimalPoint();
-    if (point.size() != 1)
+    if (point.size() != 1 || decimals() == 0)
         return text;
     for (QChar &c : text) {
         if (c == u'.' || c == u',')

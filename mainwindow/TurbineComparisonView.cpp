@@ -3,7 +3,7 @@
 #include "controller/EconomicsText.h"
 #include "controller/EstimateController.h"
 #include "controller/PhysicalResultText.h"
-#include "engine/RuleEstimate.h"
+#include "controller/ResultTexts.h"
 #include "style/Theme.h"
 
 #include <QHeaderView>
@@ -14,11 +14,12 @@
 #include <limits>
 
 void TurbineComparisonModel::setRows(std::vector<EstimateEconomics::Row> rows,
-                                     const QString &chosenTurbine)
+                                     const QString &chosenTurbine, const QLocale &numbers)
 {
     beginResetModel();
     m_rows = std::move(rows);
     m_chosen = chosenTurbine;
+    m_numbers = numbers;
     endResetModel();
 }
 
@@ -37,9 +38,11 @@ QVariant TurbineComparisonModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const EstimateEconomics::Row &row = m_rows[std::size_t(index.row())];
-    using RuleEstimate::formatKWh;
-    const auto decimal = [](double value, int decimals, bool trimmed) {
-        return PhysicalResultText::decimal(value, decimals, trimmed);
+    const auto formatKWh = [this](double value) {
+        return ResultTexts::formatKWh(value, m_numbers);
+    };
+    const auto decimal = [this](double value, int decimals, bool trimmed) {
+        return PhysicalResultText::decimal(value, decimals, trimmed, m_numbers);
     };
     if (role == Qt::FontRole && row.turbine == m_chosen)
         return Theme::boldFont(Theme::TextStyle::Caption);
@@ -88,7 +91,7 @@ QVariant TurbineComparisonModel::data(const QModelIndex &index, int role) const
     case PerArea:
         return decimal(row.kWhPerM2, 0, false);
     case Payback:
-        return row.paybackYears ? EconomicsText::years(*row.paybackYears) : tr("mai");
+        return row.paybackYears ? EconomicsText::years(*row.paybackYears, m_numbers) : tr("mai");
     case Count:
         break;
     }
@@ -173,7 +176,7 @@ void TurbineComparisonView::showRows()
 {
     const OptionalPhysicalEstimate &estimate = m_controller->physicalEstimate();
     m_model->setRows(m_controller->turbineComparison(),
-                     estimate ? estimate->wind.turbine : QString());
+                     estimate ? estimate->wind.turbine : QString(), m_controller->numberLocale());
 }
 
 void TurbineComparisonView::choose(const QModelIndex &index)

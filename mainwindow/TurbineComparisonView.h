@@ -3,6 +3,7 @@
 #include "engine/EstimateEconomics.h"
 
 #include <QAbstractTableModel>
+#include <QLocale>
 #include <QWidget>
 
 #include <vector>
@@ -22,7 +23,9 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setRows(std::vector<EstimateEconomics::Row> rows, const QString &chosenTurbine);
+    // The cells' numbers are written as `numbers` writes them (the interface's locale).
+    void setRows(std::vector<EstimateEconomics::Row> rows, const QString &chosenTurbine,
+                 const QLocale &numbers);
     const std::vector<EstimateEconomics::Row> &rows() const { return m_rows; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -33,6 +36,7 @@ public:
 private:
     std::vector<EstimateEconomics::Row> m_rows;
     QString m_chosen;
+    QLocale m_numbers;
 };
 
 // "Confronta turbine": every turbine of the library at the place, sortable by any column; the

@@ -571,21 +571,25 @@ void ReportPainter::paintSecondPage(QPainter &painter, const QSizeF &size)
 
 qreal ReportPainter::paintEconomicsInputs(QPainter &painter, qreal top, qreal width)
 {
+    const QLocale &numbers = m_model.numbers;
     qreal y = top + heading(painter, 0, top, width, tr("Valori usati"));
     const Economics::Inputs &in = m_model.economicsInputs;
-    const auto technology = [](const Economics::Technology &t, const QString &unit) {
+    const auto technology = [&numbers](const Economics::Technology &t, const QString &unit) {
         return tr("costo %1 %2, manutenzione %3 % all'anno, energia ceduta %4 €/kWh, "
                   "detrazione %5 % in 10 rate annuali, vita %6 anni")
-            .arg(EconomicsText::euros(t.costEURPerKW), unit, EconomicsText::percent(t.omShare),
-                 ReportFormat::plain(t.feedInEURPerKWh, 4),
-                 EconomicsText::percent(t.deductionShare))
+            .arg(EconomicsText::euros(t.costEURPerKW, numbers), unit,
+                 EconomicsText::percent(t.omShare, numbers),
+                 ReportFormat::plain(t.feedInEURPerKWh, 4, numbers),
+                 EconomicsText::percent(t.deductionShare, numbers))
             .arg(t.years);
     };
     const Rows rows{
         {tr("Prezzo dell'energia"),
-         QStringLiteral("%1 €/kWh").arg(EconomicsText::eurosPerKWh(in.priceEURPerKWh))},
-        {tr("Quota autoconsumata"), tr("%1 %").arg(EconomicsText::percent(in.selfUseShare))},
-        {tr("Tasso di sconto reale"), tr("%1 %").arg(EconomicsText::percent(in.discountRate))},
+         QStringLiteral("%1 €/kWh").arg(EconomicsText::eurosPerKWh(in.priceEURPerKWh, numbers))},
+        {tr("Quota autoconsumata"),
+         tr("%1 %").arg(EconomicsText::percent(in.selfUseShare, numbers))},
+        {tr("Tasso di sconto reale"),
+         tr("%1 %").arg(EconomicsText::percent(in.discountRate, numbers))},
         {tr("Eolico"), technology(in.wind, u"€/kW"_qs)},
         {tr("Fotovoltaico"), technology(in.pv, u"€/kWp"_qs)},
     };
@@ -595,18 +599,19 @@ qreal ReportPainter::paintEconomicsInputs(QPainter &painter, qreal top, qreal wi
 
 qreal ReportPainter::paintEconomicsResults(QPainter &painter, qreal top, qreal width)
 {
+    const QLocale &numbers = m_model.numbers;
     qreal y = top + heading(painter, 0, top, width, tr("Risultati"));
     const EstimateEconomics::Results &results = *m_model.economics;
     const PhysicalEstimate::Estimate &physical = *m_model.physical;
-    const auto optionalYears = [](const std::optional<double> &years) {
-        return years ? EconomicsText::years(*years) : tr("mai");
+    const auto optionalYears = [&numbers](const std::optional<double> &years) {
+        return years ? EconomicsText::years(*years, numbers) : tr("mai");
     };
     const auto range = [&](const Economics::Result &r) {
         return QStringLiteral("%1–%2").arg(optionalYears(r.paybackFastYears),
                                            optionalYears(r.paybackSlowYears));
     };
-    const auto lcoe = [](const Economics::Result &r) {
-        return r.lcoeEURPerKWh ? EconomicsText::eurosPerKWh(*r.lcoeEURPerKWh) : u"–"_qs;
+    const auto lcoe = [&numbers](const Economics::Result &r) {
+        return r.lcoeEURPerKWh ? EconomicsText::eurosPerKWh(*r.lcoeEURPerKWh, numbers) : u"–"_qs;
     };
     const Economics::Result &w = results.wind;
     const Economics::Result &p = results.pv;
@@ -616,26 +621,27 @@ qreal ReportPainter::paintEconomicsResults(QPainter &painter, qreal top, qreal w
         {tr("Impianto"),
          QStringLiteral("%1 × %2 kW")
              .arg(physical.wind.quantity)
-             .arg(ReportFormat::plain(physical.wind.ratedKW)),
-         tr("%1 kWp").arg(ReportFormat::plain(physical.pv.kWp))},
-        {tr("Energia annua (kWh)"), ReportFormat::kWh(physical.wind.annualKWh),
-         ReportFormat::kWh(physical.pv.annualKWh)},
-        {tr("Investimento (€)"), EconomicsText::euros(w.investmentEUR),
-         EconomicsText::euros(p.investmentEUR)},
-        {tr("Valore annuo dell'energia (€)"), EconomicsText::euros(w.yearlyValueEUR),
-         EconomicsText::euros(p.yearlyValueEUR)},
-        {tr("Manutenzione annua (€)"), EconomicsText::euros(w.yearlyOmEUR),
-         EconomicsText::euros(p.yearlyOmEUR)},
-        {tr("Risparmio netto annuo (€)"), EconomicsText::euros(w.yearlyValueEUR - w.yearlyOmEUR),
-         EconomicsText::euros(p.yearlyValueEUR - p.yearlyOmEUR)},
+             .arg(ReportFormat::plain(physical.wind.ratedKW, 2, numbers)),
+         tr("%1 kWp").arg(ReportFormat::plain(physical.pv.kWp, 2, numbers))},
+        {tr("Energia annua (kWh)"), ReportFormat::kWh(physical.wind.annualKWh, numbers),
+         ReportFormat::kWh(physical.pv.annualKWh, numbers)},
+        {tr("Investimento (€)"), EconomicsText::euros(w.investmentEUR, numbers),
+         EconomicsText::euros(p.investmentEUR, numbers)},
+        {tr("Valore annuo dell'energia (€)"), EconomicsText::euros(w.yearlyValueEUR, numbers),
+         EconomicsText::euros(p.yearlyValueEUR, numbers)},
+        {tr("Manutenzione annua (€)"), EconomicsText::euros(w.yearlyOmEUR, numbers),
+         EconomicsText::euros(p.yearlyOmEUR, numbers)},
+        {tr("Risparmio netto annuo (€)"),
+         EconomicsText::euros(w.yearlyValueEUR - w.yearlyOmEUR, numbers),
+         EconomicsText::euros(p.yearlyValueEUR - p.yearlyOmEUR, numbers)},
         {tr("Rientro (anni)"),
-         w.paybackYears ? EconomicsText::years(*w.paybackYears)
+         w.paybackYears ? EconomicsText::years(*w.paybackYears, numbers)
                         : tr("non in %1 anni").arg(in.wind.years),
-         p.paybackYears ? EconomicsText::years(*p.paybackYears)
+         p.paybackYears ? EconomicsText::years(*p.paybackYears, numbers)
                         : tr("non in %1 anni").arg(in.pv.years)},
         {tr("Rientro tra (anni)"), range(w), range(p)},
-        {tr("Valore attuale netto (€)"), EconomicsText::euros(w.npvEUR),
-         EconomicsText::euros(p.npvEUR)},
+        {tr("Valore attuale netto (€)"), EconomicsText::euros(w.npvEUR, numbers),
+         EconomicsText::euros(p.npvEUR, numbers)},
         {tr("Costo livellato dell'energia (€/kWh)"), lcoe(w), lcoe(p)},
     };
     y += table(painter, 0, y, {width * 0.4, width * 0.3, width * 0.3}, rows);
@@ -644,6 +650,7 @@ qreal ReportPainter::paintEconomicsResults(QPainter &painter, qreal top, qreal w
 
 qreal ReportPainter::paintComparison(QPainter &painter, qreal top, qreal width)
 {
+    const QLocale &numbers = m_model.numbers;
     constexpr std::size_t shown = 10;
     qreal y = top + heading(painter, 0, top, width, tr("Confronto delle turbine: le prime dieci"));
     QList<QStringList> rows{{tr("Turbina"), tr("kW"), tr("Rotore (m)"), tr("kWh/anno"),
@@ -651,13 +658,14 @@ qreal ReportPainter::paintComparison(QPainter &painter, qreal top, qreal width)
                              tr("Rientro (anni)")}};
     for (std::size_t i = 0; i < std::min(shown, m_model.comparison.size()); ++i) {
         const EstimateEconomics::Row &row = m_model.comparison[i];
-        rows.append({row.turbine, ReportFormat::plain(row.ratedKW), ReportFormat::plain(row.rotorM),
-                     ReportFormat::kWh(row.annualKWh),
-                     QStringLiteral("%1–%2").arg(ReportFormat::kWh(row.lowKWh),
-                                                 ReportFormat::kWh(row.highKWh)),
-                     ReportFormat::percent(row.capacityFactor),
-                     ReportFormat::decimal(row.kWhPerM2, 0),
-                     row.paybackYears ? EconomicsText::years(*row.paybackYears) : tr("mai")});
+        rows.append(
+            {row.turbine, ReportFormat::plain(row.ratedKW, 2, numbers),
+             ReportFormat::plain(row.rotorM, 2, numbers), ReportFormat::kWh(row.annualKWh, numbers),
+             QStringLiteral("%1–%2").arg(ReportFormat::kWh(row.lowKWh, numbers),
+                                         ReportFormat::kWh(row.highKWh, numbers)),
+             ReportFormat::percent(row.capacityFactor, numbers),
+             ReportFormat::decimal(row.kWhPerM2, 0, numbers),
+             row.paybackYears ? EconomicsText::years(*row.paybackYears, numbers) : tr("mai")});
     }
     const qreal unit = width / (3.2 + 0.6 + 0.9 + 0.9 + 1.3 + 1.0 + 0.8 + 0.9);
     y += table(painter, 0, y,

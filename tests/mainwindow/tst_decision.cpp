@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -191,6 +192,79 @@ private Q_SLOTS:
         QCOMPARE(m_controller->economicsInputs(), m_data.economicsDefaults()->inputs);
         QCOMPARE(selfUse->value(), 30.0);
         QCOMPARE(card->textBox()->text(), before);
+    }
+
+    // The money inputs, the comparison and the card write numbers as the interface's language
+    // does ("0.300 €/kWh" and "6,000 €/kW" in English, "0,300" and "6.000" in Italian), and the
+    // price field takes "." and "," alike as the decimal mark.
+    void moneyFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QLocale>("language");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("capacityFactor");
+        QTest::addColumn<QString>("pvPayback");
+        const QLocale italian(QLocale::Italian, QLocale::Italy);
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("Italian") << italian
+                                 << QStringList{u"0,300 €/kWh"_qs, u"6.000 €/kW"_qs,
+                                                u"0,0582 €/kWh"_qs, u"2,0 %"_qs, u"3,0 %"_qs}
+                                 << u"^\\d+,\\d %$"_qs
+                                 << u"Fotovoltaico — Rientro: \\d+,\\d anni"_qs;
+        QTest::newRow("English") << english
+                                 << QStringList{u"0.300 €/kWh"_qs, u"6,000 €/kW"_qs,
+                                                u"0.0582 €/kWh"_qs, u"2.0 %"_qs, u"3.0 %"_qs}
+                                 << u"^\\d+\\.\\d %$"_qs
+                                 << u"Fotovoltaico — Rientro: \\d+\\.\\d anni"_qs;
+    }
+
+    void moneyFollowsTheLanguage()
+    {
+        QFETCH(QLocale, language);
+        QFETCH(QStringList, fields);
+        QFETCH(QString, capacityFactor);
+        QFETCH(QString, pvPayback);
+        m_window.reset();
+        const QLocale saved;
+        QLocale::setDefault(language);
+        auto *controller =
+            new EstimateController(ControllerServices{&m_table, nullptr, nullptr, &m_data});
+        controller->setNumberLocale(language);
+        m_window = std::make_unique<MainWindow>(controller);
+        m_controller = controller;
+        m_window->resize(1280, 860);
+        m_window->show();
+        m_controller->setSelectedCountry(CountryId::Italy);
+        m_controller->setSelectedLocationLabel(u"Trapani (TP)"_qs);
+        TurbineComparisonView *comparison = openComparison();
+        auto *panel = m_window->notebook()->findChild<EconomicsPanel *>();
+        QVERIFY(comparison && panel);
+        const QStringList keys{u"priceEURPerKWh"_qs, u"wind.costEURPerKW"_qs,
+                               u"wind.feedInEURPerKWh"_qs, u"wind.omShare"_qs, u"discountRate"_qs};
+        QStringList shown;
+        for (const QString &key : keys)
+            shown.append(panel->field(key)->text());
+        QCOMPARE(shown, fields);
+
+        const QString factor = comparison->table()
+                                   ->model()
+                                   ->index(0, TurbineComparisonModel::CapacityFactor)
+                                   .data()
+                                   .toString();
+        QVERIFY2(QRegularExpression(capacityFactor).match(factor).hasMatch(), qPrintable(factor));
+        const QString money = m_controller->economicsResultText();
+        QVERIFY2(QRegularExpression(pvPayback).match(money).hasMatch(), qPrintable(money));
+
+        QDoubleSpinBox *price = panel->field(u"priceEURPerKWh"_qs);
+        for (const QString &typed : {u"0.25"_qs, u"0,25"_qs}) {
+            price->setFocus();
+            price->selectAll();
+            QTest::keyClicks(price, typed);
+            QTest::keyClick(price, Qt::Key_Return);
+            QCOMPARE(m_controller->economicsInputs().priceEURPerKWh, 0.25);
+            panel->resetButton()->click();
+            QCOMPARE(m_controller->economicsInputs().priceEURPerKWh, 0.3);
+        }
+        QLocale::setDefault(saved);
     }
 };
 

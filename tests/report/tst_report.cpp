@@ -388,6 +388,8 @@ private Q_SLOTS:
                                                 u"Gross Production: 7,014 kWh/year"_qs,
                                                 u"capacity factor 1.0 %"_qs,
                                                 u"41.8857° N, 12.4609° E"_qs,
+                                                u"0.300 €/kWh"_qs,
+                                                u"cost 6,000 €/kW"_qs,
                                                 u"Jan"_qs,
                                                 u"Page 1 of 3"_qs}
                                  << italianWords;
@@ -398,7 +400,10 @@ private Q_SLOTS:
                                  << QStringList{u"Rapporto di stima"_qs,
                                                 u"Lazio, provincia RM, Italia"_qs,
                                                 u"Produzione Lorda: 7.014 kWh/anno"_qs,
-                                                u"fattore di capacità 1,0 %"_qs, u"Gen"_qs}
+                                                u"fattore di capacità 1,0 %"_qs,
+                                                u"0,300 €/kWh"_qs,
+                                                u"costo 6.000 €/kW"_qs,
+                                                u"Gen"_qs}
                                  << QStringList{u"Estimate report"_qs, u"kWh/year"_qs};
     }
 
