@@ -57,15 +57,15 @@ EconomicsPanel::EconomicsPanel(EstimateController *controller, QWidget *parent)
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
 
-    const auto makeBox = [this](const QString &key, const FieldSpec &spec) {
+    const auto makeBox = [this](const QString &key, const FieldSpec &described) {
         auto *box = new DecimalSpinBox(this);
         box->setObjectName(u"economics_"_qs + QString(key).replace(u'.', u'_'));
-        box->setDecimals(spec.decimals);
-        box->setSingleStep(spec.step);
-        box->setRange(0.0, spec.maximum);
-        box->setSuffix(spec.suffix);
+        box->setDecimals(described.decimals);
+        box->setSingleStep(described.step);
+        box->setRange(0.0, described.maximum);
+        box->setSuffix(described.suffix);
         box->setGroupSeparatorShown(true);
-        box->setAccessibleName(text(spec.label));
+        box->setAccessibleName(text(described.label));
         return box;
     };
     const auto bind = [this](const QString &key, QDoubleSpinBox *box, double scale, auto read,
@@ -98,14 +98,14 @@ EconomicsPanel::EconomicsPanel(EstimateController *controller, QWidget *parent)
           100.0},
          &Inputs::discountRate},
     };
-    for (const auto &[key, spec, member] : common) {
-        grid->addWidget(captionLabel(text(spec.label), this), row, 0);
-        QDoubleSpinBox *box = makeBox(QString::fromLatin1(key), spec);
+    for (const auto &[key, described, member] : common) {
+        grid->addWidget(captionLabel(text(described.label), this), row, 0);
+        QDoubleSpinBox *box = makeBox(QString::fromLatin1(key), described);
         grid->addWidget(box, row, 1, 1, 2);
         // A lambda cannot capture a structured binding (clang before 16): a copy of it.
         double Inputs::*const field = member;
         bind(
-            QString::fromLatin1(key), box, spec.scale,
+            QString::fromLatin1(key), box, described.scale,
             [field](const Inputs &in) { return in.*field; },
             [field](Inputs &in, double value) { in.*field = value; });
         ++row;
@@ -132,8 +132,8 @@ EconomicsPanel::EconomicsPanel(EstimateController *controller, QWidget *parent)
     };
     const std::pair<const char *, Technology Inputs::*> technologies[] = {{"wind", &Inputs::wind},
                                                                           {"pv", &Inputs::pv}};
-    for (const auto &[name, spec, member] : perTechnology) {
-        grid->addWidget(captionLabel(text(spec.label), this), row, 0);
+    for (const auto &[name, described, member] : perTechnology) {
+        grid->addWidget(captionLabel(text(described.label), this), row, 0);
         int column = 1;
         for (const auto &[technologyName, technology] : technologies) {
             const QString technologyKey = QString::fromLatin1(technologyName);
@@ -141,14 +141,15 @@ EconomicsPanel::EconomicsPanel(EstimateController *controller, QWidget *parent)
             if (key == u"cost")
                 key = technologyKey == u"wind" ? u"costEURPerKW"_qs : u"costEURPerKWp"_qs;
             key = technologyKey + u'.' + key;
-            QDoubleSpinBox *box = makeBox(key, spec);
+            QDoubleSpinBox *box = makeBox(key, described);
             if (key == u"pv.costEURPerKWp")
                 box->setSuffix(u" €/kWp"_qs);
             grid->addWidget(box, row, column++);
             Technology Inputs::*const half = technology;
             double Technology::*const field = member;
             bind(
-                key, box, spec.scale, [half, field](const Inputs &in) { return in.*half.*field; },
+                key, box, described.scale,
+                [half, field](const Inputs &in) { return in.*half.*field; },
                 [half, field](Inputs &in, double value) { in.*half.*field = value; });
         }
         ++row;
