@@ -48,7 +48,9 @@ std::optional<QString> readTechnology(const QJsonObject &root, const QString &na
         if (!readInput(object, prefix, key, *value, defaults))
             return prefix + key;
     }
-    if (years != std::floor(years) || !Economics::isValidYears(int(years)))
+    // Whole and small enough to be an int before it is one: a cast of 1e55 is undefined.
+    const bool whole = years == std::floor(years) && std::abs(years) <= 1e6;
+    if (!whole || !Economics::isValidYears(int(years)))
         return prefix + u"years"_qs;
     technology.years = int(years);
     return std::nullopt;

@@ -62,6 +62,9 @@ private Q_SLOTS:
         QTest::newRow("years not whole")
             << QByteArray("\"value\": 25,") << QByteArray("\"value\": 25.5,")
             << u"no usable pv.years"_qs;
+        QTest::newRow("years beyond any int")
+            << QByteArray("\"value\": 25,") << QByteArray("\"value\": 8.9e55,")
+            << u"no usable pv.years"_qs;
         QTest::newRow("share above one")
             << QByteArray("\"value\": 0.5,") << QByteArray("\"value\": 50,")
             << u"out of range: pv.deductionShare"_qs;
