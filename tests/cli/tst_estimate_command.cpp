@@ -9,6 +9,7 @@
 
 #include "LocalHttpsServer.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -338,7 +339,9 @@ private Q_SLOTS:
             << roma + QStringList{u"--pdf"_qs, u"r"_qs, u"--csv"_qs, u"r"_qs} << usage
             << u"--pdf e --csv vogliono due file diversi"_qs;
         QTest::newRow("PDF and CSV to one file by two ways")
-            << roma + QStringList{u"--pdf"_qs, u"/tmp/r"_qs, u"--csv"_qs, u"/tmp/../tmp/./r"_qs}
+            << roma + QStringList{u"--pdf"_qs, u"./r"_qs, u"--csv"_qs,
+                                  QDir::currentPath() + u"/../"_qs +
+                                      QDir(QDir::currentPath()).dirName() + u"/./r"_qs}
             << usage << u"--pdf e --csv vogliono due file diversi"_qs;
         // A point's estimate without the data it needs says so, not "no station".
         static const ResourcesWith damagedStations(u"climate_stations.bin"_qs, "OVCS\1\0\0\0");
